@@ -2,10 +2,21 @@
 // The 32 named object layers. Physics filters on them; scene files name them.
 
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace nr {
+
+// A set of layers, one bit each; in files a list of layer names or a number.
+struct LayerMask
+{
+    uint32_t bits = 0;
+    bool Contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+    static LayerMask All() { return {0xffffffffu}; }
+    friend bool operator==(const LayerMask&, const LayerMask&) = default;
+};
 
 class LayerTable
 {

@@ -1,0 +1,52 @@
+#pragma once
+// Puts an engine together for the game: modules, registered component types, settings and
+// services. The executable, the tests and the benchmarks all start the game through this one
+// place, so they run the same engine.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace nr {
+
+class Assets;
+
+struct RuntimeDef
+{
+    std::string assetsDir;      // empty: the assets folder next to the build
+    std::string prefsPath;      // empty: prefs.db in the user's preference folder
+    uint64_t seed = 0;
+    bool headless = true;       // no window, no audio device
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+};
+
+class Runtime
+{
+public:
+    explicit Runtime(const RuntimeDef& def);
+    ~Runtime();
+
+    Engine& GetEngine() { return *engine_; }
+    Assets& GetAssets() { return *assets_; }
+    const RuntimeDef& Def() const { return def_; }
+
+    // One frame: platform events first, then the engine's frame.
+    void Step(float unscaledDeltaTime);
+
+private:
+    RuntimeDef def_;
+    std::unique_ptr<Engine> engine_;
+    Assets* assets_ = nullptr;
+};
+
+// Registers every component type of the engine and the game with the registry; idempotent.
+void RegisterAllComponents();
+
+// The assets folder of this source tree, for tests and tools run from the build.
+std::string DefaultAssetsDir();
+
+}  // namespace nr

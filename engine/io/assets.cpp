@@ -1,0 +1,406 @@
+#include "engine/io/assets.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/io/load_context.h"
+#include "engine/io/registry.h"
+
+namespace nr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+nlohmann::json Parse(const std::string& text, const std::string& file)
+{
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw LoadError(fmt::format("{}: malformed JSON: {}", file, e.what()));
+    }
+}
+
+// Builds objects from the JSON of a scene or template into the scene's open build batch.
+class Builder
+{
+public:
+    Builder(Scene& scene, Assets& assets) : scene_(scene), assets_(assets) {}
+
+    GameObject& BuildObject(const Json& j, Transform* parent, LoadContext& ctx, int depth)
+    {
+        if (!j.is_object()) ctx.Fail("an object", j);
+        GameObject* object = nullptr;
+        if (auto it = j.find("template"); it != j.end()) {
+            LoadContext::Scope at(ctx, "template");
+            if (!it->is_string()) ctx.Fail("a template path", *it);
+            object = &BuildTemplate(it->get<std::string>(), parent, ctx, depth);
+        } else {
+            object = &scene_.CreateObject("GameObject", parent);
+        }
+        ApplyKeys(*object, j, ctx, depth);
+        return *object;
+    }
+
+    GameObject& BuildTemplate(const std::string& path, Transform* parent, LoadContext& outer, int depth)
+    {
+        if (depth >= kMaxTemplateDepth) outer.Fail("templates nested too deep (a template uses itself?)");
+        if (!Assets::IsValidTemplatePath(path)) outer.Fail("a template path like \"GUI/GUIHeartFull\"", Json(path));
+        if (!assets_.TemplateExists(path)) outer.Fail(fmt::format("an existing template, no file {}", assets_.TemplatePath(path)));
+        const Json& tj = assets_.Template(path);
+        LoadContext ctx(assets_.TemplatePath(path));
+        GameObject& root = BuildObject(tj, parent, ctx, depth + 1);
+        ctx.SetBuildRoots({&root}, true);
+        ctx.ResolveReferences();
+        return root;
+    }
+
+private:
+    void ApplyKeys(GameObject& o, const Json& j, LoadContext& ctx, int depth)
+    {
+        const bool fromTemplate = j.contains("template");
+        for (const auto& [key, value] : j.items()) {
+            LoadContext::Scope at(ctx, key);
+            if (key == "template") continue;
+            if (key == "name") {
+                if (!value.is_string()) ctx.Fail("a string", value);
+                o.name = value.get<std::string>();
+            } else if (key == "tag") {
+                if (!value.is_string()) ctx.Fail("a string", value);
+                o.tag = value.get<std::string>();
+            } else if (key == "layer") {
+                o.layer = ReadLayer(value, ctx);
+            } else if (key == "active") {
+                if (!value.is_boolean()) ctx.Fail("true or false", value);
+                o.SetActive(value.get<bool>());
+            } else if (key == "surviveLoads") {
+                if (!value.is_boolean()) ctx.Fail("true or false", value);
+                if (value.get<bool>()) scene_.DontDestroyOnLoad(o);
+            } else if (key == "transform") {
+                ReadTransform(o.transform(), value, ctx);
+            } else if (key == "components") {
+                ReadComponents(o, value, ctx, fromTemplate);
+            } else if (key == "children") {
+                if (!value.is_array()) ctx.Fail("a list of objects", value);
+                for (size_t i = 0; i < value.size(); ++i) {
+                    LoadContext::Scope item(ctx, i);
+                    BuildObject(value[i], &o.transform(), ctx, depth);
+                }
+            } else {
+                ctx.Fail(fmt::format("unknown key '{}' (expected name, tag, layer, active, surviveLoads, "
+                                     "transform, components, children or template)",
+                                     key));
+            }
+        }
+    }
+
+    int ReadLayer(const Json& value, LoadContext& ctx)
+    {
+        if (value.is_number_integer()) {
+            const auto n = value.get<int64_t>();
+            if (n < 0 || n >= LayerTable::kCount) ctx.Fail("a layer from 0 to 31", value);
+            return static_cast<int>(n);
+        }
+        if (!value.is_string()) ctx.Fail("a layer name", value);
+        const int layer = Engine::Current().Layers().NameToLayer(value.get<std::string>());
+        if (layer < 0) ctx.Fail("a layer named in settings.json", value);
+        return layer;
+    }
+
+    void ReadTransform(Transform& t, const Json& j, LoadContext& ctx)
+    {
+        if (!j.is_object()) ctx.Fail("{\"position\", \"rotation\", \"scale\"}", j);
+        for (const auto& [key, value] : j.items()) {
+            LoadContext::Scope at(ctx, key);
+            if (key == "position") {
+                Vec3 p{0};
+                FieldCodec<Vec3>::Read(value, p, ctx);
+                t.SetLocalPosition(p);
+            } else if (key == "rotation") {
+                Quat q = kIdentityRotation;
+                FieldCodec<Quat>::Read(value, q, ctx);
+                t.SetLocalRotation(q);
+            } else if (key == "scale") {
+                Vec3 s{1};
+                FieldCodec<Vec3>::Read(value, s, ctx);
+                t.SetLocalScale(s);
+            } else {
+                ctx.Fail(fmt::format("unknown key '{}' (expected position, rotation or scale)", key));
+            }
+        }
+    }
+
+    void ReadComponents(GameObject& o, const Json& list, LoadContext& ctx, bool mergeByType)
+    {
+        if (!list.is_array()) ctx.Fail("a list of components", list);
+        for (size_t i = 0; i < list.size(); ++i) {
+            LoadContext::Scope at(ctx, i);
+            const Json& cj = list[i];
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.Fail("a component {\"type\": \"Name\", ...fields}", cj);
+            const std::string typeName = cj["type"].get<std::string>();
+            const ComponentType* type = ComponentRegistry::Global().Find(typeName);
+            if (!type) {
+                LoadContext::Scope t(ctx, "type");
+                ctx.Fail(fmt::format("unknown component type '{}'", typeName));
+            }
+            Component* component = nullptr;
+            if (mergeByType)  // overrides of a template's component of the same type
+                for (const auto& c : o.Components())
+                    if (c->TypeName() == typeName) component = c.get();
+            if (!component) component = &o.AddComponent(type->create());
+            ReadFields(*component, *type, cj, ctx);
+        }
+    }
+
+    void ReadFields(Component& c, const ComponentType& type, const Json& cj, LoadContext& ctx)
+    {
+        for (const auto& [key, value] : cj.items()) {
+            if (key == "type") continue;
+            LoadContext::Scope at(ctx, key);
+            if (key == "enabled") {
+                if (!value.is_boolean()) ctx.Fail("true or false", value);
+                c.SetEnabled(value.get<bool>());
+                continue;
+            }
+            const FieldInfo* field = type.Field(key);
+            if (!field) {
+                std::string names;
+                for (const FieldInfo& f : type.fields) names += (names.empty() ? "" : ", ") + f.name;
+                ctx.Fail(fmt::format("unknown field '{}' of {} (fields: {})", key, type.name,
+                                     names.empty() ? "none" : names));
+            }
+            field->read(c, value, ctx);
+        }
+    }
+
+    Scene& scene_;
+    Assets& assets_;
+};
+
+bool IsNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+}  // namespace
+
+// ============================================================================
+// Names and paths
+// ============================================================================
+
+bool Assets::IsValidName(std::string_view name)
+{
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name)
+        if (!IsNameChar(c)) return false;
+    return true;
+}
+
+bool Assets::IsValidTemplatePath(std::string_view path)
+{
+    if (path.empty()) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!IsValidName(part)) return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::string Assets::ScenePath(std::string_view name) const
+{
+    return fmt::format("{}/scenes/{}.json", dir_, name);
+}
+
+std::string Assets::TemplatePath(std::string_view path) const
+{
+    return fmt::format("{}/templates/{}.json", dir_, path);
+}
+
+bool Assets::SceneExists(std::string_view name) const
+{
+    if (!IsValidName(name)) return false;
+    return inlineScenes_.contains(name) || fs::exists(ScenePath(name));
+}
+
+bool Assets::TemplateExists(std::string_view path) const
+{
+    if (!IsValidTemplatePath(path)) return false;
+    return inlineTemplates_.contains(path) || templates_.contains(path) || fs::exists(TemplatePath(path));
+}
+
+void Assets::AddInlineScene(std::string name, std::string jsonText)
+{
+    inlineScenes_[std::move(name)] = std::move(jsonText);
+}
+
+void Assets::AddInlineTemplate(std::string path, std::string jsonText)
+{
+    templates_.erase(path);
+    inlineTemplates_[std::move(path)] = std::move(jsonText);
+}
+
+// ============================================================================
+// Loading
+// ============================================================================
+
+const nlohmann::json& Assets::Template(std::string_view path)
+{
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    const std::string file = TemplatePath(path);
+    std::optional<std::string> text;
+    if (auto it = inlineTemplates_.find(path); it != inlineTemplates_.end())
+        text = it->second;
+    else
+        text = ReadFile(file);
+    if (!text) throw LoadError(fmt::format("{}: no such template", file));
+    return templates_.emplace(std::string(path), Parse(*text, file)).first->second;
+}
+
+const nlohmann::json& Assets::Settings()
+{
+    if (!settings_) {
+        const std::string file = dir_ + "/settings.json";
+        const auto text = ReadFile(file);
+        try {
+            settings_ = text ? Parse(*text, file) : nlohmann::json::object();
+        } catch (const LoadError& e) {
+            log::Error("{}", e.what());
+            settings_ = nlohmann::json::object();
+        }
+    }
+    return *settings_;
+}
+
+bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& error)
+{
+    const std::string file = ScenePath(name);
+    if (!IsValidName(name)) {
+        error = fmt::format("'{}' is not a scene name (letters, digits, '_', '-' and '.' only)", name);
+        return false;
+    }
+    std::optional<std::string> text;
+    if (auto it = inlineScenes_.find(name); it != inlineScenes_.end())
+        text = it->second;
+    else
+        text = ReadFile(file);
+    if (!text) {
+        error = fmt::format("{}: no such scene file", file);
+        return false;
+    }
+    try {
+        const Json j = Parse(*text, file);
+        LoadContext ctx(file);
+        if (!j.is_object()) ctx.Fail("a scene {\"objects\": [...]}", j);
+        for (const auto& [key, value] : j.items())
+            if (key != "objects") {
+                LoadContext::Scope at(ctx, key);
+                ctx.Fail(fmt::format("unknown key '{}' (expected objects)", key));
+            }
+        const Json& objects = j.contains("objects") ? j["objects"] : Json::array();
+        LoadContext::Scope at(ctx, "objects");
+        if (!objects.is_array()) ctx.Fail("a list of objects", objects);
+        Builder builder(engine.GetScene(), *this);
+        std::vector<GameObject*> roots;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            LoadContext::Scope item(ctx, i);
+            roots.push_back(&builder.BuildObject(objects[i], nullptr, ctx, 0));
+        }
+        ctx.SetBuildRoots(std::move(roots), false);
+        ctx.ResolveReferences();
+        return true;
+    } catch (const LoadError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = fmt::format("{}: {}", file, e.what());
+    }
+    return false;
+}
+
+Assets& InstallAssets(Engine& engine, std::string assetsDir)
+{
+    engine.assetsDir = assetsDir;
+    Assets& assets = engine.AddModule(std::make_unique<Assets>(std::move(assetsDir)));
+    engine.SetSceneSource([&assets](Engine& e, std::string_view name, std::string& error) {
+        return assets.BuildScene(e, name, error);
+    });
+    return assets;
+}
+
+// ============================================================================
+// Template copies
+// ============================================================================
+
+void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& ctx)
+{
+    if (j.is_null()) {
+        v.path.clear();
+        return;
+    }
+    if (!j.is_string() || !Assets::IsValidTemplatePath(j.get<std::string>()))
+        ctx.Fail("a template path like \"GUI/GUIHeartFull\"", j);
+    const std::string path = j.get<std::string>();
+    Assets* assets = Engine::Current().GetModule<Assets>();
+    if (assets && !assets->TemplateExists(path))
+        ctx.Fail(fmt::format("an existing template, no file {}", assets->TemplatePath(path)));
+    v.path = path;
+}
+
+static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position, const Quat* rotation,
+                                   Transform* parent)
+{
+    Engine& engine = Engine::Current();
+    Assets* assets = engine.GetModule<Assets>();
+    if (!assets || ref.IsEmpty()) {
+        log::Error("cannot copy template '{}': {}", ref.path, assets ? "empty reference" : "no assets");
+        return nullptr;
+    }
+    Scene& scene = engine.GetScene();
+    scene.BeginBuild();
+    try {
+        LoadContext ctx("(copy of " + ref.path + ")");
+        Builder builder(scene, *assets);
+        GameObject& root = builder.BuildTemplate(ref.path, parent, ctx, 0);
+        if (position) root.transform().SetPosition(*position);
+        if (rotation) root.transform().SetRotation(*rotation);
+        scene.EndBuild(true);
+        return &root;
+    } catch (const std::exception& e) {
+        scene.EndBuild(false);
+        log::Error("{}", e.what());
+        return nullptr;
+    }
+}
+
+GameObject* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Transform* parent)
+{
+    return InstantiateImpl(ref, &position, &rotation, parent);
+}
+
+GameObject* Instantiate(const TemplateRef& ref, Transform* parent)
+{
+    return InstantiateImpl(ref, nullptr, nullptr, parent);
+}
+
+}  // namespace nr

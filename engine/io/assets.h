@@ -1,0 +1,62 @@
+#pragma once
+// Scene and template files: finding them under the assets folder, parsing them once, and
+// building objects from them. Scene names and template paths are checked before they touch
+// the file system, so a name from the command line or a file can never leave assets/.
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "engine/io/template_ref.h"
+
+namespace nr {
+
+class LoadContext;
+
+class Assets : public EngineModule
+{
+public:
+    explicit Assets(std::string assetsDir) : dir_(std::move(assetsDir)) {}
+
+    const std::string& Dir() const { return dir_; }
+    std::string ScenePath(std::string_view name) const;
+    std::string TemplatePath(std::string_view path) const;
+    bool SceneExists(std::string_view name) const;
+
+    // Scenes and templates given as text, ahead of files with the same name (tests).
+    void AddInlineScene(std::string name, std::string jsonText);
+    void AddInlineTemplate(std::string path, std::string jsonText);
+
+    // Builds the named scene into the engine's scene; the engine's SceneSource.
+    bool BuildScene(Engine& engine, std::string_view name, std::string& error);
+    // A parsed template, cached; throws LoadError when it is missing or malformed.
+    const nlohmann::json& Template(std::string_view path);
+    bool TemplateExists(std::string_view path) const;
+
+    // Settings file (assets/settings.json), parsed once; an empty object when absent.
+    const nlohmann::json& Settings();
+
+    static bool IsValidName(std::string_view name);          // letters, digits, _ - .
+    static bool IsValidTemplatePath(std::string_view path);  // names joined by '/'
+
+private:
+    std::string dir_;
+    std::map<std::string, std::string, std::less<>> inlineScenes_;
+    std::map<std::string, std::string, std::less<>> inlineTemplates_;
+    std::map<std::string, nlohmann::json, std::less<>> templates_;
+    std::optional<nlohmann::json> settings_;
+};
+
+// Makes the Assets module and sets it as the engine's scene source.
+Assets& InstallAssets(Engine& engine, std::string assetsDir);
+
+// A copy of a template at a position and rotation (world space), under parent if given.
+// Creation and enable hooks run during the call. Null, with the reason logged, on failure.
+GameObject* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
+
+}  // namespace nr

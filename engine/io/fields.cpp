@@ -1,0 +1,173 @@
+#include "engine/io/fields.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/engine.h"
+
+namespace nr {
+
+namespace {
+float Number(const Json& j, LoadContext& ctx)
+{
+    if (!j.is_number()) ctx.Fail("a number", j);
+    return j.get<float>();
+}
+
+template <int N>
+std::array<float, N> Numbers(const Json& j, LoadContext& ctx, int minCount = N)
+{
+    if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N)
+        ctx.Fail(minCount == N ? fmt::format("a list of {} numbers", N)
+                               : fmt::format("a list of {} to {} numbers", minCount, N),
+                 j);
+    std::array<float, N> out{};
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadContext::Scope at(ctx, i);
+        out[i] = Number(j[i], ctx);
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+void FieldCodec<bool>::Read(const Json& j, bool& v, LoadContext& ctx)
+{
+    if (!j.is_boolean()) ctx.Fail("true or false", j);
+    v = j.get<bool>();
+}
+
+void FieldCodec<int>::Read(const Json& j, int& v, LoadContext& ctx)
+{
+    if (!j.is_number_integer()) ctx.Fail("a whole number", j);
+    const auto n = j.get<int64_t>();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        ctx.Fail("a 32-bit whole number", j);
+    v = static_cast<int>(n);
+}
+
+void FieldCodec<uint32_t>::Read(const Json& j, uint32_t& v, LoadContext& ctx)
+{
+    if (!j.is_number_integer() || j.get<int64_t>() < 0 || j.get<int64_t>() > 0xffffffffll)
+        ctx.Fail("a whole number from 0", j);
+    v = static_cast<uint32_t>(j.get<int64_t>());
+}
+
+void FieldCodec<float>::Read(const Json& j, float& v, LoadContext& ctx) { v = Number(j, ctx); }
+
+void FieldCodec<double>::Read(const Json& j, double& v, LoadContext& ctx)
+{
+    if (!j.is_number()) ctx.Fail("a number", j);
+    v = j.get<double>();
+}
+
+void FieldCodec<std::string>::Read(const Json& j, std::string& v, LoadContext& ctx)
+{
+    if (!j.is_string()) ctx.Fail("a string", j);
+    v = j.get<std::string>();
+}
+
+void FieldCodec<Vec2>::Read(const Json& j, Vec2& v, LoadContext& ctx)
+{
+    const auto n = Numbers<2>(j, ctx);
+    v = {n[0], n[1]};
+}
+
+void FieldCodec<Vec3>::Read(const Json& j, Vec3& v, LoadContext& ctx)
+{
+    const auto n = Numbers<3>(j, ctx, 2);  // [x, y] leaves z at 0
+    v = {n[0], n[1], n[2]};
+}
+
+void FieldCodec<Vec4>::Read(const Json& j, Vec4& v, LoadContext& ctx)
+{
+    const auto n = Numbers<4>(j, ctx);
+    v = {n[0], n[1], n[2], n[3]};
+}
+
+void FieldCodec<Quat>::Read(const Json& j, Quat& v, LoadContext& ctx)
+{
+    const auto n = Numbers<3>(j, ctx);  // Euler angles in degrees
+    v = EulerToQuat({n[0], n[1], n[2]});
+}
+
+void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx)
+{
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float c[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (size_t i = 0; i + 1 < s.size(); i += 2) {
+                const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+                ok = ok && hi >= 0 && lo >= 0;
+                c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            if (ok) {
+                v = {c[0], c[1], c[2], c[3]};
+                return;
+            }
+        }
+        ctx.Fail("a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]", j);
+    }
+    const auto n = Numbers<4>(j, ctx, 3);
+    v = {n[0], n[1], n[2], j.size() == 4 ? n[3] : 1.0f};
+}
+
+void FieldCodec<Box>::Read(const Json& j, Box& v, LoadContext& ctx)
+{
+    if (!j.is_object()) ctx.Fail("a box {\"center\": [x, y, z], \"extents\": [x, y, z]}", j);
+    Box box;
+    for (const auto& [key, value] : j.items()) {
+        LoadContext::Scope at(ctx, key);
+        if (key == "center")
+            FieldCodec<Vec3>::Read(value, box.center, ctx);
+        else if (key == "extents")
+            FieldCodec<Vec3>::Read(value, box.extents, ctx);
+        else
+            ctx.Fail("\"center\" or \"extents\"", Json(key));
+    }
+    v = box;
+}
+
+void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& v, LoadContext& ctx)
+{
+    if (j.is_number_integer()) {
+        uint32_t bits = 0;
+        FieldCodec<uint32_t>::Read(j, bits, ctx);
+        v.bits = bits;
+        return;
+    }
+    if (!j.is_array()) ctx.Fail("a list of layer names", j);
+    const LayerTable& layers = Engine::Current().Layers();
+    v.bits = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadContext::Scope at(ctx, i);
+        if (!j[i].is_string()) ctx.Fail("a layer name", j[i]);
+        const int layer = layers.NameToLayer(j[i].get<std::string>());
+        if (layer < 0) ctx.Fail("a layer named in settings.json", j[i]);
+        v.bits |= 1u << layer;
+    }
+}
+
+int ReadEnum(const Json& j, const EnumEntry* entries, size_t count, LoadContext& ctx)
+{
+    std::string names;
+    for (size_t i = 0; i < count; ++i) {
+        if (j.is_string() && j.get<std::string>() == entries[i].name) return entries[i].value;
+        if (j.is_number_integer() && j.get<int64_t>() == entries[i].value) return entries[i].value;
+        names += (i ? ", " : "") + std::string(entries[i].name);
+    }
+    ctx.Fail(fmt::format("one of {} (or its number)", names), j);
+}
+
+}  // namespace nr

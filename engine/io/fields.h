@@ -1,0 +1,215 @@
+#pragma once
+// Field reflection: each component type lists its fields once, with member pointers, and the
+// loader reads them from JSON by name. Field names in files are the field names in the code.
+//
+//   static void Describe(Fields<LevelManager>& f)
+//   {
+//       f.Add("InitialSpeed", &LevelManager::InitialSpeed);
+//       f.Add("DeathBounds", &LevelManager::DeathBounds);
+//   }
+//
+// Supported: bool, integers, floats, std::string, Vec2/3/4, Quat (Euler degrees), Color, Box,
+// LayerMask, enums with EnumTraits, std::vector of any of these, Ref<GameObject>, Ref<T> of a
+// component type, TemplateRef.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/io/load_context.h"
+#include "engine/io/template_ref.h"
+
+namespace nr {
+
+using Json = nlohmann::json;
+
+// ---- Enums: specialise with the names and values, e.g.
+//   template <> struct EnumTraits<Controls> {
+//       static constexpr EnumEntry entries[] = {{"SingleButton", 0}, {"LeftRight", 1}};
+//   };
+struct EnumEntry
+{
+    const char* name;
+    int value;
+};
+template <class E>
+struct EnumTraits;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumTraits<E>::entries; };
+
+// ---- Codecs: read one JSON value into a field
+template <class V>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool>
+{
+    static void Read(const Json& j, bool& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<int>
+{
+    static void Read(const Json& j, int& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<uint32_t>
+{
+    static void Read(const Json& j, uint32_t& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<float>
+{
+    static void Read(const Json& j, float& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<double>
+{
+    static void Read(const Json& j, double& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<std::string>
+{
+    static void Read(const Json& j, std::string& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec2>
+{
+    static void Read(const Json& j, Vec2& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec3>
+{
+    static void Read(const Json& j, Vec3& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vec4>
+{
+    static void Read(const Json& j, Vec4& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Quat>
+{
+    static void Read(const Json& j, Quat& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Color>
+{
+    static void Read(const Json& j, Color& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Box>
+{
+    static void Read(const Json& j, Box& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<LayerMask>
+{
+    static void Read(const Json& j, LayerMask& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<TemplateRef>
+{
+    static void Read(const Json& j, TemplateRef& v, LoadContext& ctx);
+};
+
+int ReadEnum(const Json& j, const EnumEntry* entries, size_t count, LoadContext& ctx);
+
+template <NamedEnum E>
+struct FieldCodec<E>
+{
+    static void Read(const Json& j, E& v, LoadContext& ctx)
+    {
+        constexpr auto& entries = EnumTraits<E>::entries;
+        v = static_cast<E>(ReadEnum(j, entries, std::size(entries), ctx));
+    }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>>
+{
+    static void Read(const Json& j, std::vector<V>& v, LoadContext& ctx)
+    {
+        if (!j.is_array()) ctx.Fail("a list", j);
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope at(ctx, i);
+            FieldCodec<V>::Read(j[i], v[i], ctx);
+        }
+    }
+};
+
+// References resolve once the whole scene or template exists; the slot is written then.
+template <class T>
+struct FieldCodec<Ref<T>>
+{
+    static void Read(const Json& j, Ref<T>& v, LoadContext& ctx)
+    {
+        v.Reset();
+        if (j.is_null()) return;
+        Ref<T>* slot = &v;
+        ctx.DeferReference(j, [slot](GameObject& target, LoadContext& c) -> bool {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                *slot = &target;
+                return true;
+            } else {
+                T* component = target.GetComponent<T>();
+                if (!component) return c.ReferenceFailed(target, T::kTypeName);
+                *slot = component;
+                return true;
+            }
+        });
+    }
+};
+
+// ---- Field lists
+
+struct FieldInfo
+{
+    std::string name;
+    std::function<void(Component&, const Json&, LoadContext&)> read;
+};
+
+template <class T>
+class Fields
+{
+public:
+    explicit Fields(std::vector<FieldInfo>& out) : out_(out) {}
+
+    // The member may belong to a base class of T.
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    Fields& Add(std::string_view name, V C::*member)
+    {
+        out_.push_back({std::string(name), [member](Component& c, const Json& j, LoadContext& ctx) {
+                            FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+                        }});
+        return *this;
+    }
+
+    // A field whose reading needs code (several members, a conversion); fn(T&, json, ctx).
+    template <class Fn>
+    Fields& Custom(std::string_view name, Fn fn)
+    {
+        out_.push_back({std::string(name), [fn](Component& c, const Json& j, LoadContext& ctx) {
+                            fn(static_cast<T&>(c), j, ctx);
+                        }});
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo>& out_;
+};
+
+}  // namespace nr

@@ -1,0 +1,97 @@
+#include "engine/io/load_context.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
+namespace nr {
+
+namespace {
+std::string Snippet(const nlohmann::json& value)
+{
+    std::string text = value.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+}  // namespace
+
+std::string LoadContext::Location() const
+{
+    std::string out;
+    for (const auto& part : path_) {
+        out += '/';
+        if (const auto* key = std::get_if<std::string>(&part))
+            out += *key;
+        else
+            out += std::to_string(std::get<size_t>(part));
+    }
+    return out.empty() ? "/" : out;
+}
+
+void LoadContext::Fail(std::string_view expected, const nlohmann::json& got) const
+{
+    throw LoadError(fmt::format("{}: {}: expected {}, got {}", file_, Location(), expected, Snippet(got)));
+}
+
+void LoadContext::Fail(std::string_view message) const
+{
+    throw LoadError(fmt::format("{}: {}: {}", file_, Location(), message));
+}
+
+void LoadContext::DeferReference(const nlohmann::json& value, Resolver resolver)
+{
+    std::string path;
+    if (value.is_string()) {
+        path = value.get<std::string>();
+    } else if (value.is_object() && value.contains("ref") && value["ref"].is_string()) {
+        for (const auto& [key, v] : value.items())
+            if (key != "ref" && key != "component") Fail(fmt::format("no key '{}' in a reference", key));
+        path = value["ref"].get<std::string>();
+    } else {
+        Fail("a reference {\"ref\": \"Path/To/Object\"}", value);
+    }
+    pending_.push_back({std::move(path), Location(), std::move(resolver)});
+}
+
+bool LoadContext::ReferenceFailed(GameObject& target, std::string_view componentType)
+{
+    throw LoadError(fmt::format("{}: {}: object '{}' has no {} component", file_, resolvingLocation_,
+                                target.Path(), componentType));
+}
+
+GameObject* LoadContext::FindTarget(std::string_view path) const
+{
+    // "." is the build's own root (a template's top object); "./A/B" starts there too.
+    if (!roots_.empty() && (path == "." || path.starts_with("./"))) {
+        GameObject* root = roots_.front();
+        return path == "." ? root : root->Find(path.substr(2));
+    }
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (GameObject* root : roots_) {
+        if (root->name != first) continue;
+        if (GameObject* found = rest.empty() ? root : root->Find(rest)) return found;
+    }
+    // Inside a template, child paths are relative to the template's root.
+    if (isTemplate_ && !roots_.empty())
+        if (GameObject* found = roots_.front()->Find(path)) return found;
+    // Objects that already live in the scene (e.g. survivors of a previous load).
+    return Engine::Current().GetScene().Find(path, true);
+}
+
+void LoadContext::ResolveReferences()
+{
+    std::vector<Pending> pending = std::move(pending_);
+    pending_.clear();
+    for (Pending& p : pending) {
+        resolvingLocation_ = p.location;
+        GameObject* target = FindTarget(p.path);
+        if (!target)
+            throw LoadError(fmt::format("{}: {}: no object at path '{}'", file_, p.location, p.path));
+        p.resolver(*target, *this);
+    }
+}
+
+}  // namespace nr

@@ -1,0 +1,48 @@
+#pragma once
+// The component registry: every component type that scene files may name, with its fields.
+// Each folder registers its own types once at start-up (see the Register... functions).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/io/fields.h"
+
+namespace nr {
+
+struct ComponentType
+{
+    std::string name;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::vector<FieldInfo> fields;
+
+    const FieldInfo* Field(std::string_view field) const;
+};
+
+class ComponentRegistry
+{
+public:
+    static ComponentRegistry& Global();
+
+    template <class T>
+    void Add()
+    {
+        ComponentType type;
+        type.name = std::string(T::kTypeName);
+        type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+            Fields<T> fields(type.fields);
+            T::Describe(fields);
+        }
+        types_[type.name] = std::move(type);
+    }
+
+    const ComponentType* Find(std::string_view name) const;
+    std::string Names() const;  // for "expected one of" messages
+
+private:
+    std::map<std::string, ComponentType, std::less<>> types_;
+};
+
+}  // namespace nr

@@ -1,0 +1,54 @@
+#pragma once
+// A headless game for tests: the same runtime as the executable, a fixed frame time stepped by
+// hand, scenes from JSON text or files, and a throw-away preferences file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/runtime.h"
+#include "engine/core/engine.h"
+#include "engine/io/assets.h"
+
+namespace nr::testing {
+
+class TestWorld
+{
+public:
+    explicit TestWorld(float frameTime = 1.0f / 60.0f, uint64_t seed = 1);
+    ~TestWorld();
+
+    Engine& GetEngine() { return runtime_->GetEngine(); }
+    Scene& GetScene() { return GetEngine().GetScene(); }
+    Assets& GetAssets() { return runtime_->GetAssets(); }
+    Runtime& GetRuntime() { return *runtime_; }
+    const std::string& PrefsPath() const { return prefsPath_; }
+
+    float frameTime;
+
+    // Loads a scene given as JSON text under the given name; fails the test if it cannot.
+    void LoadJson(std::string_view json, std::string name = "Test");
+    // Same, but returns the loader's message ("" on success) instead of failing.
+    std::string TryLoadJson(std::string_view json, std::string name = "Test");
+    void LoadFile(std::string_view sceneName);
+    void AddTemplate(std::string path, std::string_view json);
+
+    void Step(int frames = 1);
+    // Steps whole frames until at least this much unscaled time has passed.
+    void StepSeconds(double seconds);
+
+    GameObject* Find(std::string_view path) { return GetScene().Find(path, true); }
+    template <class T>
+    T* Get(std::string_view path)
+    {
+        GameObject* o = Find(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
+private:
+    std::string prefsPath_;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace nr::testing
