@@ -3,6 +3,17 @@
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
+#include "engine/audio/setup.h"
+#include "engine/input/setup.h"
+#include "engine/physics2d/setup.h"
+#include "engine/physics3d/setup.h"
+#include "engine/render/setup.h"
+#include "engine/ui/setup.h"
+#include "platform/setup.h"
+#include "core/setup.h"
+#include "characters/setup.h"
+#include "content/setup.h"
+#include "frontend/setup.h"
 
 #ifndef NR_ASSETS_DIR
 #define NR_ASSETS_DIR "assets"
@@ -17,7 +28,18 @@ void RegisterAllComponents()
     static bool done = false;
     if (done) return;
     done = true;
-    // Each folder registers its own component types here.
+    ComponentRegistry& r = ComponentRegistry::Global();
+    RegisterInput(r);
+    RegisterPhysics2D(r);
+    RegisterPhysics3D(r);
+    RegisterRender(r);
+    RegisterUi(r);
+    RegisterAudio(r);
+    RegisterPlatform(r);
+    RegisterGameCore(r);
+    RegisterCharacters(r);
+    RegisterContent(r);
+    RegisterFrontend(r);
 }
 
 Runtime::Runtime(const RuntimeDef& def) : def_(def)
@@ -25,8 +47,22 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     RegisterAllComponents();
     engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
+    if (def_.assetsDir.empty()) def_.assetsDir = DefaultAssetsDir();
+    e.config = def_;
     e.Rng().SetSeed(def_.seed);
-    assets_ = &InstallAssets(e, def_.assetsDir.empty() ? DefaultAssetsDir() : def_.assetsDir);
+    assets_ = &InstallAssets(e, def_.assetsDir);
+    // Modules run their frame hooks in this order.
+    InstallInput(e);
+    InstallPlatform(e);
+    InstallPhysics2D(e);
+    InstallPhysics3D(e);
+    InstallUi(e);
+    InstallAudio(e);
+    InstallRender(e);
+    InstallGameCore(e);
+    InstallCharacters(e);
+    InstallContent(e);
+    InstallFrontend(e);
 }
 
 Runtime::~Runtime() = default;

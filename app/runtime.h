@@ -8,21 +8,13 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_config.h"
 
 namespace nr {
 
 class Assets;
 
-struct RuntimeDef
-{
-    std::string assetsDir;      // empty: the assets folder next to the build
-    std::string prefsPath;      // empty: prefs.db in the user's preference folder
-    uint64_t seed = 0;
-    bool headless = true;       // no window, no audio device
-    int windowWidth = 1280;
-    int windowHeight = 720;
-    bool fullscreen = false;
-};
+using RuntimeDef = EngineConfig;
 
 class Runtime
 {

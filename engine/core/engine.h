@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine_config.h"
 #include "engine/core/frame_time.h"
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -58,6 +59,7 @@ public:
 
     // Folder that holds scenes/, templates/, sprites/, sounds/ and settings.json.
     std::string assetsDir = "assets";
+    EngineConfig config;
 
     // ---- Modules
     template <class T>

@@ -1,0 +1,12 @@
+#include "frontend/setup.h"
+
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+
+namespace nr {
+
+void RegisterFrontend(ComponentRegistry& /*registry*/) {}
+
+void InstallFrontend(Engine& /*engine*/) {}
+
+}  // namespace nr
