@@ -338,10 +338,30 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
     return false;
 }
 
+// Layer names come from settings.json: {"layers": {"8": "Ground", ...}}.
+static void ApplyLayerNames(Engine& engine, const nlohmann::json& settings)
+{
+    auto it = settings.find("layers");
+    if (it == settings.end() || !it->is_object()) return;
+    for (const auto& [index, name] : it->items()) {
+        int layer = -1;
+        try {
+            layer = std::stoi(index);
+        } catch (const std::exception&) {
+        }
+        if (layer < 0 || layer >= LayerTable::kCount || !name.is_string()) {
+            log::Error("settings.json: /layers/{}: expected a layer number 0 to 31 with a name", index);
+            continue;
+        }
+        engine.Layers().SetName(layer, name.get<std::string>());
+    }
+}
+
 Assets& InstallAssets(Engine& engine, std::string assetsDir)
 {
     engine.assetsDir = assetsDir;
     Assets& assets = engine.AddModule(std::make_unique<Assets>(std::move(assetsDir)));
+    ApplyLayerNames(engine, assets.Settings());
     engine.SetSceneSource([&assets](Engine& e, std::string_view name, std::string& error) {
         return assets.BuildScene(e, name, error);
     });
