@@ -61,7 +61,7 @@ public:
     {
         if (depth >= kMaxTemplateDepth) outer.Fail("templates nested too deep (a template uses itself?)");
         if (!Assets::IsValidTemplatePath(path)) outer.Fail("a template path like \"GUI/GUIHeartFull\"", Json(path));
-        if (!assets_.TemplateExists(path)) outer.Fail(fmt::format("an existing template, no file {}", assets_.TemplatePath(path)));
+        if (!assets_.TemplateExists(path)) outer.Fail(fmt::format("no template file {}", assets_.TemplatePath(path)));
         const Json& tj = assets_.Template(path);
         LoadContext ctx(assets_.TemplatePath(path));
         GameObject& root = BuildObject(tj, parent, ctx, depth + 1);
@@ -383,7 +383,7 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c
     const std::string path = j.get<std::string>();
     Assets* assets = Engine::Current().GetModule<Assets>();
     if (assets && !assets->TemplateExists(path))
-        ctx.Fail(fmt::format("an existing template, no file {}", assets->TemplatePath(path)));
+        ctx.Fail(fmt::format("no template file {}", assets->TemplatePath(path)));
     v.path = path;
 }
 

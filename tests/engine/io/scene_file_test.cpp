@@ -1,0 +1,217 @@
+// Scene and template files: every field kind, references, template copies and strict errors.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/io/assets.h"
+#include "engine/io/registry.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+
+enum class Mood { Calm = 0, Angry = 5 };
+template <>
+struct EnumTraits<Mood>
+{
+    static constexpr EnumEntry entries[] = {{"Calm", 0}, {"Angry", 5}};
+};
+
+namespace {
+
+class Sample : public Behaviour
+{
+    NR_COMPONENT(Sample)
+public:
+    int count = 0;
+    float speed = 0;
+    bool on = false;
+    std::string label;
+    Vec2 size{0};
+    Vec3 offset{0};
+    Quat turn = kIdentityRotation;
+    Color tint;
+    Box area;
+    LayerMask mask;
+    Mood mood = Mood::Calm;
+    std::vector<float> steps;
+    std::vector<Mood> moods;
+    Ref<GameObject> target;
+    Ref<Sample> peer;
+    TemplateRef spawn;
+    int awakeSawPeer = -1;
+
+    void Awake() override { awakeSawPeer = peer ? 1 : 0; }
+
+    static void Describe(Fields<Sample>& f)
+    {
+        f.Add("count", &Sample::count)
+            .Add("speed", &Sample::speed)
+            .Add("on", &Sample::on)
+            .Add("label", &Sample::label)
+            .Add("size", &Sample::size)
+            .Add("offset", &Sample::offset)
+            .Add("turn", &Sample::turn)
+            .Add("tint", &Sample::tint)
+            .Add("area", &Sample::area)
+            .Add("mask", &Sample::mask)
+            .Add("mood", &Sample::mood)
+            .Add("steps", &Sample::steps)
+            .Add("moods", &Sample::moods)
+            .Add("target", &Sample::target)
+            .Add("peer", &Sample::peer)
+            .Add("spawn", &Sample::spawn);
+    }
+};
+
+class SceneFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ComponentRegistry::Global().Add<Sample>();
+        world.AddTemplate("test/Crate", R"({"name": "Crate", "tag": "Box",
+            "components": [{"type": "Sample", "count": 1, "target": "."}],
+            "children": [{"name": "Lid", "transform": {"position": [0, 1, 0]},
+                          "components": [{"type": "Sample", "peer": {"ref": "."}}]}]})");
+    }
+    testing::TestWorld world;
+};
+
+TEST_F(SceneFiles, EveryFieldKindReads)
+{
+    world.LoadJson(R"({"objects": [
+        {"name": "A", "layer": "Ground", "tag": "Player",
+         "transform": {"position": [1, 2, 3], "rotation": [0, 0, 90], "scale": [2, 2, 2]},
+         "components": [{"type": "Sample", "count": 7, "speed": 2.5, "on": true, "label": "hi",
+            "size": [1, 2], "offset": [4, 5], "turn": [0, 90, 0], "tint": "#ff000080",
+            "area": {"center": [0, 1, 0], "extents": [2, 2, 2]}, "mask": ["Ground", "Player"],
+            "mood": "Angry", "steps": [1, 2.5], "moods": [5, "Calm"],
+            "target": {"ref": "B/Child"}, "peer": {"ref": "B/Child"}, "spawn": "test/Crate"}]},
+        {"name": "B", "children": [{"name": "Child", "components": [{"type": "Sample"}]}]}]})");
+    Sample* s = world.Get<Sample>("A");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->count, 7);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_TRUE(s->on);
+    EXPECT_EQ(s->label, "hi");
+    EXPECT_EQ(s->size, Vec2(1, 2));
+    EXPECT_EQ(s->offset, Vec3(4, 5, 0));
+    EXPECT_NEAR((s->turn * Vec3(1, 0, 0)).z, -1, 1e-5);
+    EXPECT_FLOAT_EQ(s->tint.r, 1);
+    EXPECT_NEAR(s->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(s->area.extents, Vec3(2));
+    const LayerTable& layers = world.GetEngine().Layers();
+    EXPECT_TRUE(s->mask.Contains(layers.NameToLayer("Ground")));
+    EXPECT_TRUE(s->mask.Contains(layers.NameToLayer("Player")));
+    EXPECT_FALSE(s->mask.Contains(0));
+    EXPECT_EQ(s->mood, Mood::Angry);
+    EXPECT_EQ(s->steps, (std::vector<float>{1, 2.5f}));
+    EXPECT_EQ(s->moods, (std::vector<Mood>{Mood::Angry, Mood::Calm}));
+    EXPECT_EQ(s->target.Get(), world.Find("B/Child"));
+    EXPECT_EQ(s->peer.Get(), world.Get<Sample>("B/Child"));
+    EXPECT_EQ(s->awakeSawPeer, 1);  // references are in place before creation hooks
+    EXPECT_EQ(s->spawn.path, "test/Crate");
+    GameObject* a = world.Find("A");
+    EXPECT_EQ(a->layer, layers.NameToLayer("Ground"));
+    EXPECT_EQ(a->tag, "Player");
+    EXPECT_EQ(a->transform().LocalScale(), Vec3(2));
+}
+
+TEST_F(SceneFiles, TemplateCopiesAtAPositionWithInternalReferences)
+{
+    world.LoadJson(R"({"objects": []})");
+    GameObject* copy = Instantiate({"test/Crate"}, {5, 0, 0}, EulerToQuat({0, 0, 90}));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Crate");
+    GameObject* lid = copy->Find("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_NEAR(lid->transform().Position().x, 4, 1e-5);  // (0, 1) turned by 90 degrees
+    EXPECT_EQ(copy->GetComponent<Sample>()->target.Get(), copy);
+    EXPECT_EQ(lid->GetComponent<Sample>()->peer.Get(), copy->GetComponent<Sample>());
+    EXPECT_EQ(lid->GetComponent<Sample>()->awakeSawPeer, 1);  // hooks ran during the call
+
+    GameObject* second = Instantiate({"test/Crate"}, {0, 0, 0}, kIdentityRotation);
+    EXPECT_NE(second->GetComponent<Sample>()->target.Get(), copy);
+}
+
+TEST_F(SceneFiles, SceneEntriesOverrideTheirTemplate)
+{
+    world.LoadJson(R"({"objects": [{"template": "test/Crate", "name": "Big",
+        "transform": {"position": [0, 3, 0]},
+        "components": [{"type": "Sample", "count": 9}],
+        "children": [{"name": "Extra"}]}]})");
+    GameObject* big = world.Find("Big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->tag, "Box");
+    EXPECT_EQ(big->GetComponent<Sample>()->count, 9);
+    std::vector<Sample*> samples;
+    big->GetComponents(samples);
+    EXPECT_EQ(samples.size(), 1u);  // merged, not added
+    EXPECT_NE(big->Find("Lid"), nullptr);
+    EXPECT_NE(big->Find("Extra"), nullptr);
+}
+
+TEST_F(SceneFiles, StrictErrorsNameTheFileThePlaceAndWhatWasExpected)
+{
+    struct Case
+    {
+        const char* json;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Sample", "sped": 1}]}]})",
+         {"Test.json", "/objects/0/components/0/sped", "unknown field 'sped' of Sample", "speed"}},
+        {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+         {"/objects/0/components/0/type", "unknown component type 'Nope'"}},
+        {R"({"objects": [{"components": [{"type": "Sample", "count": 1.5}]}]})",
+         {"/objects/0/components/0/count", "expected a whole number, got 1.5"}},
+        {R"({"objects": [{"components": [{"type": "Sample", "mood": "Sleepy"}]}]})",
+         {"/objects/0/components/0/mood", "one of Calm, Angry"}},
+        {R"({"objects": [{"components": [{"type": "Sample", "offset": [1]}]}]})",
+         {"/objects/0/components/0/offset", "2 to 3 numbers"}},
+        {R"({"objects": [{"components": [{"type": "Sample", "steps": [1, "x"]}]}]})",
+         {"/objects/0/components/0/steps/1", "a number"}},
+        {R"({"objects": [{"components": [{"type": "Sample", "target": {"ref": "Ghost"}}]}]})",
+         {"/objects/0/components/0/target", "no object at path 'Ghost'"}},
+        {R"({"objects": [{"name": "B"}, {"components": [{"type": "Sample", "peer": {"ref": "B"}}]}]})",
+         {"/objects/1/components/0/peer", "'B' has no Sample"}},
+        {R"({"objects": [{"components": [{"type": "Sample", "spawn": "../../etc/passwd"}]}]})",
+         {"/objects/0/components/0/spawn", "template path"}},
+        {R"({"objects": [{"components": [{"type": "Sample", "spawn": "test/Missing"}]}]})",
+         {"/objects/0/components/0/spawn", "test/Missing.json"}},
+        {R"({"objects": [{"layer": "Lava"}]})", {"/objects/0/layer", "layer named"}},
+        {R"({"objects": [{"nmae": "A"}]})", {"/objects/0/nmae", "unknown key 'nmae'"}},
+        {R"({"objects": [{"name": "A",}]})", {"Test.json", "malformed JSON"}},
+        {R"({"things": []})", {"/things", "unknown key"}},
+    };
+    for (const Case& c : cases) {
+        const std::string error = world.TryLoadJson(c.json);
+        EXPECT_NE(error, "") << c.json;
+        for (const char* m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error << "\n  lacks: " << m;
+    }
+}
+
+TEST_F(SceneFiles, SceneNamesCannotLeaveTheAssetsFolder)
+{
+    std::string error;
+    EXPECT_FALSE(world.GetEngine().LoadSceneNow("../settings", error));
+    EXPECT_NE(error.find("not a scene name"), std::string::npos);
+    EXPECT_FALSE(Assets::IsValidTemplatePath("a//b"));
+    EXPECT_FALSE(Assets::IsValidTemplatePath("/abs"));
+    EXPECT_TRUE(Assets::IsValidTemplatePath("GUI/GUIHeartFull"));
+}
+
+TEST_F(SceneFiles, ABrokenTemplateCopyReturnsNullAndLeavesNoObjects)
+{
+    world.LoadJson(R"({"objects": []})");
+    world.AddTemplate("test/Broken", R"({"name": "X", "components": [{"type": "Sample", "count": "many"}]})");
+    const size_t before = world.GetScene().ObjectCount();
+    EXPECT_EQ(Instantiate({"test/Broken"}), nullptr);
+    EXPECT_EQ(world.GetScene().ObjectCount(), before);
+}
+
+}  // namespace
+}  // namespace nr
