@@ -15,6 +15,8 @@ struct EngineConfig
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    std::string screenshotPath;    // write the last frame here as PNG at exit
+    bool renderOffscreen = false;  // headless, but draw through the offscreen GL surface
 };
 
 }  // namespace nr

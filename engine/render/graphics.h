@@ -1,0 +1,78 @@
+#pragma once
+// The renderer as an engine module: the window (or the offscreen GL surface, or nothing), the
+// world drawn through the cameras, the user interface's draw list on top, the frame statistics
+// overlay, and screenshots.
+//
+// Which device: a window when the game is not headless; headless with a screenshot asked for
+// (or renderOffscreen set), an offscreen GL surface; otherwise a null device that draws nothing
+// but still knows the screen size, so cameras, world-to-screen and UI layout work the same.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
+
+namespace nr {
+
+struct RenderStats
+{
+    int drawCalls = 0;   // GL draw calls of the last frame, UI included
+    int worldBatches = 0;
+    int uiBatches = 0;
+    int renderers = 0;   // world renderers drawn
+    int triangles = 0;
+    float frameSeconds = 0;       // unscaled frame time, smoothed
+    float framesPerSecond = 0;
+};
+
+class RenderDevice;
+class FrameBuilder;
+
+class Graphics : public EngineModule
+{
+public:
+    explicit Graphics(Engine& engine);
+    ~Graphics() override;
+
+    // The renderer of the current engine, or null when none is installed.
+    static Graphics* Get();
+
+    // The user interface fills this during its Render hook; it is drawn after the world, in
+    // screen pixels, and cleared once drawn.
+    UiDrawList& Overlay() { return overlay_; }
+    // Drawable size in pixels (the configured window size under the null device).
+    Vec2 ScreenSize() const;
+    bool HasGpu() const;
+
+    const RenderStats& Stats() const { return stats_; }
+    void SetStatsOverlay(bool on) { statsOverlay_ = on; }
+    bool StatsOverlay() const { return statsOverlay_; }
+    void ToggleStatsOverlay() { statsOverlay_ = !statsOverlay_; }
+
+    // Under the null device, still sort and batch the world each frame (for tests of batching).
+    void SetBatchWithoutGpu(bool on) { batchWithoutGpu_ = on; }
+
+    // Writes the last drawn frame as PNG. False (and logged) without a GPU or on failure.
+    bool SaveScreenshot(const std::string& path);
+
+    void Render(Engine& engine) override;
+    void SceneUnloaded(Engine& engine) override;
+
+private:
+    void DrawStatsOverlay();
+
+    Engine& engine_;
+    std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<FrameBuilder> builder_;
+    UiDrawList overlay_;
+    UiDrawList statsList_;
+    RenderStats stats_;
+    bool statsOverlay_ = false;
+    bool batchWithoutGpu_ = false;
+    bool keepFrames_ = false;  // read back every frame for a screenshot at exit
+    bool f3WasDown_ = false;
+};
+
+}  // namespace nr

@@ -1,0 +1,59 @@
+#pragma once
+// Vector sprites: shapes described in assets/sprites/NAME.json, tessellated once into
+// triangles and shared by every renderer that shows them.
+//
+//   {"shapes": [
+//     {"type": "circle", "center": [0, 0], "radius": 0.5, "color": "#ffcc00"},
+//     {"type": "ellipse", "center": [0, 0], "radii": [0.6, 0.3], "color": "#ffffff"},
+//     {"type": "roundedRect", "center": [0, 0], "size": [2, 1], "radius": 0.2, "color": "#884422"},
+//     {"type": "polygon", "points": [[0, 0], [1, 0], [0.5, 1]], "color": "#00ff00"},
+//     {"type": "line", "points": [[0, 0], [1, 1]], "width": 0.05, "closed": false, "color": "#000"},
+//     {"type": "gradient", "center": [0, 0], "size": [4, 4], "from": [0, -2], "to": [0, 2],
+//      "stops": [[0, "#102040"], [1, "#80c0ff"]]}]}
+// Any filled shape may take "gradient": {"from": [x, y], "to": [x, y], "colors": [c0, c1]} in
+// place of a flat colour. Coordinates are world units around the sprite's pivot (0, 0).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace nr {
+
+struct SpriteVertex
+{
+    Vec2 position;
+    Color color;
+};
+
+struct SpriteShape  // tessellated geometry of one sprite
+{
+    std::string name;
+    std::vector<SpriteVertex> vertices;
+    std::vector<uint32_t> indices;
+    Vec2 min{0}, max{0};  // bounds of the vertices
+};
+
+// Parses and tessellates sprite JSON text. On failure returns null and explains in error.
+std::unique_ptr<SpriteShape> TessellateSprite(std::string_view name, std::string_view jsonText,
+                                              std::string& error);
+
+// Sprites by name from assets/sprites/, loaded on first use and kept. A missing or broken
+// file logs once and gives a small magenta square, so a level still shows where it is.
+class SpriteLibrary
+{
+public:
+    static SpriteLibrary& Get();
+    const SpriteShape& Find(std::string_view name);
+    // Sprite text given directly (tests), ahead of files with the same name.
+    void AddInline(std::string name, std::string_view jsonText);
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<SpriteShape>> shapes_;
+    std::string dir_;
+};
+
+}  // namespace nr

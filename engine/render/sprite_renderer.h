@@ -1,0 +1,41 @@
+#pragma once
+// Draws a vector sprite, tinted by Color (times the material colour), optionally mirrored.
+
+#include <string>
+
+#include "engine/render/renderer.h"
+
+namespace nr {
+
+struct SpriteShape;
+
+class SpriteRenderer : public Renderer
+{
+    NR_COMPONENT(SpriteRenderer)
+public:
+    SpriteRenderer() { material.shader = ShaderKind::Unlit; }
+
+    std::string Sprite;  // name of assets/sprites/<Sprite>.json
+    Color color = Color::White();
+    bool FlipX = false;
+    bool FlipY = false;
+
+    static void Describe(Fields<SpriteRenderer>& f)
+    {
+        DescribeRenderer(f);
+        f.Add("Sprite", &SpriteRenderer::Sprite);
+        f.Add("Color", &SpriteRenderer::color);
+        f.Add("FlipX", &SpriteRenderer::FlipX);
+        f.Add("FlipY", &SpriteRenderer::FlipY);
+    }
+
+    void SetSprite(std::string name);
+    const SpriteShape& Shape() const;
+    Box LocalBounds() const override;
+
+private:
+    mutable const SpriteShape* shape_ = nullptr;
+    mutable std::string shapeName_;
+};
+
+}  // namespace nr
