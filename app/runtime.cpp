@@ -1,9 +1,12 @@
 #include "app/runtime.h"
 
+#include <SDL.h>
+
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
 #include "engine/audio/setup.h"
+#include "engine/input/input.h"
 #include "engine/input/setup.h"
 #include "engine/physics2d/setup.h"
 #include "engine/physics3d/setup.h"
@@ -67,6 +70,47 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
 
 Runtime::~Runtime() = default;
 
-void Runtime::Step(float unscaledDeltaTime) { engine_->Frame(unscaledDeltaTime); }
+void Runtime::Step(float unscaledDeltaTime)
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS)) PumpPlatformEvents();
+    engine_->Frame(unscaledDeltaTime);
+}
+
+void Runtime::PumpPlatformEvents()
+{
+    Engine& e = *engine_;
+    Input* input = e.GetModule<Input>();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (input) input->HandleEvent(event);
+        switch (event.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                e.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetApplicationPaused(true);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetApplicationPaused(false);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                SetApplicationPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetApplicationPaused(false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// Losing focus and going to the background often arrive together: tell the game once.
+void Runtime::SetApplicationPaused(bool paused)
+{
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    engine_->NotifyApplicationPause(paused);
+}
 
 }  // namespace nr

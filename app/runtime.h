@@ -30,9 +30,14 @@ public:
     void Step(float unscaledDeltaTime);
 
 private:
+    // Drains SDL's event queue into the input module; quit and pause/resume go to the engine.
+    void PumpPlatformEvents();
+    void SetApplicationPaused(bool paused);
+
     RuntimeDef def_;
     std::unique_ptr<Engine> engine_;
     Assets* assets_ = nullptr;
+    bool applicationPaused_ = false;
 };
 
 // Registers every component type of the engine and the game with the registry; idempotent.

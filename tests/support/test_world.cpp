@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/input/input.h"
+
 namespace nr::testing {
 
 namespace {
@@ -54,6 +56,21 @@ void TestWorld::LoadFile(std::string_view sceneName)
 void TestWorld::AddTemplate(std::string path, std::string_view json)
 {
     GetAssets().AddInlineTemplate(std::move(path), std::string(json));
+}
+
+Input& TestWorld::GetInput() { return *GetEngine().GetModule<Input>(); }
+void TestWorld::PressButton(std::string_view button) { GetInput().ScriptButton(button, true); }
+void TestWorld::ReleaseButton(std::string_view button) { GetInput().ScriptButton(button, false); }
+void TestWorld::PressKey(SDL_Keycode key) { GetInput().ScriptKey(key, true); }
+void TestWorld::ReleaseKey(SDL_Keycode key) { GetInput().ScriptKey(key, false); }
+void TestWorld::PointerDown(Vec2 position, int64_t id) { GetInput().ScriptPointerDown(id, position); }
+void TestWorld::PointerMove(Vec2 position, int64_t id) { GetInput().ScriptPointerMove(id, position); }
+void TestWorld::PointerUp(Vec2 position, int64_t id) { GetInput().ScriptPointerUp(id, position); }
+
+void TestWorld::Tap(Vec2 position, int64_t id)
+{
+    PointerDown(position, id);
+    PointerUp(position, id);
 }
 
 void TestWorld::Step(int frames)

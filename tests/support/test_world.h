@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "app/runtime.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/io/assets.h"
+
+namespace nr {
+class Input;
+}
 
 namespace nr::testing {
 
@@ -37,6 +45,19 @@ public:
     void Step(int frames = 1);
     // Steps whole frames until at least this much unscaled time has passed.
     void StepSeconds(double seconds);
+
+    // ---- Scripted input, applied at the start of the next Step as if from a device.
+    Input& GetInput();
+    void PressButton(std::string_view button);  // a virtual button: "MainAction", "Left" ...
+    void ReleaseButton(std::string_view button);
+    void PressKey(SDL_Keycode key);
+    void ReleaseKey(SDL_Keycode key);
+    // Pointers at window pixels (origin top left); id 0 is the mouse, others are touches.
+    void PointerDown(Vec2 position, int64_t id = 1);
+    void PointerMove(Vec2 position, int64_t id = 1);
+    void PointerUp(Vec2 position, int64_t id = 1);
+    // Down and up at one place: Began in the next frame, Ended in the one after.
+    void Tap(Vec2 position, int64_t id = 1);
 
     GameObject* Find(std::string_view path) { return GetScene().Find(path, true); }
     template <class T>
