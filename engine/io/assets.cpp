@@ -250,6 +250,13 @@ bool Assets::TemplateExists(std::string_view path) const
     return inlineTemplates_.contains(path) || templates_.contains(path) || fs::exists(TemplatePath(path));
 }
 
+std::optional<std::string> Assets::SceneText(std::string_view name) const
+{
+    if (!IsValidName(name)) return std::nullopt;
+    if (auto it = inlineScenes_.find(name); it != inlineScenes_.end()) return it->second;
+    return ReadFile(ScenePath(name));
+}
+
 void Assets::AddInlineScene(std::string name, std::string jsonText)
 {
     inlineScenes_[std::move(name)] = std::move(jsonText);

@@ -25,6 +25,8 @@ public:
     std::string ScenePath(std::string_view name) const;
     std::string TemplatePath(std::string_view path) const;
     bool SceneExists(std::string_view name) const;
+    // The JSON text of a scene (inline or its file), for code that rebuilds part of a scene.
+    std::optional<std::string> SceneText(std::string_view name) const;
 
     // Scenes and templates given as text, ahead of files with the same name (tests).
     void AddInlineScene(std::string name, std::string jsonText);
