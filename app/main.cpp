@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "core/game_manager.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -36,6 +37,13 @@ void WriteReport(const std::string& path, nr::Engine& engine, const Options& opt
     r["gameSeconds"] = engine.Time().time;
     r["realSeconds"] = engine.Time().unscaledTime;
     r["seed"] = opt.seed;
+    // A level's run, when the scene holds one; never creates a game manager just to report.
+    if (const nr::GameManager* game = nr::GameManager::TryInstance()) {
+        r["status"] = nr::ToString(game->Status);
+        r["points"] = game->Points;
+        r["lives"] = game->CurrentLives;
+        r["deaths"] = game->LivesLost();
+    }
     std::ofstream out(path);
     out << r.dump(2) << "\n";
     if (!out) nr::log::Error("could not write the report to {}", path);

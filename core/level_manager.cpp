@@ -1,0 +1,352 @@
+#include "core/level_manager.h"
+
+#include <string_view>
+
+#include "core/game_manager.h"
+#include "core/gui_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/io/assets.h"
+#include "platform/game_event.h"
+
+namespace nr {
+
+namespace {
+using GameStatus = GameManager::GameStatus;
+
+// Level names with a behaviour of their own.
+constexpr std::string_view kInvulnerableRestartLevel = "RozazoVuDirAdivezozo";
+constexpr std::string_view kNarrowedContinueLevel = "RevOvirud";
+
+const std::string& ActiveSceneName()
+{
+    return Engine::Current().ActiveSceneName();
+}
+}  // namespace
+
+void LevelManager::Describe(Fields<LevelManager>& f)
+{
+    f.Add("StartingPosition", &LevelManager::StartingPosition);
+    f.Add("PlayableCharacters", &LevelManager::PlayableCharacters);
+    f.Add("DistanceBetweenCharacters", &LevelManager::DistanceBetweenCharacters);
+    f.Add("PointsPerSecond", &LevelManager::PointsPerSecond);
+    f.Add("InstructionsText", &LevelManager::InstructionsText);
+    f.Add("tempBounds", &LevelManager::tempBounds);
+    f.Add("RecycleBounds", &LevelManager::RecycleBounds);
+    f.Add("DeathBounds", &LevelManager::DeathBounds);
+    f.Add("InitialSpeed", &LevelManager::InitialSpeed);
+    f.Add("MaximumSpeed", &LevelManager::MaximumSpeed);
+    f.Add("SpeedAcceleration", &LevelManager::SpeedAcceleration);
+    f.Add("IntroFadeDuration", &LevelManager::IntroFadeDuration);
+    f.Add("OutroFadeDuration", &LevelManager::OutroFadeDuration);
+    f.Add("StartCountdown", &LevelManager::StartCountdown);
+    f.Add("StartText", &LevelManager::StartText);
+    f.Add("ControlScheme", &LevelManager::ControlScheme);
+    f.Add("LifeLostExplosion", &LevelManager::LifeLostExplosion);
+    f.Add("pickedPoint", &LevelManager::pickedPoint);
+    f.Add("watchAdScreen", &LevelManager::watchAdScreen);
+}
+
+const char* LevelManager::ControlsPath(Controls scheme)
+{
+    switch (scheme) {
+        case Controls::SingleButton:
+            return "Canvas/MainActionButton";
+        case Controls::LeftRight:
+            return "Canvas/LeftRight";
+        case Controls::Swipe:
+            return "Canvas/SwipeZone";
+    }
+    return nullptr;
+}
+
+// ============================================================================
+// Start of the level and of each life
+// ============================================================================
+
+void LevelManager::Start()
+{
+    Speed = InitialSpeed;
+    DistanceTraveled = 0;
+    InstantiateCharacters();
+    ManageControlScheme();
+    GameManager& game = GameManager::Instance();
+    _savedPoints = game.Points;
+    game.SetStatus(GameStatus::BeforeGameStart);
+    game.SetPointsPerSecond(PointsPerSecond);
+    if (GUIManager* hud = GUIManager::TryInstance()) hud->SetLevelName(ActiveSceneName());
+    PrepareStart();
+    myCodes = CurrentScene().Find("AdManager", true);
+    if (GameObject* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
+}
+
+void LevelManager::StartPointPlus()
+{
+    StartRoutine(PointEarned());
+}
+
+void LevelManager::PrepareStart()
+{
+    if (StartCountdown < 1) {
+        LevelStart();
+        return;
+    }
+    GameManager::Instance().SetStatus(GameStatus::BeforeGameStart);
+    StartRoutine(PrepareStartCountdown());
+}
+
+Routine LevelManager::PrepareStartCountdown()
+{
+    if (GUIManager* hud = GUIManager::TryInstance()) hud->SetCountdownActive(true);
+    for (int32_t n = StartCountdown; n > 0; --n) {
+        if (GUIManager* hud = GUIManager::TryInstance()) hud->SetCountdownText(std::to_string(n));
+        co_await Seconds(1);
+    }
+    if (!StartText.empty()) {
+        if (GUIManager* hud = GUIManager::TryInstance()) hud->SetCountdownText(StartText);
+        co_await Seconds(1);
+    }
+    if (GUIManager* hud = GUIManager::TryInstance()) hud->SetCountdownActive(false);
+    LevelStart();
+}
+
+void LevelManager::LevelStart()
+{
+    GameManager& game = GameManager::Instance();
+    game.SetStatus(GameStatus::GameInProgress);
+    game.AutoIncrementScore(true);
+    GameEventBus::Instance().Publish("GameStart");
+}
+
+void LevelManager::InstantiateCharacters()
+{
+    CurrentPlayableCharacters.clear();
+    if (PlayableCharacters.empty()) return;
+    // Placing characters needs the character base, which is not in this build yet.
+    log::Warning("level '{}': {} character template(s) not placed: characters are not built yet",
+                 ActiveSceneName(), PlayableCharacters.size());
+}
+
+void LevelManager::ResetLevel()
+{
+    InstantiateCharacters();
+    PrepareStart();
+    if (ActiveSceneName() != kInvulnerableRestartLevel) return;
+    player = CurrentScene().FindWithTag("Player");
+    StartRoutine(InvulnerableTime());
+}
+
+void LevelManager::ManageControlScheme()
+{
+    const char* path = ControlsPath(ControlScheme);
+    if (!path) return;
+    GUIManager* hud = GUIManager::TryInstance();
+    if (!hud) return;
+    if (GameObject* controls = hud->gameObject().Find(path)) controls->SetActive(true);
+}
+
+// ============================================================================
+// Run loop
+// ============================================================================
+
+void LevelManager::Update()
+{
+    const FrameTime& time = Time();
+    _savedPoints = GameManager::Instance().Points;
+    // The fixed step length, unscaled: distance keeps growing while the game is paused.
+    DistanceTraveled += Speed * time.fixedDeltaTime;
+    if (Speed < MaximumSpeed) Speed += SpeedAcceleration * time.deltaTime;
+    HandleSpeedFactor();
+    RunningTime += time.deltaTime;
+}
+
+void LevelManager::SetSpeed(float newSpeed)
+{
+    Speed = newSpeed;
+}
+
+void LevelManager::AddSpeed(float speedAdded)
+{
+    Speed += speedAdded;
+}
+
+void LevelManager::TemporarilyMultiplySpeed(float factor, float duration)
+{
+    _temporarySpeedFactor = factor;
+    _temporarySpeedFactorRemainingTime = duration;
+    // A second factor during the first multiplies the speed from before the first.
+    if (!_temporarySpeedFactorActive) _temporarySavedSpeed = Speed;
+    Speed = _temporarySavedSpeed * factor;
+    _temporarySpeedFactorActive = true;
+}
+
+void LevelManager::HandleSpeedFactor()
+{
+    if (!_temporarySpeedFactorActive) return;
+    if (_temporarySpeedFactorRemainingTime > 0) {
+        _temporarySpeedFactorRemainingTime -= Time().deltaTime;
+        return;
+    }
+    _temporarySpeedFactorActive = false;
+    Speed = _temporarySavedSpeed;
+}
+
+bool LevelManager::CheckRecycleCondition(const Box& objectBounds, float destroyDistance)
+{
+    _tmpRecycleBounds = RecycleBounds;
+    _tmpRecycleBounds.extents += Vec3(destroyDistance);
+    return !objectBounds.Intersects(_tmpRecycleBounds);
+}
+
+bool LevelManager::CheckDeathCondition(const Box& objectBounds)
+{
+    return !objectBounds.Intersects(DeathBounds);
+}
+
+// ============================================================================
+// Leaving the level
+// ============================================================================
+
+void LevelManager::GotoLevel(const std::string& levelName)
+{
+    // The fade to black comes with the HUD's fader.
+    StartRoutine(GotoLevelCo(levelName));
+}
+
+Routine LevelManager::GotoLevelCo(std::string levelName)
+{
+    // Paused means no time passes: leave at once rather than wait for a fade that cannot run.
+    if (Time().timeScale > 0) co_await Seconds(OutroFadeDuration);
+    GameManager::Instance().UnPause();
+    Engine::Current().LoadScene(levelName.empty() ? std::string("StartScreen") : levelName);
+}
+
+void LevelManager::GameOverAction()
+{
+    GameManager::Instance().UnPause();
+    GotoLevel(ActiveSceneName());
+}
+
+void LevelManager::LifeLostAction()
+{
+    ResetLevel();
+}
+
+// ============================================================================
+// Death and the continue offer
+// ============================================================================
+
+void LevelManager::KillCharacter(PlayableCharacter* character)
+{
+    StartRoutine(KillCharacterCo(character));
+}
+
+Routine LevelManager::KillCharacterCo(PlayableCharacter* /*character*/)
+{
+    // Removing the character from the list and telling it to die come with the character base.
+    co_await Seconds(0);
+    if (CurrentPlayableCharacters.empty()) AllCharactersAreDead();
+}
+
+void LevelManager::AllCharactersAreDead()
+{
+    if (!LifeLostExplosion.IsEmpty()) {
+        Vec3 at{0};
+        if (GameObject* camera = CurrentScene().FindWithTag("MainCamera"))
+            at = {camera->transform().Position().x, camera->transform().Position().y, 0};
+        Instantiate(LifeLostExplosion, at, kIdentityRotation);
+    }
+    GameManager& game = GameManager::Instance();
+    game.SetStatus(GameStatus::LifeLost);
+    GameEventBus::Instance().Publish("LifeLost");
+    game.SetPoints(_savedPoints);
+    game.LoseLives(1);
+    if (game.CurrentLives > 0) return;
+
+    // The stored game mode and the game-over screen come with the stored preferences and the
+    // HUD screens; until then every run ends as in high-score mode, the default mode.
+    const bool normalMode = false;
+    if (boolNoAd || !normalMode) {
+        game.UnPause();
+        if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
+        game.SetStatus(GameStatus::GameOver);
+        GameEventBus::Instance().Publish("GameOver");
+        return;
+    }
+    if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(true);
+    game.Pause();
+}
+
+void LevelManager::OnClickContinueNoAd()
+{
+    if (ActiveSceneName() == kNarrowedContinueLevel) DeathBounds = tempBounds;
+    boolNoAd = true;
+    AllCharactersAreDead();
+}
+
+void LevelManager::OnClickWatchAd()
+{
+    boolAddLife = true;
+    // Asking the ad object for the video comes with the rewarded ads.
+    if (ActiveSceneName() == kNarrowedContinueLevel) DeathBounds = tempBounds;
+    if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
+}
+
+// ============================================================================
+// Invulnerability after a restart
+// ============================================================================
+
+Routine LevelManager::InvulnerableTime()
+{
+    // Switching the character's collider off and on comes with the 3D physics colliders.
+    isBlinking = true;
+    StartRoutine(Blinking());
+    co_await Seconds(3.5);
+    isBlinking = false;
+    co_await NextFrame();
+}
+
+Routine LevelManager::Blinking()
+{
+    for (;;) {
+        if (!isBlinking || GameManager::Instance().CurrentLives == 0) co_return;
+        if (GameObject* p = player.Get()) p->transform().SetLocalScale(Vec3(0));
+        co_await Seconds(0.1);
+        if (GameObject* p = player.Get()) p->transform().SetLocalScale(Vec3(1));
+        co_await Seconds(0.1);
+    }
+}
+
+// ============================================================================
+// Point-earned label
+// ============================================================================
+
+Routine LevelManager::PointEarned()
+{
+    co_await Seconds(0.01);
+    StartRoutine(PointEarned2());
+    if (GameObject* label = pickedPoint.Get()) label->SetActive(true);
+}
+
+Routine LevelManager::PointEarned2()
+{
+    GameObject* label = pickedPoint.Get();
+    if (!label) co_return;
+    from = originalPos;
+    to = label->transform().LocalPosition() + Vec3(0, 20, 0);
+    float t = 0;
+    for (;;) {
+        label = pickedPoint.Get();
+        if (!label) co_return;
+        if (t >= 0.5f) break;
+        t += Time().deltaTime;
+        label->transform().SetLocalPosition(glm::mix(from, to, t));
+        co_await NextFrame();
+    }
+    label->transform().SetLocalPosition(to);
+    label->transform().SetLocalPosition(originalPos);
+    label->SetActive(false);
+}
+
+}  // namespace nr
