@@ -1,0 +1,135 @@
+#include "content/camera_behavior.h"
+
+#include "characters/playable_character.h"
+#include "content/limit.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+
+namespace nr {
+
+void CameraBehavior::Describe(Fields<CameraBehavior>& f)
+{
+    f.Add("MinimumZoom", &CameraBehavior::MinimumZoom);
+    f.Add("MinimumZoomOrthographic", &CameraBehavior::MinimumZoomOrthographic);
+    f.Add("MaximumZoom", &CameraBehavior::MaximumZoom);
+    f.Add("MaximumZoomOrthographic", &CameraBehavior::MaximumZoomOrthographic);
+    f.Add("FollowsPlayerX", &CameraBehavior::FollowsPlayerX);
+    f.Add("FollowsPlayerY", &CameraBehavior::FollowsPlayerY);
+    f.Add("FollowsPlayerZ", &CameraBehavior::FollowsPlayerZ);
+    f.Add("CameraSpeed", &CameraBehavior::CameraSpeed);
+    f.Add("CameraCanOnlyMoveWithinBounds", &CameraBehavior::CameraCanOnlyMoveWithinBounds);
+    f.Add("BottomLeftBounds", &CameraBehavior::BottomLeftBounds);
+    f.Add("TopRightBounds", &CameraBehavior::TopRightBounds);
+    f.Add("TargetOverride", &CameraBehavior::TargetOverride);
+}
+
+void CameraBehavior::Start()
+{
+    Initialize();
+}
+
+void CameraBehavior::Initialize()
+{
+    _camera = GetComponent<Camera>();
+    _initialPosition = transform().Position();
+    _initialSize = MinimumZoomOrthographic;
+    if (const LevelManager* level = LevelManager::TryInstance())
+        if (const GameObject* start = level->StartingPosition.Get())
+            _playerPosition = start->transform().Position();
+    if (Camera* camera = _camera.Get()) camera->OrthographicSize = _initialSize;
+    transform().SetPosition(MinimumZoom);
+}
+
+namespace {
+
+const GameObject* FirstLiveCharacter(const LevelManager& level)
+{
+    if (level.CurrentPlayableCharacters.empty()) return nullptr;
+    const PlayableCharacter* first = level.CurrentPlayableCharacters.front().Get();
+    return first ? &first->gameObject() : nullptr;
+}
+
+// A uniform point inside the unit sphere.
+Vec3 InsideUnitSphere(Random& rng)
+{
+    for (;;) {
+        const Vec3 p(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f));
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
+}  // namespace
+
+void CameraBehavior::LateUpdate()
+{
+    if (const GameManager* game = GameManager::TryInstance();
+        game && game->Status == GameManager::GameStatus::Paused)
+        return;
+    const float dt = Time().deltaTime;
+    const LevelManager* level = LevelManager::TryInstance();
+
+    if (level)
+        if (const GameObject* first = FirstLiveCharacter(*level))
+            _playerPosition = first->transform().Position();
+    if (const GameObject* target = TargetOverride.Get())
+        _playerPosition = target->transform().Position();
+    if (!FollowsPlayerX) _playerPosition.x = 0;
+    if (!FollowsPlayerY) _playerPosition.y = 0;
+    if (!FollowsPlayerZ) _playerPosition.z = 0;
+
+    // Not limited: a speed bonus above the maximum zooms out further. Without a level
+    // manager the view stays at its closest zoom.
+    float r = 0;
+    if (level && level->MaximumSpeed != 0) r = level->Speed / level->MaximumSpeed;
+    if (Camera* camera = _camera.Get())
+        camera->OrthographicSize =
+            MinimumZoomOrthographic + (MaximumZoomOrthographic - MinimumZoomOrthographic) * r;
+    _currentZoomOffset = MinimumZoom + (MaximumZoom - MinimumZoom) * r;
+
+    GetLevelBounds();
+    Transform& t = transform();
+    _newCameraPosition =
+        glm::mix(t.Position(), _playerPosition + _currentZoomOffset, Clamp01(CameraSpeed * dt));
+
+    Vec3 position = _newCameraPosition;
+    if (CameraCanOnlyMoveWithinBounds) {
+        position.x = Limit(position.x, _xMin, _xMax);
+        position.y = Limit(position.y, _yMin, _yMax);
+    }
+    if (_shakeDuration > 0) {
+        position += InsideUnitSphere(Rng()) * _shakeIntensity * _shakeDuration;
+        _shakeDuration -= _shakeDecay * dt;
+    }
+    t.SetPosition(position);
+}
+
+void CameraBehavior::Shake(const Vec3& shakeParameters)
+{
+    _shakeIntensity = shakeParameters.x;
+    _shakeDuration = shakeParameters.y;
+    _shakeDecay = shakeParameters.z;
+}
+
+void CameraBehavior::ResetCamera()
+{
+    transform().SetPosition(_initialPosition);
+    if (Camera* camera = _camera.Get()) camera->OrthographicSize = _initialSize;
+}
+
+void CameraBehavior::GetLevelBounds()
+{
+    const Camera* view = Camera::Main();
+    if (!view) view = _camera.Get();
+    if (!view) return;
+    const float h = 2.0f * view->OrthographicSize;
+    const float w = h * view->Aspect();
+    _xMin = BottomLeftBounds.x + w / 2;
+    _xMax = TopRightBounds.x - w / 2;
+    _yMin = BottomLeftBounds.y + h / 2;
+    _yMax = TopRightBounds.y - h / 2;
+}
+
+}  // namespace nr

@@ -1,0 +1,57 @@
+#pragma once
+// The level camera: follows the first live character (or a set target) on chosen axes, zooms
+// out as the level speeds up, keeps the view inside the level and shakes when asked.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/io/fields.h"
+
+namespace nr {
+
+class Camera;
+
+class CameraBehavior : public Behaviour
+{
+    NR_COMPONENT(CameraBehavior)
+public:
+    Vec3 MinimumZoom{0, 0, 0};  // offset from the followed point at level speed 0
+    float MinimumZoomOrthographic = 3;
+    Vec3 MaximumZoom{0, 0, 0};  // offset at the level's maximum speed
+    float MaximumZoomOrthographic = 5;
+    bool FollowsPlayerX = false;
+    bool FollowsPlayerY = true;
+    bool FollowsPlayerZ = false;
+    float CameraSpeed = 0;  // blend rate per second towards the followed point
+    bool CameraCanOnlyMoveWithinBounds = true;
+    Vec2 BottomLeftBounds{0, 0};
+    Vec2 TopRightBounds{0, 0};
+    Ref<GameObject> TargetOverride;
+
+    static void Describe(Fields<CameraBehavior>& f);
+
+    void Start() override;
+    virtual void Initialize();
+    void LateUpdate() override;
+    // (intensity, duration, decay per second); replaces a running shake.
+    virtual void Shake(const Vec3& shakeParameters);
+    virtual void ResetCamera();
+    virtual void GetLevelBounds();
+
+    const Vec3& FollowedPoint() const { return _playerPosition; }
+    float ShakeDuration() const { return _shakeDuration; }
+
+protected:
+    Vec3 _initialPosition{0};
+    float _initialSize = 0;
+    Ref<Camera> _camera;
+    Vec3 _playerPosition{0};
+    Vec3 _currentZoomOffset{0};
+    float _xMin = 0, _xMax = 0, _yMin = 0, _yMax = 0;
+    Vec3 _newCameraPosition{0};
+    float _shakeIntensity = 0;
+    float _shakeDecay = 0;
+    float _shakeDuration = 0;
+};
+
+}  // namespace nr
