@@ -2,11 +2,25 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
+#include "platform/object_pool.h"
+#include "platform/pooled_object.h"
+#include "platform/prefs.h"
+#include "platform/scene_loader.h"
 
 namespace nr {
 
-void RegisterPlatform(ComponentRegistry& /*registry*/) {}
+void RegisterPlatform(ComponentRegistry& registry)
+{
+    registry.Add<SimpleObjectPool>();
+    registry.Add<MultipleObjectPool>();
+    registry.Add<PooledObject>();
+    registry.Add<LoadingScreen>();
+}
 
-void InstallPlatform(Engine& /*engine*/) {}
+void InstallPlatform(Engine& engine)
+{
+    InstallPrefs(engine);
+    InstallSceneLoader(engine);
+}
 
 }  // namespace nr

@@ -1,0 +1,68 @@
+#pragma once
+// PooledObject: the part of a spawnable object that knows its pool. It reports its bounds and
+// the size they had when it was last enabled, goes back to its pool when destroyed (it is only
+// deactivated, never freed), may go back by itself after a lifetime in scaled time, and tells
+// its subscribers when a spawner has finished placing it.
+//
+//   void OnEnable() override { _spawned = pooled->SubscribeSpawnComplete([this] {
+//   OnSpawnComplete(); }); } void OnDisable() override {
+//   pooled->UnsubscribeSpawnComplete(_spawned); }
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/object_bounds.h"
+
+namespace nr {
+
+class ObjectPool;
+
+class PooledObject : public ObjectBounds
+{
+    NR_COMPONENT(PooledObject)
+public:
+    using SpawnListener = std::function<void()>;
+    using SpawnSubscription = uint32_t;
+
+    // Seconds of scaled time after each enable before it returns itself; 0 or less: never.
+    float LifeTime = 0;
+
+    static void Describe(Fields<PooledObject>& f)
+    {
+        DescribeBounds(f);
+        f.Add("LifeTime", &PooledObject::LifeTime);
+    }
+
+    // The size of its bounds as they were when it was last enabled.
+    Vec3 Size() const { return size_; }
+    // Back to its pool: deactivated, under the pool's container again, ready to be taken.
+    void Destroy();
+    ObjectPool* Pool() const;
+
+    // ---- Spawn-complete notification (raised by spawners once the object is placed)
+    SpawnSubscription SubscribeSpawnComplete(SpawnListener listener);
+    void UnsubscribeSpawnComplete(SpawnSubscription id);
+    void TriggerOnSpawnComplete();
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    friend class ObjectPool;
+    struct Listener
+    {
+        SpawnSubscription id;
+        SpawnListener fn;
+    };
+
+    Ref<ObjectPool> pool_;
+    Vec3 size_{0};
+    double expiresAt_ = 0;
+    std::vector<Listener> listeners_;
+    SpawnSubscription nextListenerId_ = 1;
+    int delivering_ = 0;
+    bool removedDuringDelivery_ = false;
+};
+
+}  // namespace nr

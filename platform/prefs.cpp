@@ -1,0 +1,404 @@
+#include "platform/prefs.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace nr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Errors that say the file's content is not a database we can read, as opposed to a file we
+// cannot reach right now (locked, read-only folder, full disk): only the first kind is moved
+// aside, so a healthy file that is merely busy is never thrown away.
+bool IsDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+struct OpenFailure
+{
+    int code;
+    std::string message;
+};
+
+bool Exec(sqlite3* db, const char* sql, OpenFailure& failure)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) return true;
+    failure = {rc, message ? message : sqlite3_errstr(rc)};
+    sqlite3_free(message);
+    return false;
+}
+
+int32_t RoundToInt(float f, int32_t fallback)
+{
+    if (std::isnan(f)) return fallback;
+    const double r = std::nearbyint(static_cast<double>(f));
+    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(r);
+}
+
+}  // namespace
+
+// ============================================================================
+// Opening
+// ============================================================================
+
+Prefs::Prefs(std::string path) : path_(std::move(path))
+{
+    if (path_.empty() || path_ == ":memory:") {
+        OpenInMemory();
+        return;
+    }
+    std::string error;
+    if (Open(path_, error)) return;
+    log::Error("stored preferences: cannot use {}: {}; this session's settings will not be kept",
+               path_, error);
+    OpenInMemory();
+}
+
+Prefs::~Prefs()
+{
+    if (engine_) engine_->Unsubscribe(pauseSubscription_);
+    Close();
+}
+
+bool Prefs::Open(const std::string& path, std::string& error)
+{
+    // Two tries: the second one after a damaged file was moved out of the way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        OpenFailure failure{SQLITE_OK, {}};
+        const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) failure = {rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+
+        if (failure.code == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, 250);
+            sqlite3_extended_result_codes(db_, 1);
+            if (Exec(db_, "PRAGMA journal_mode=WAL", failure) &&
+                Exec(db_, "PRAGMA synchronous=NORMAL", failure)) {
+                // A file whose pages are damaged can still answer the pragmas above.
+                sqlite3_stmt* check = nullptr;
+                int crc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+                if (crc == SQLITE_OK) crc = sqlite3_step(check);
+                if (crc == SQLITE_ROW) {
+                    const char* verdict =
+                        reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                    if (!verdict || std::string_view(verdict) != "ok")
+                        failure = {SQLITE_CORRUPT, verdict ? verdict : "integrity check failed"};
+                } else {
+                    failure = {crc, sqlite3_errmsg(db_)};
+                }
+                sqlite3_finalize(check);
+            }
+        }
+        if (failure.code == SQLITE_OK)
+            Exec(db_,
+                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+                 "NOT NULL, value)",
+                 failure);
+
+        // Read every value; a table of another shape counts as damage too.
+        if (failure.code == SQLITE_OK) {
+            sqlite3_stmt* all = nullptr;
+            int src =
+                sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &all, nullptr);
+            if (src != SQLITE_OK) failure = {SQLITE_CORRUPT, sqlite3_errmsg(db_)};
+            while (failure.code == SQLITE_OK && (src = sqlite3_step(all)) == SQLITE_ROW) {
+                const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+                const int keyLength = sqlite3_column_bytes(all, 0);
+                Value v;
+                v.type = static_cast<Type>(sqlite3_column_int(all, 1));
+                switch (v.type) {
+                    case Type::Int:
+                        v.i = static_cast<int32_t>(sqlite3_column_int64(all, 2));
+                        break;
+                    case Type::Float:
+                        v.f = static_cast<float>(sqlite3_column_double(all, 2));
+                        break;
+                    case Type::String: {
+                        const char* text =
+                            reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
+                        v.s.assign(text ? text : "",
+                                   static_cast<size_t>(sqlite3_column_bytes(all, 2)));
+                        break;
+                    }
+                    default:
+                        log::Warning(
+                            "stored preferences: key '{}' has an unknown type; it is ignored",
+                            key ? key : "");
+                        continue;
+                }
+                values_[std::string(key ? key : "", static_cast<size_t>(keyLength))] = std::move(v);
+            }
+            if (failure.code == SQLITE_OK && src != SQLITE_DONE)
+                failure = {src, sqlite3_errmsg(db_)};
+            sqlite3_finalize(all);
+        }
+        if (failure.code == SQLITE_OK) {
+            const char* upsert =
+                "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+            int prc =
+                sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+            if (prc == SQLITE_OK)
+                prc = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1,
+                                         SQLITE_PREPARE_PERSISTENT, &remove_, nullptr);
+            if (prc != SQLITE_OK) failure = {prc, sqlite3_errmsg(db_)};
+        }
+        if (failure.code == SQLITE_OK) {
+            persistent_ = true;
+            return true;
+        }
+
+        Close();
+        values_.clear();
+        error = failure.message;
+        if (attempt > 0 || !IsDamage(failure.code)) return false;
+        log::Error("stored preferences: {} is damaged ({}); starting from defaults", path,
+                   failure.message);
+        MoveAside();
+    }
+    return false;
+}
+
+void Prefs::MoveAside()
+{
+    std::error_code ec;
+    std::string target =
+        path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 1; fs::exists(target, ec); ++n)
+        target = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) +
+                 "-" + std::to_string(n);
+    fs::rename(path_, target, ec);
+    if (ec) {
+        // Not movable: remove it, or the new database could not be made in its place.
+        log::Error("stored preferences: cannot move {} aside ({}); removing it", path_,
+                   ec.message());
+        fs::remove(path_, ec);
+    } else {
+        movedAside_ = target;
+        log::Error("stored preferences: the damaged file was kept as {}", target);
+    }
+    // The journal belongs to the old file; left behind it could be replayed into the new one.
+    fs::rename(path_ + "-wal", target + "-wal", ec);
+    if (ec) fs::remove(path_ + "-wal", ec);
+    fs::remove(path_ + "-shm", ec);
+}
+
+void Prefs::OpenInMemory()
+{
+    persistent_ = false;
+    values_.clear();
+}
+
+void Prefs::Close()
+{
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    upsert_ = remove_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    persistent_ = false;
+}
+
+std::string Prefs::DefaultPath()
+{
+    char* dir = SDL_GetPrefPath("NineRuns", "NineRuns");
+    if (!dir) {
+        log::Error("stored preferences: no preference folder ({})", SDL_GetError());
+        return {};
+    }
+    std::string path = std::string(dir) + "prefs.db";
+    SDL_free(dir);
+    return path;
+}
+
+// ============================================================================
+// Reading
+// ============================================================================
+
+const Prefs::Value* Prefs::Find(std::string_view key) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) const
+{
+    const Value* v = Find(key);
+    if (!v) return defaultValue;
+    if (v->type == Type::Int) return v->i;
+    if (v->type == Type::Float) return RoundToInt(v->f, defaultValue);
+    return defaultValue;
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) const
+{
+    const Value* v = Find(key);
+    if (!v) return defaultValue;
+    if (v->type == Type::Float) return v->f;
+    if (v->type == Type::Int) return static_cast<float>(v->i);
+    return defaultValue;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    const Value* v = Find(key);
+    if (!v || v->type != Type::String) return std::string(defaultValue);
+    return v->s;
+}
+
+bool Prefs::HasKey(std::string_view key) const
+{
+    return Find(key) != nullptr;
+}
+
+// ============================================================================
+// Writing
+// ============================================================================
+
+void Prefs::SetInt(std::string_view key, int32_t value)
+{
+    Value v;
+    v.type = Type::Int;
+    v.i = value;
+    Write(key, v);
+}
+
+void Prefs::SetFloat(std::string_view key, float value)
+{
+    Value v;
+    v.type = Type::Float;
+    v.f = value;
+    Write(key, v);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value)
+{
+    Value v;
+    v.type = Type::String;
+    v.s = std::string(value);
+    Write(key, v);
+}
+
+void Prefs::Write(std::string_view key, const Value& value)
+{
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        const Value& old = it->second;
+        // Settings such as a dragged volume slider may write every frame: skip what is unchanged.
+        if (old.type == value.type && old.i == value.i && old.s == value.s &&
+            std::memcmp(&old.f, &value.f, sizeof(float)) == 0)
+            return;
+        it->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+    if (!upsert_) return;
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(value.type));
+    switch (value.type) {
+        case Type::Int:
+            sqlite3_bind_int64(upsert_, 3, value.i);
+            break;
+        case Type::Float:
+            sqlite3_bind_double(upsert_, 3, static_cast<double>(value.f));
+            break;
+        case Type::String:
+            sqlite3_bind_text(upsert_, 3, value.s.data(), static_cast<int>(value.s.size()),
+                              SQLITE_TRANSIENT);
+            break;
+    }
+    const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE)
+        log::Error("stored preferences: cannot write '{}': {}", key, sqlite3_errmsg(db_));
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+}
+
+void Prefs::DeleteKey(std::string_view key)
+{
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    if (!remove_) return;
+    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(remove_);
+    if (rc != SQLITE_DONE)
+        log::Error("stored preferences: cannot delete '{}': {}", key, sqlite3_errmsg(db_));
+    sqlite3_reset(remove_);
+    sqlite3_clear_bindings(remove_);
+}
+
+void Prefs::DeleteAll()
+{
+    values_.clear();
+    if (!db_) return;
+    OpenFailure failure{SQLITE_OK, {}};
+    if (!Exec(db_, "DELETE FROM prefs", failure))
+        log::Error("stored preferences: cannot delete everything: {}", failure.message);
+}
+
+void Prefs::Save()
+{
+    if (!db_) return;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    // Busy only means another connection is reading; the journal keeps every write meanwhile.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+        log::Error("stored preferences: cannot save {}: {}", path_, sqlite3_errmsg(db_));
+}
+
+// ============================================================================
+// The engine's store
+// ============================================================================
+
+Prefs* Prefs::TryGet()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->GetModule<Prefs>() : nullptr;
+}
+
+Prefs& Prefs::Get()
+{
+    if (Prefs* p = TryGet()) return *p;
+    // An engine put together without the platform (a tool, a narrow test): keep the game
+    // running on values that last for the process.
+    static Prefs fallback(":memory:");
+    static bool warned = false;
+    if (!warned) log::Warning("stored preferences: none installed; values are kept in memory only");
+    warned = true;
+    return fallback;
+}
+
+Prefs& InstallPrefs(Engine& engine)
+{
+    std::string path = engine.config.prefsPath;
+    if (path.empty()) path = Prefs::DefaultPath();
+    Prefs& prefs = engine.AddModule(std::make_unique<Prefs>(path));
+    prefs.engine_ = &engine;
+    // Going to the background may be the last thing the app does before the system ends it.
+    prefs.pauseSubscription_ = engine.OnApplicationPause([&prefs](bool paused) {
+        if (paused) prefs.Save();
+    });
+    return prefs;
+}
+
+}  // namespace nr

@@ -1,0 +1,104 @@
+#pragma once
+// Stored preferences: a small typed key/value store in one SQLite file.
+//
+//   Prefs::Get().SetInt("NormalMode", 1);
+//   float total = Prefs::Get().GetFloat("TotalPoints");   // 0 when absent
+//
+// Every write is committed at once (WAL journal), so a crash or a kill loses nothing already
+// written; Save() and the app going to the background checkpoint the journal into the file.
+// Reads come from a copy held in memory and touch neither the file nor the heap.
+//
+// One type per key, the last one written. Reading a number as the other kind of number
+// converts it (a float read as an int is rounded to the nearest, saturating); reading a string
+// as a number, or a number as a string, gives the default.
+//
+// A file that cannot be opened or read as our database is moved aside to
+// "<file>.corrupt-<unix time>" with a logged message, and the game starts from defaults. If no
+// file can be used at all, the values live in memory for this session only.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace nr {
+
+class Prefs : public EngineModule
+{
+public:
+    // Opens (or creates) the database at path; ":memory:" keeps nothing.
+    explicit Prefs(std::string path);
+    ~Prefs() override;
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // The current engine's store.
+    static Prefs& Get();
+    static Prefs* TryGet();
+
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes are already committed; this moves the journal into the database file.
+    void Save();
+
+    const std::string& Path() const { return path_; }
+    // False when the values live only in memory (no usable file).
+    bool IsPersistent() const { return persistent_; }
+    // The file a damaged database was moved to at open, or "".
+    const std::string& MovedAsidePath() const { return movedAside_; }
+
+    // Where the game keeps its preferences when the configuration names no file.
+    static std::string DefaultPath();
+
+private:
+    enum class Type : int
+    {
+        Int = 0,
+        Float = 1,
+        String = 2
+    };
+    struct Value
+    {
+        Type type = Type::Int;
+        int32_t i = 0;
+        float f = 0;
+        std::string s;
+    };
+
+    bool Open(const std::string& path, std::string& error);
+    void Close();
+    void OpenInMemory();
+    void MoveAside();
+    void Write(std::string_view key, const Value& value);
+    const Value* Find(std::string_view key) const;
+
+    friend Prefs& InstallPrefs(Engine& engine);
+
+    std::string path_;
+    std::string movedAside_;
+    Engine* engine_ = nullptr;  // set when installed: the pause subscription is undone with it
+    Subscription pauseSubscription_ = 0;
+    bool persistent_ = false;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+// Adds the store for the engine's configured file and flushes it whenever the app pauses.
+Prefs& InstallPrefs(Engine& engine);
+
+}  // namespace nr
