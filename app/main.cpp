@@ -14,6 +14,7 @@
 #include "app/runtime.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
+#include "engine/render/graphics.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ struct Options
     uint64_t seed = 0;
     std::string prefs;
     std::string report;
+    std::string screenshot;
+    std::string window;
+    bool fullscreen = false;
 };
 
 void WriteReport(const std::string& path, nr::Engine& engine, const Options& opt)
@@ -69,6 +73,9 @@ int main(int argc, char** argv)
     cli.add_option("--seed", opt.seed, "seed of the random numbers");
     cli.add_option("--prefs", opt.prefs, "stored-preferences database file");
     cli.add_option("--report", opt.report, "write a JSON summary here at exit");
+    cli.add_option("--screenshot", opt.screenshot, "write the last frame here as PNG at exit");
+    cli.add_option("--window", opt.window, "window size in pixels, WIDTHxHEIGHT (default 1280x720)");
+    cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -88,6 +95,20 @@ int main(int argc, char** argv)
     def.headless = opt.headless;
     def.seed = opt.seed;
     def.prefsPath = opt.prefs;
+    def.screenshotPath = opt.screenshot;
+    def.fullscreen = opt.fullscreen;
+    if (!opt.window.empty()) {
+        int w = 0, h = 0;
+        char extra = 0;
+        if (std::sscanf(opt.window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 || w > 16384 ||
+            h > 16384) {
+            std::fprintf(stderr, "ninerun: --window wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n",
+                         opt.window.c_str());
+            return 2;
+        }
+        def.windowWidth = w;
+        def.windowHeight = h;
+    }
     nr::Runtime runtime(def);
     nr::Engine& engine = runtime.GetEngine();
 
@@ -113,5 +134,12 @@ int main(int argc, char** argv)
     }
     engine.NotifyApplicationQuit();
     if (!opt.report.empty()) WriteReport(opt.report, engine, opt);
+    if (!opt.screenshot.empty()) {
+        nr::Graphics* graphics = nr::Graphics::Get();
+        if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {
+            std::fprintf(stderr, "ninerun: could not write the screenshot %s\n", opt.screenshot.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

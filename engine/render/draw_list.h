@@ -1,4 +1,3 @@
-// TEAM NOTE (lead; delete this line when you edit the file): read /tmp/nr_team_rules.md now — binding rules for everyone working in this checkout (no spec mentions in code, own build dir, commit only your paths, tests, deadline).
 #pragma once
 // Screen-space drawing handed from the user interface to the renderer: coloured, textured
 // triangles in pixels (origin top left, y down), in painter's order, plus the CPU images they

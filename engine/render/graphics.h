@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/draw_list.h"
@@ -54,14 +55,22 @@ public:
     // Under the null device, still sort and batch the world each frame (for tests of batching).
     void SetBatchWithoutGpu(bool on) { batchWithoutGpu_ = on; }
 
-    // Writes the last drawn frame as PNG. False (and logged) without a GPU or on failure.
+    // Keep a copy of every drawn frame (set when a screenshot path is configured).
+    void KeepFrames(bool on) { keepFrames_ = on; }
+    // Writes the last drawn frame as PNG. False (and logged) without a kept frame or on failure.
     bool SaveScreenshot(const std::string& path);
+    // The last kept frame, RGBA rows top to bottom (empty until one is kept).
+    const std::vector<uint8_t>& LastFrame() const { return lastFrame_; }
+    int LastFrameWidth() const { return lastWidth_; }
+    int LastFrameHeight() const { return lastHeight_; }
 
     void Render(Engine& engine) override;
     void SceneUnloaded(Engine& engine) override;
 
 private:
     void DrawStatsOverlay();
+    void ReadKeys();
+    void AdvanceMaterials(float dt);
 
     Engine& engine_;
     std::unique_ptr<RenderDevice> device_;
@@ -72,7 +81,12 @@ private:
     bool statsOverlay_ = false;
     bool batchWithoutGpu_ = false;
     bool keepFrames_ = false;  // read back every frame for a screenshot at exit
+    bool watchKeys_ = false;   // a visible window: F3 and F4 are read here
     bool f3WasDown_ = false;
+    bool f4WasDown_ = false;
+    std::vector<uint8_t> lastFrame_;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    std::vector<class Camera*> cameras_;
 };
 
 }  // namespace nr

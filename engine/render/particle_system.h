@@ -43,7 +43,8 @@ public:
     float StartSize = 1;       // may change while running; new particles take the new size
     float StartSizeVariation = 0;  // +- this fraction of StartSize
     Color StartColor = Color::White();
-    Color StartColorAlt = Color::White();  // each particle picks between the two
+    Color StartColorAlt = Color::White();
+    bool RandomBetweenColors = false;  // each particle picks a colour between the two
     float GravityModifier = 0;             // times 9.81 units/s^2 downwards
     bool WorldSpace = true;  // particles stay where they were emitted when the emitter moves
     int MaxParticles = 200;

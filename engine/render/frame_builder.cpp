@@ -1,0 +1,271 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/render/debug_lines.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/textures.h"
+
+namespace nr {
+
+// ============================================================================
+// Helpers
+// ============================================================================
+
+uint32_t PackColor(const Color& c)
+{
+    auto b = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+namespace {
+
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+std::vector<std::string>& SortingLayers()
+{
+    static std::vector<std::string> names = {"Background", "Default", "Foreground", "Effects"};
+    return names;
+}
+
+// Outside the view when every corner of the box lies beyond the same clip plane.
+bool OutsideView(const Box& box, const Mat4& viewProjection)
+{
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = box.center + Vec3((i & 1) ? box.extents.x : -box.extents.x,
+                                              (i & 2) ? box.extents.y : -box.extents.y,
+                                              (i & 4) ? box.extents.z : -box.extents.z);
+        const Vec4 c = viewProjection * Vec4(corner, 1);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return true;
+    return false;
+}
+
+BatchState StateOf(const Renderer& r, bool forceTransparent)
+{
+    const Material& m = r.material;
+    BatchState s;
+    s.shader = m.shader;
+    s.texture = TextureId(m.texture);
+    s.additive = m.additive;
+    s.transparent = forceTransparent || m.IsTransparent();
+    if (m.shader == ShaderKind::Water || m.shader == ShaderKind::Gradient) s.paramsKey = r.CreationIndex();
+    return s;
+}
+
+uint64_t KeyOf(const BatchState& s)
+{
+    return (static_cast<uint64_t>(s.shader) << 60) | (static_cast<uint64_t>(s.additive) << 59) |
+           (static_cast<uint64_t>(s.texture & 0xff) << 48) | (s.paramsKey & 0xffffffffffffull);
+}
+
+void Params(const Material& m, Vec4 (&out)[3])
+{
+    auto v = [](const Color& c) { return Vec4(c.r, c.g, c.b, c.a); };
+    if (m.shader == ShaderKind::Water) {
+        out[0] = v(m.HasColor("_WaveColor") ? m.GetColor("_WaveColor") : Color{1, 1, 1, 1});
+        out[1] = Vec4(m.flowPhase, 0, 0);
+    } else if (m.shader == ShaderKind::Gradient) {
+        out[0] = v(m.HasColor("_TopColor") ? m.GetColor("_TopColor") : m.color);
+        out[1] = v(m.HasColor("_BottomColor") ? m.GetColor("_BottomColor") : m.color);
+    }
+}
+
+}  // namespace
+
+int FrameBuilder::SortingLayerIndex(const std::string& name)
+{
+    const auto& names = SortingLayers();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == "Default") return static_cast<int>(i);
+    return 0;
+}
+
+void FrameBuilder::SetSortingLayers(std::vector<std::string> names)
+{
+    if (!names.empty()) SortingLayers() = std::move(names);
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+void FrameBuilder::Begin()
+{
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+    lines.clear();
+    passes.clear();
+}
+
+void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
+{
+    CameraPass pass;
+    pass.viewProjection = camera.ViewProjection();
+    pass.cameraPosition = camera.transform().Position();
+    pass.clear = camera.ClearFlags;
+    pass.background = camera.BackgroundColor;
+    pass.firstBatch = static_cast<uint32_t>(batches.size());
+
+    const Mat4 view = camera.ViewMatrix();
+    opaque_.clear();
+    transparent_.clear();
+    for (Renderer* r : Renderer::All()) {
+        GameObject& o = r->gameObject();
+        if (!camera.CullingMask.Contains(o.layer)) continue;
+        const bool isParticles = dynamic_cast<ParticleSystem*>(r) != nullptr;
+        if (isParticles) {
+            if (static_cast<ParticleSystem*>(r)->ParticleCount() == 0) continue;
+        } else if (OutsideView(r->WorldBounds(), pass.viewProjection)) {
+            continue;
+        }
+        const bool isMesh = dynamic_cast<MeshRenderer*>(r) != nullptr;
+        Item item{r, 0, 0, FrameBuilder::SortingLayerIndex(r->SortingLayer), r->OrderInLayer, r->CreationIndex(),
+                  StateOf(*r, !isMesh)};
+        item.stateKey = KeyOf(item.state);
+        item.depth = -(view * Vec4(o.transform().Position(), 1)).z;
+        (item.state.transparent ? transparent_ : opaque_).push_back(item);
+    }
+    // Opaque: grouped by state, front to back inside a group (cheaper for depth testing).
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
+        return a.creation < b.creation;
+    });
+    // Transparent: painter's order by sorting layer, order in layer, then back to front.
+    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
+        return a.creation < b.creation;
+    });
+    for (const Item& item : opaque_) Emit(item, camera);
+    for (const Item& item : transparent_) Emit(item, camera);
+    pass.renderers = static_cast<int>(opaque_.size() + transparent_.size());
+    pass.batchCount = static_cast<uint32_t>(batches.size()) - pass.firstBatch;
+
+    pass.firstLine = static_cast<uint32_t>(lines.size());
+    if (withDebugLines)
+        for (const auto& l : debug::DebugLines::Get().Lines()) {
+            const uint32_t c = PackColor(l.color);
+            lines.push_back({l.from, c});
+            lines.push_back({l.to, c});
+        }
+    pass.lineVertexCount = static_cast<uint32_t>(lines.size()) - pass.firstLine;
+    passes.push_back(pass);
+}
+
+void FrameBuilder::AddToBatch(const Item& item, uint32_t firstIndex)
+{
+    const uint32_t count = static_cast<uint32_t>(indices.size()) - firstIndex;
+    if (count == 0) return;
+    const bool sameAsLast = !batches.empty() && batches.back().state == item.state &&
+                            batches.back().firstIndex + batches.back().indexCount == firstIndex &&
+                            batches.size() > (passes.empty() ? 0 : passes.back().firstBatch + passes.back().batchCount);
+    if (sameAsLast) {
+        batches.back().indexCount += count;
+        return;
+    }
+    WorldBatch b;
+    b.state = item.state;
+    b.firstIndex = firstIndex;
+    b.indexCount = count;
+    Params(item.renderer->material, b.params);
+    batches.push_back(b);
+}
+
+void FrameBuilder::Emit(const Item& item, const Camera& camera)
+{
+    const uint32_t firstIndex = static_cast<uint32_t>(indices.size());
+    if (dynamic_cast<SpriteRenderer*>(item.renderer))
+        EmitSprite(item);
+    else if (dynamic_cast<MeshRenderer*>(item.renderer))
+        EmitMesh(item);
+    else if (dynamic_cast<ParticleSystem*>(item.renderer))
+        EmitParticles(item, camera);
+    AddToBatch(item, firstIndex);
+}
+
+void FrameBuilder::EmitSprite(const Item& item)
+{
+    const auto& sr = static_cast<const SpriteRenderer&>(*item.renderer);
+    const SpriteShape& shape = sr.Shape();
+    const Material& m = sr.material;
+    const Mat4 toWorld = sr.transform().LocalToWorld();
+    const Vec3 normal = glm::normalize(Vec3(toWorld * Vec4(0, 0, -1, 0)));
+    const Color tint = Mul(sr.color, m.color);
+    const uint32_t emission = PackColor(m.GetColor("_EmissionColor"));
+    const Vec2 size = glm::max(shape.max - shape.min, Vec2(1e-6f));
+    const float fx = sr.FlipX ? -1.0f : 1.0f, fy = sr.FlipY ? -1.0f : 1.0f;
+    const auto base = static_cast<uint32_t>(vertices.size());
+    for (const SpriteVertex& v : shape.vertices) {
+        const Vec2 local{v.position.x * fx, v.position.y * fy};
+        const Vec2 uv = (v.position - shape.min) / size * m.textureScale + m.textureOffset;
+        vertices.push_back({Vec3(toWorld * Vec4(local, 0, 1)), normal, uv, PackColor(Mul(v.color, tint)), emission});
+    }
+    for (uint32_t i : shape.indices) indices.push_back(base + i);
+}
+
+void FrameBuilder::EmitMesh(const Item& item)
+{
+    const auto& mr = static_cast<const MeshRenderer&>(*item.renderer);
+    const Mesh& mesh = mr.GetMesh();
+    const Material& m = mr.material;
+    const Mat4 toWorld = mr.transform().LocalToWorld();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toWorld)));
+    const uint32_t color = PackColor(m.color);
+    const uint32_t emission = PackColor(m.GetColor("_EmissionColor"));
+    const auto base = static_cast<uint32_t>(vertices.size());
+    for (const MeshVertex& v : mesh.vertices) {
+        const Vec3 n = normalMatrix * v.normal;
+        const float len = glm::length(n);
+        vertices.push_back({Vec3(toWorld * Vec4(v.position, 1)), len > 0 ? n / len : n,
+                            v.uv * m.textureScale + m.textureOffset, color, emission});
+    }
+    for (uint32_t i : mesh.indices) indices.push_back(base + i);
+}
+
+void FrameBuilder::EmitParticles(const Item& item, const Camera& camera)
+{
+    const auto& ps = static_cast<const ParticleSystem&>(*item.renderer);
+    const Material& m = ps.material;
+    const Quat camRot = camera.transform().Rotation();
+    const Vec3 right = camRot * Vec3(0.5f, 0, 0), up = camRot * Vec3(0, 0.5f, 0);
+    const Vec3 normal = camRot * Vec3(0, 0, -1);
+    const Mat4 toWorld = ps.transform().LocalToWorld();
+    const uint32_t emission = PackColor(m.GetColor("_EmissionColor"));
+    const Particle* particles = ps.Particles();
+    for (int i = 0; i < ps.ParticleCount(); ++i) {
+        const Particle& p = particles[i];
+        const float t = p.age / p.lifetime;
+        const float size = p.size * (1 + (ps.EndSizeFactor - 1) * t);
+        const Color fade = Lerp(Color::White(), ps.EndColor, t);
+        const uint32_t color = PackColor(Mul(Mul(p.color, fade), m.color));
+        const Vec3 c = ps.WorldSpace ? p.position : Vec3(toWorld * Vec4(p.position, 1));
+        const Vec3 r = right * size, u = up * size;
+        const auto base = static_cast<uint32_t>(vertices.size());
+        const Vec2 s = m.textureScale, o = m.textureOffset;
+        vertices.push_back({c - r - u, normal, Vec2(0, 0) * s + o, color, emission});
+        vertices.push_back({c + r - u, normal, Vec2(1, 0) * s + o, color, emission});
+        vertices.push_back({c + r + u, normal, Vec2(1, 1) * s + o, color, emission});
+        vertices.push_back({c - r + u, normal, Vec2(0, 1) * s + o, color, emission});
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + k);
+    }
+}
+
+}  // namespace nr

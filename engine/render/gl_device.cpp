@@ -1,0 +1,563 @@
+// The GLES 3.0 device: an SDL window (or the offscreen driver's surface) with its context,
+// two shader programs (world and screen), streamed vertex buffers and the texture caches.
+// Only GLES 3.0 calls and "#version 300 es" shaders, so the same code runs on phones.
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/render/frame_builder.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_device.h"
+#include "engine/render/textures.h"
+
+namespace nr {
+
+namespace {
+
+// ============================================================================
+// Shaders
+// ============================================================================
+
+constexpr const char* kWorldVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aEmission;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+out float vDistance;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vNormal = aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vEmission = aEmission.rgb * aEmission.a;
+    vDistance = distance(aPosition, uCameraPosition);
+}
+)";
+
+constexpr const char* kWorldFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+in float vDistance;
+uniform sampler2D uTexture;
+uniform int uShader;  // 0 unlit, 1 lit, 2 water, 3 gradient
+uniform vec3 uTowardsLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec4 uParams[3];
+out vec4 fragColor;
+void main() {
+    vec4 base = vColor;
+    if (uShader == 2) {
+        // Two layers of the same ripples drifting at different rates look like flowing water.
+        float a = texture(uTexture, vUv + uParams[1].xy).r;
+        float b = texture(uTexture, vUv * 0.73 + uParams[1].yx * 0.6 + vec2(0.31, 0.17)).r;
+        float crest = smoothstep(0.82, 1.0, (a + b) * 0.5);
+        base.rgb = mix(base.rgb * (0.85 + 0.15 * a), uParams[0].rgb, crest * uParams[0].a);
+    } else if (uShader == 3) {
+        base *= mix(uParams[1], uParams[0], clamp(vUv.y, 0.0, 1.0));
+    } else {
+        base *= texture(uTexture, vUv);
+    }
+    vec3 rgb = base.rgb;
+    if (uShader == 1) {
+        float diffuse = max(dot(normalize(vNormal), uTowardsLight), 0.0);
+        rgb *= uAmbient + uLightColor * diffuse;
+    }
+    rgb += vEmission;
+    if (uFog > 0.5) {
+        float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f);
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+constexpr const char* kScreenVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kScreenFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+GLuint Compile(GLenum kind, const char* source)
+{
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[2048] = {};
+        glGetShaderInfoLog(s, sizeof text, nullptr, text);
+        log::Error("shader did not compile: {}", text);
+    }
+    return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment)
+{
+    const GLuint p = glCreateProgram();
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[2048] = {};
+        glGetProgramInfoLog(p, sizeof text, nullptr, text);
+        log::Error("shader program did not link: {}", text);
+    }
+    return p;
+}
+
+struct WorldProgram
+{
+    GLuint id = 0;
+    GLint viewProjection, cameraPosition, texture, shader, towardsLight, lightColor, ambient, fog, fogColor,
+        fogRange, params;
+    void Load()
+    {
+        id = Link(kWorldVertex, kWorldFragment);
+        viewProjection = glGetUniformLocation(id, "uViewProjection");
+        cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+        texture = glGetUniformLocation(id, "uTexture");
+        shader = glGetUniformLocation(id, "uShader");
+        towardsLight = glGetUniformLocation(id, "uTowardsLight");
+        lightColor = glGetUniformLocation(id, "uLightColor");
+        ambient = glGetUniformLocation(id, "uAmbient");
+        fog = glGetUniformLocation(id, "uFog");
+        fogColor = glGetUniformLocation(id, "uFogColor");
+        fogRange = glGetUniformLocation(id, "uFogRange");
+        params = glGetUniformLocation(id, "uParams");
+    }
+};
+
+struct ScreenProgram
+{
+    GLuint id = 0;
+    GLint screen, texture;
+    void Load()
+    {
+        id = Link(kScreenVertex, kScreenFragment);
+        screen = glGetUniformLocation(id, "uScreen");
+        texture = glGetUniformLocation(id, "uTexture");
+    }
+};
+
+GLuint UploadTexture(const Image& image, bool repeat, GLuint existing = 0)
+{
+    GLuint tex = existing;
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeat) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return tex;
+}
+
+// ============================================================================
+// The device
+// ============================================================================
+
+class GlDevice : public RenderDevice
+{
+public:
+    bool Open(const DeviceDef& def)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log::Error("renderer: no video ({})", SDL_GetError());
+            return false;
+        }
+        videoStarted_ = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (!def.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+        if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
+                                   def.height, flags);
+        if (!window_) {
+            log::Error("renderer: no window ({})", SDL_GetError());
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            log::Error("renderer: no GLES 3.0 context ({})", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(def.offscreen ? 0 : 1);
+        log::Info("renderer: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+        world_.Load();
+        screen_.Load();
+        glGenVertexArrays(1, &worldVao_);
+        glGenVertexArrays(1, &lineVao_);
+        glGenVertexArrays(1, &screenVao_);
+        glGenBuffers(1, &worldVbo_);
+        glGenBuffers(1, &worldIbo_);
+        glGenBuffers(1, &lineVbo_);
+        glGenBuffers(1, &screenVbo_);
+        glGenBuffers(1, &screenIbo_);
+        SetUpLayouts();
+        return true;
+    }
+
+    ~GlDevice() override
+    {
+        if (context_) {
+            for (GLuint t : textures_)
+                if (t) glDeleteTextures(1, &t);
+            for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t.texture);
+            const GLuint buffers[] = {worldVbo_, worldIbo_, lineVbo_, screenVbo_, screenIbo_};
+            glDeleteBuffers(5, buffers);
+            const GLuint vaos[] = {worldVao_, lineVao_, screenVao_};
+            glDeleteVertexArrays(3, vaos);
+            glDeleteProgram(world_.id);
+            glDeleteProgram(screen_.id);
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool HasGpu() const override { return true; }
+
+    Vec2 DrawableSize() const override
+    {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+
+    void Draw(const FrameBuilder& world, const UiDrawList* const* lists, int listCount, RenderStats& stats) override
+    {
+        ++frame_;
+        const Vec2 size = DrawableSize();
+        width_ = static_cast<int>(size.x);
+        height_ = static_cast<int>(size.y);
+        glViewport(0, 0, width_, height_);
+        stats.drawCalls = 0;
+        if (world.passes.empty()) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        DrawWorld(world, stats);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        stats.uiBatches = 0;
+        for (int i = 0; i < listCount; ++i) DrawScreenList(*lists[i], stats);
+        glDisable(GL_SCISSOR_TEST);
+        EvictUiTextures();
+    }
+
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override
+    {
+        width = width_;
+        height = height_;
+        if (width <= 0 || height <= 0) return false;
+        const size_t row = static_cast<size_t>(width) * 4;
+        rgba.resize(row * static_cast<size_t>(height));
+        scratch_.resize(rgba.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        // GL rows start at the bottom; images start at the top. The window is opaque.
+        for (int y = 0; y < height; ++y)
+            std::copy_n(&scratch_[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        return true;
+    }
+
+    void Present() override { SDL_GL_SwapWindow(window_); }
+
+private:
+    void SetUpLayouts()
+    {
+        glBindVertexArray(worldVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, worldIbo_);
+        const auto stride = static_cast<GLsizei>(sizeof(WorldVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, color)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(WorldVertex, emission)));
+
+        glBindVertexArray(lineVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+        const auto lstride = static_cast<GLsizei>(sizeof(LineVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, lstride, reinterpret_cast<void*>(offsetof(LineVertex, position)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, lstride, reinterpret_cast<void*>(offsetof(LineVertex, color)));
+        glVertexAttrib3f(1, 0, 0, -1);
+        glVertexAttrib2f(2, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 0, 0);
+
+        glBindVertexArray(screenVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIbo_);
+        const auto sstride = static_cast<GLsizei>(sizeof(UiVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glBindVertexArray(0);
+    }
+
+    GLuint WorldTexture(int id)
+    {
+        if (id < 0 || id >= kTextureCount) id = 0;
+        if (!textures_[static_cast<size_t>(id)]) {
+            Image image;
+            GenerateTexture(id, image);
+            textures_[static_cast<size_t>(id)] = UploadTexture(image, true);
+        }
+        return textures_[static_cast<size_t>(id)];
+    }
+
+    void DrawWorld(const FrameBuilder& world, RenderStats& stats)
+    {
+        if (world.passes.empty()) return;
+        glBindVertexArray(worldVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(world.vertices.size() * sizeof(WorldVertex)),
+                     world.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, worldIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(world.indices.size() * sizeof(uint32_t)),
+                     world.indices.data(), GL_STREAM_DRAW);
+
+        const LightingState& l = world.lighting;
+        glUseProgram(world_.id);
+        glUniform1i(world_.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        const Vec3 towards = glm::normalize(l.towardsLight);
+        glUniform3f(world_.towardsLight, towards.x, towards.y, towards.z);
+        glUniform3f(world_.lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
+        glUniform3f(world_.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        glUniform1f(world_.fog, l.fog ? 1.0f : 0.0f);
+        glUniform3f(world_.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+        glUniform2f(world_.fogRange, l.fogStart, l.fogEnd);
+
+        for (const CameraPass& pass : world.passes) {
+            GLbitfield clear = 0;
+            if (pass.clear == CameraClear::SolidColor) {
+                glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
+                clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            } else if (pass.clear == CameraClear::DepthOnly) {
+                clear = GL_DEPTH_BUFFER_BIT;
+            }
+            glDepthMask(GL_TRUE);
+            if (clear) glClear(clear);
+            glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
+            glUniform3f(world_.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(worldVao_);
+            for (uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
+                const WorldBatch& batch = world.batches[b];
+                const BatchState& s = batch.state;
+                if (s.transparent) {
+                    glEnable(GL_BLEND);
+                    if (s.additive)
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    else
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+                glUniform1i(world_.shader, static_cast<GLint>(s.shader));
+                glUniform4fv(world_.params, 3, &batch.params[0].x);
+                glBindTexture(GL_TEXTURE_2D, WorldTexture(s.texture));
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
+                ++stats.drawCalls;
+                stats.triangles += static_cast<int>(batch.indexCount / 3);
+            }
+            if (pass.lineVertexCount > 0) {
+                glDisable(GL_DEPTH_TEST);
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glBindVertexArray(lineVao_);
+                glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.lineVertexCount * sizeof(LineVertex)),
+                             &world.lines[pass.firstLine], GL_STREAM_DRAW);
+                glUniform1i(world_.shader, 0);
+                glBindTexture(GL_TEXTURE_2D, WorldTexture(0));
+                glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(pass.lineVertexCount));
+                ++stats.drawCalls;
+            }
+        }
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+    }
+
+    GLuint UiTexture(const Image* image)
+    {
+        if (!image || image->width <= 0 || image->height <= 0) return WorldTexture(0);
+        auto& entry = uiTextures_[image->id];
+        if (!entry.texture || entry.version != image->version) {
+            entry.texture = UploadTexture(*image, false, entry.texture);
+            entry.version = image->version;
+        }
+        entry.lastFrame = frame_;
+        return entry.texture;
+    }
+
+    // Textures of images that stopped being drawn go after a few seconds.
+    void EvictUiTextures()
+    {
+        for (auto it = uiTextures_.begin(); it != uiTextures_.end();) {
+            if (frame_ - it->second.lastFrame > 300) {
+                glDeleteTextures(1, &it->second.texture);
+                it = uiTextures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void DrawScreenList(const UiDrawList& list, RenderStats& stats)
+    {
+        if (list.commands.empty()) return;
+        glUseProgram(screen_.id);
+        glUniform2f(screen_.screen, static_cast<float>(width_), static_cast<float>(height_));
+        glUniform1i(screen_.texture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(screenVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                     list.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                     list.indices.data(), GL_STREAM_DRAW);
+        for (const UiDrawCommand& cmd : list.commands) {
+            if (cmd.indexCount == 0) continue;
+            if (cmd.clip.width > 0) {
+                glEnable(GL_SCISSOR_TEST);
+                const int x = static_cast<int>(cmd.clip.x), y = static_cast<int>(cmd.clip.y);
+                const int w = static_cast<int>(cmd.clip.width), h = static_cast<int>(cmd.clip.height);
+                glScissor(x, height_ - (y + h), std::max(w, 0), std::max(h, 0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, UiTexture(cmd.image));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
+            ++stats.drawCalls;
+            ++stats.uiBatches;
+        }
+        glBindVertexArray(0);
+    }
+
+    struct CachedImage
+    {
+        GLuint texture = 0;
+        uint32_t version = 0;
+        uint64_t lastFrame = 0;
+    };
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool videoStarted_ = false;
+    WorldProgram world_;
+    ScreenProgram screen_;
+    GLuint worldVao_ = 0, lineVao_ = 0, screenVao_ = 0;
+    GLuint worldVbo_ = 0, worldIbo_ = 0, lineVbo_ = 0, screenVbo_ = 0, screenIbo_ = 0;
+    std::array<GLuint, kTextureCount> textures_{};
+    std::unordered_map<uint32_t, CachedImage> uiTextures_;
+    std::vector<uint8_t> scratch_;
+    int width_ = 0, height_ = 0;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> CreateGlDevice(const DeviceDef& def)
+{
+    auto device = std::make_unique<GlDevice>();
+    if (!device->Open(def)) return nullptr;
+    return device;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
+{
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width * height * 4)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log::Error("screenshot: {}", SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) log::Error("screenshot: could not write {}: {}", path, IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace nr
