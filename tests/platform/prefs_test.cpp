@@ -1,0 +1,251 @@
+// Stored preferences: what survives a reopen, absent keys, awkward keys, one type per key, and
+// damaged files that are moved aside so the game starts from defaults.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "platform/prefs.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int counter = 0;
+        dir = fs::temp_directory_path() /
+              ("ninerun-prefs-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::create_directories(dir);
+        path = (dir / "prefs.db").string();
+        log::SetSink([this](LogLevel level, std::string_view line) {
+            if (level >= LogLevel::Error) errors.emplace_back(line);
+        });
+    }
+    void TearDown() override
+    {
+        log::SetSink(nullptr);
+        fs::remove_all(dir);
+    }
+    void WriteFile(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    std::vector<std::string> FilesNamed(const std::string& prefix)
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind(prefix, 0) == 0)
+                out.push_back(e.path().string());
+        return out;
+    }
+
+    fs::path dir;
+    std::string path;
+    std::vector<std::string> errors;
+};
+
+TEST_F(PrefsFile, ValuesSurviveAReopen)
+{
+    {
+        Prefs p(path);
+        ASSERT_TRUE(p.IsPersistent());
+        p.SetInt("NormalMode", 1);
+        p.SetInt("Meadow", std::numeric_limits<int32_t>::min());
+        p.SetInt("Skyline", std::numeric_limits<int32_t>::max());
+        p.SetFloat("TotalPoints", 1234.5f);
+        p.SetFloat("GlobalVolume", 0.1f);
+        p.SetString("Name", "Ada");
+        p.SetInt("Gone", 7);
+        p.DeleteKey("Gone");
+    }
+    Prefs again(path);
+    EXPECT_EQ(again.GetInt("NormalMode"), 1);
+    EXPECT_EQ(again.GetInt("Meadow"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(again.GetInt("Skyline"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(again.GetFloat("TotalPoints"), 1234.5f);
+    EXPECT_EQ(again.GetFloat("GlobalVolume"), 0.1f);  // exactly the float that was written
+    EXPECT_EQ(again.GetString("Name"), "Ada");
+    EXPECT_FALSE(again.HasKey("Gone"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PrefsFile, EveryWriteIsCommittedAtOnce)
+{
+    Prefs writer(path);
+    writer.SetFloat("highscore", 99.5f);
+    writer.SetInt("VibrationState", 0);
+    // A second connection sees the writes while the first is still open: nothing is pending.
+    Prefs reader(path);
+    EXPECT_EQ(reader.GetFloat("highscore"), 99.5f);
+    EXPECT_TRUE(reader.HasKey("VibrationState"));
+    writer.DeleteAll();
+    Prefs afterDelete(path);
+    EXPECT_FALSE(afterDelete.HasKey("highscore"));
+    EXPECT_FALSE(afterDelete.HasKey("VibrationState"));
+}
+
+TEST_F(PrefsFile, AbsentKeysReadAsZeroOrTheGivenDefault)
+{
+    Prefs p(path);
+    EXPECT_FALSE(p.HasKey("TotalPoints"));
+    EXPECT_EQ(p.GetInt("NormalMode"), 0);
+    EXPECT_EQ(p.GetFloat("TotalPoints"), 0.0f);
+    EXPECT_EQ(p.GetString("Name"), "");
+    EXPECT_EQ(p.GetInt("VibrationState", 1), 1);
+    EXPECT_EQ(p.GetFloat("GlobalVolume", 1.0f), 1.0f);
+    EXPECT_EQ(p.GetString("Name", "Player"), "Player");
+    p.DeleteKey("NeverThere");  // not an error
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PrefsFile, KeysAndTextAreStoredAsTheyAre)
+{
+    const std::vector<std::string> keys = {
+        "it's", "a\"b",      "x'); DROP TABLE prefs; --",    "semi;colon",
+        "",     "ünïcødé ✓", std::string("nul\0inside", 10),
+    };
+    {
+        Prefs p(path);
+        for (size_t i = 0; i < keys.size(); ++i)
+            p.SetString(keys[i], keys[(i + 1) % keys.size()] + "; '\"");
+    }
+    Prefs again(path);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_TRUE(again.HasKey(keys[i])) << keys[i];
+        EXPECT_EQ(again.GetString(keys[i]), keys[(i + 1) % keys.size()] + "; '\"") << keys[i];
+    }
+    EXPECT_FALSE(again.HasKey("nul"));  // the key is not cut at the NUL
+}
+
+TEST_F(PrefsFile, OneTypePerKeyAndNumbersConvert)
+{
+    Prefs p(path);
+    p.SetFloat("f", 2.6f);
+    p.SetFloat("neg", -2.5f);
+    p.SetFloat("huge", 1e20f);
+    p.SetInt("i", 7);
+    p.SetString("s", "12");
+    EXPECT_EQ(p.GetInt("f"), 3);     // rounded to the nearest
+    EXPECT_EQ(p.GetInt("neg"), -2);  // halves to even
+    EXPECT_EQ(p.GetInt("huge"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(p.GetFloat("i"), 7.0f);
+    EXPECT_EQ(p.GetInt("s", -1), -1);  // text is not read as a number
+    EXPECT_EQ(p.GetFloat("s", -1), -1.0f);
+    EXPECT_EQ(p.GetString("i", "none"), "none");
+    // The last write decides the type, and it survives a reopen.
+    p.SetInt("f", 4);
+    p.SetString("i", "seven");
+    Prefs again(path);
+    EXPECT_EQ(again.GetFloat("f"), 4.0f);
+    EXPECT_EQ(again.GetInt("f"), 4);
+    EXPECT_EQ(again.GetString("i"), "seven");
+    EXPECT_EQ(again.GetInt("i"), 0);
+}
+
+TEST_F(PrefsFile, AFileThatIsNoDatabaseIsMovedAsideAndDefaultsUsed)
+{
+    WriteFile(path, "this is not a database, just some text that was left here");
+    WriteFile(path + "-wal", "stale journal");
+    Prefs p(path);
+    EXPECT_TRUE(p.IsPersistent());
+    EXPECT_FALSE(p.HasKey("TotalPoints"));
+    EXPECT_EQ(p.GetInt("NormalMode"), 0);
+    ASSERT_FALSE(p.MovedAsidePath().empty());
+    EXPECT_EQ(p.MovedAsidePath().rfind(path + ".corrupt-", 0), 0u);
+    std::ifstream kept(p.MovedAsidePath());
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "this is not a database, just some text that was left here");
+    EXPECT_FALSE(errors.empty());
+    // The fresh file works and keeps what is written from now on.
+    p.SetInt("NormalMode", 1);
+    Prefs again(path);
+    EXPECT_EQ(again.GetInt("NormalMode"), 1);
+    EXPECT_TRUE(again.MovedAsidePath().empty());
+}
+
+TEST_F(PrefsFile, ADatabaseWithDamagedPagesIsMovedAside)
+{
+    {
+        Prefs p(path);
+        // Enough rows for several pages, so there is a page to damage past the header.
+        for (int i = 0; i < 400; ++i)
+            p.SetString("key" + std::to_string(i), std::string(60, 'v'));
+    }
+    ASSERT_GT(fs::file_size(path), 4 * 4096u);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 + 16);
+        const std::string junk(3000, '\xA5');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    Prefs p(path);
+    EXPECT_FALSE(p.MovedAsidePath().empty());
+    EXPECT_FALSE(p.HasKey("key0"));
+    EXPECT_EQ(FilesNamed("prefs.db.corrupt-").size(), 1u);
+    p.SetFloat("TotalPoints", 5);
+    EXPECT_EQ(Prefs(path).GetFloat("TotalPoints"), 5.0f);
+}
+
+TEST_F(PrefsFile, AnotherAppsTableIsTreatedAsDamage)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    Prefs p(path);
+    EXPECT_TRUE(p.IsPersistent());
+    EXPECT_FALSE(p.MovedAsidePath().empty());
+    p.SetInt("NormalMode", 1);
+    EXPECT_EQ(Prefs(path).GetInt("NormalMode"), 1);
+}
+
+TEST_F(PrefsFile, NoUsableFolderKeepsTheValuesForTheSession)
+{
+    const std::string nowhere = (dir / "missing" / "folder" / "prefs.db").string();
+    Prefs p(nowhere);
+    EXPECT_FALSE(p.IsPersistent());
+    EXPECT_FALSE(errors.empty());
+    p.SetInt("NormalMode", 1);
+    EXPECT_EQ(p.GetInt("NormalMode"), 1);
+    p.Save();
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(PrefsFile, GoingToTheBackgroundMovesTheJournalIntoTheFile)
+{
+    auto copyWithoutJournal = [&] {
+        const std::string copy = (dir / "copy.db").string();
+        fs::remove(copy);
+        fs::copy_file(path, copy);
+        return Prefs(copy).GetFloat("TotalPoints", -1);
+    };
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    // The installed store uses the configured file.
+    EXPECT_EQ(Prefs::Get().Path(), world.PrefsPath());
+    path = world.PrefsPath();
+    Prefs::Get().SetFloat("TotalPoints", 1500);
+    EXPECT_EQ(copyWithoutJournal(), -1);  // still only in the journal
+    engine.NotifyApplicationPause(true);
+    EXPECT_EQ(copyWithoutJournal(), 1500);
+}
+
+}  // namespace
+}  // namespace nr
