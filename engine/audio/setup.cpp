@@ -1,6 +1,9 @@
 #include "engine/audio/setup.h"
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/io/registry.h"
 #include "engine/render/animator.h"
 
@@ -8,10 +11,15 @@ namespace nr {
 
 void RegisterAudio(ComponentRegistry& registry)
 {
+    registry.Add<AudioSource>();
     // The animator lives with rendering; registered here until the renderer's start-up does it.
     RegisterAnimator(registry);
 }
 
-void InstallAudio(Engine& /*engine*/) {}
+void InstallAudio(Engine& engine)
+{
+    AudioSystem& audio = engine.AddModule(std::make_unique<AudioSystem>(MakeAudioBackend(engine)));
+    log::Debug("audio backend: {}", audio.Backend().Name());
+}
 
 }  // namespace nr

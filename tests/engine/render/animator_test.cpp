@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/animator.h"
 #include "tests/support/test_world.h"
@@ -82,6 +86,177 @@ TEST_F(AnimatorTest, BadDeclarationsFailTheLoad)
             c.components + "}]}]}");
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.components << " -> " << error;
     }
+}
+
+// ---- States and poses
+
+class AnimatorStates : public ::testing::Test
+{
+protected:
+    // A character root with a posed child "Body" resting at (1, 2, 0), scale 2.
+    Animator& Load(const std::string& parameters, const std::string& states)
+    {
+        world.LoadJson(R"({"objects": [{"name": "Hero", "components": [{"type": "Animator",
+            "target": "Body", "parameters": )" +
+                       parameters + R"(, "states": )" + states + R"(}],
+            "children": [{"name": "Body", "transform": {"position": [1, 2, 0], "scale": [2, 2, 2]}}]}]})");
+        Animator* a = world.Get<Animator>("Hero");
+        EXPECT_NE(a, nullptr);
+        return *a;
+    }
+    Transform& Body() { return world.Find("Hero/Body")->transform(); }
+
+    testing::TestWorld world{0.02f};
+};
+
+TEST_F(AnimatorStates, StateChangeEasesTheChildIntoThePose)
+{
+    Animator& a = Load(R"([{"name": "Jumping", "type": "Bool"}])",
+                       R"([{"name": "Up", "when": [{"parameter": "Jumping", "op": "If"}],
+                            "pose": {"position": [0, 1], "scale": [1, 1.5], "rotation": 90},
+                            "duration": 0.2, "easing": "Linear"},
+                           {"name": "Idle", "pose": {}, "duration": 0.1, "easing": "Linear"}])");
+    world.Step();
+    EXPECT_EQ(a.CurrentState(), "Idle");
+    EXPECT_FLOAT_EQ(Body().LocalPosition().y, 2.0f);
+
+    a.SetBool("Jumping", true);
+    world.Step();  // entered: still at the old pose
+    EXPECT_EQ(a.CurrentState(), "Up");
+    world.Step(5);  // half way
+    EXPECT_NEAR(Body().LocalPosition().y, 2.5f, 1e-4f);
+    EXPECT_NEAR(Body().LocalScale().y, 2.5f, 1e-4f);
+    EXPECT_NEAR(Body().LocalEulerAngles().z, 45.0f, 1e-2f);
+    world.Step(10);
+    EXPECT_NEAR(Body().LocalPosition().y, 3.0f, 1e-4f);
+    EXPECT_NEAR(Body().LocalPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(Body().LocalScale().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(Body().LocalScale().y, 3.0f, 1e-4f);
+    EXPECT_NEAR(Body().LocalEulerAngles().z, 90.0f, 1e-2f);
+    // The root, where the body of physics lives, never moves.
+    EXPECT_EQ(world.Find("Hero")->transform().LocalPosition(), Vec3(0));
+
+    a.SetBool("Jumping", false);
+    world.Step(7);
+    EXPECT_EQ(a.CurrentState(), "Idle");
+    EXPECT_NEAR(Body().LocalPosition().y, 2.0f, 1e-4f);
+}
+
+TEST_F(AnimatorStates, HoldKeepsAOneFrameFlapVisible)
+{
+    Animator& a =
+        Load(R"([{"name": "Jumping", "type": "Bool"}])",
+             R"([{"name": "Flap", "when": [{"parameter": "Jumping", "op": "If"}], "hold": 0.1,
+                            "pose": {"rotation": 20}},
+                           {"name": "Glide", "pose": {}}])");
+    a.SetBool("Jumping", true);
+    world.Step();
+    a.SetBool("Jumping", false);
+    world.Step(3);
+    EXPECT_EQ(a.CurrentState(), "Flap");
+    world.Step(3);
+    EXPECT_EQ(a.CurrentState(), "Glide");
+}
+
+TEST_F(AnimatorStates, OnceStatePlaysOnTheEdgeAndFromTheListedStatesOnly)
+{
+    Animator& a = Load(R"([{"name": "Grounded", "type": "Bool", "default": true}])",
+                       R"([{"name": "Land", "from": ["Air"], "once": true, "hold": 0.1,
+                            "when": [{"parameter": "Grounded", "op": "If"}], "pose": {"scale": [1.2, 0.8]}},
+                           {"name": "Air", "when": [{"parameter": "Grounded", "op": "IfNot"}],
+                            "pose": {"scale": [0.9, 1.1]}},
+                           {"name": "Run", "pose": {}}])");
+    world.Step();
+    EXPECT_EQ(a.CurrentState(), "Run");  // grounded from the start: no landing
+    a.SetBool("Grounded", false);
+    world.Step();
+    EXPECT_EQ(a.CurrentState(), "Air");
+    a.SetBool("Grounded", true);
+    world.Step();
+    EXPECT_EQ(a.CurrentState(), "Land");
+    world.Step(6);
+    EXPECT_EQ(a.CurrentState(), "Run");
+    world.Step(20);
+    EXPECT_EQ(a.CurrentState(), "Run");  // still grounded, but landed only once
+}
+
+TEST_F(AnimatorStates, EnteringAStateConsumesItsTrigger)
+{
+    Animator& a =
+        Load(R"([{"name": "Explode", "type": "Trigger"}])",
+             R"([{"name": "Boom", "when": [{"parameter": "Explode", "op": "If"}], "hold": 0.04,
+                            "pose": {"scale": 3}},
+                           {"name": "Calm", "pose": {}}])");
+    a.SetTrigger("Explode");
+    world.Step();
+    EXPECT_EQ(a.CurrentState(), "Boom");
+    EXPECT_FALSE(a.GetBool("Explode"));
+    world.Step(3);
+    EXPECT_EQ(a.CurrentState(), "Calm");
+}
+
+TEST_F(AnimatorStates, ThresholdsOnFloatsTiltTheBody)
+{
+    Animator& a = Load(
+        R"([{"name": "VerticalSpeed", "type": "Float"}])",
+        R"([{"name": "Rise", "when": [{"parameter": "VerticalSpeed", "op": "Greater", "value": 0.5}],
+                            "pose": {"rotation": 15}, "duration": 0},
+                           {"name": "Dive", "when": [{"parameter": "VerticalSpeed", "op": "Less", "value": -0.5}],
+                            "pose": {"rotation": -30}, "duration": 0},
+                           {"name": "Level", "pose": {}, "duration": 0}])");
+    const struct
+    {
+        float speed;
+        const char* state;
+    } cases[] = {{3, "Rise"}, {0.2f, "Level"}, {-4, "Dive"}, {0.5f, "Level"}};
+    for (const auto& c : cases) {
+        a.SetFloat("VerticalSpeed", c.speed);
+        world.Step();
+        EXPECT_EQ(a.CurrentState(), c.state) << c.speed;
+    }
+}
+
+TEST_F(AnimatorStates, PausedGameFreezesThePose)
+{
+    Animator& a = Load(R"([{"name": "Jumping", "type": "Bool"}])",
+                       R"([{"name": "Up", "when": [{"parameter": "Jumping", "op": "If"}],
+                            "pose": {"position": [0, 1]}, "duration": 0.2, "easing": "Linear"},
+                           {"name": "Idle", "pose": {}}])");
+    a.SetBool("Jumping", true);
+    world.Step(3);
+    const float y = Body().LocalPosition().y;
+    world.GetEngine().Time().timeScale = 0;
+    world.Step(10);
+    EXPECT_FLOAT_EQ(Body().LocalPosition().y, y);
+}
+
+std::vector<std::string> g_sprites;
+
+TEST_F(AnimatorStates, StateSpritesReachTheSpriteSink)
+{
+    SetAnimatorSpriteSink([](GameObject& target, const std::string& sprite) {
+        g_sprites.push_back(target.name + ":" + sprite);
+    });
+    Animator& a = Load(R"([{"name": "Grounded", "type": "Bool", "default": true}])",
+                       R"([{"name": "Air", "when": [{"parameter": "Grounded", "op": "IfNot"}],
+                            "pose": {"sprite": "hero_jump"}},
+                           {"name": "Run", "pose": {"sprite": "hero_run"}}])");
+    world.Step();
+    a.SetBool("Grounded", false);
+    world.Step(2);
+    SetAnimatorSpriteSink(nullptr);
+    EXPECT_EQ(g_sprites, (std::vector<std::string>{"Body:hero_run", "Body:hero_jump"}));
+}
+
+TEST(Easing, EveryCurveRunsFromZeroToOne)
+{
+    for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad,
+                     Easing::OutCubic, Easing::InOutSine, Easing::OutBack, Easing::OutElastic}) {
+        EXPECT_NEAR(Ease(e, 0), 0.0f, 1e-5f);
+        EXPECT_NEAR(Ease(e, 1), 1.0f, 1e-5f);
+        EXPECT_NEAR(Ease(e, 2), 1.0f, 1e-5f);  // clamped
+    }
+    EXPECT_GT(Ease(Easing::OutBack, 0.7f), 1.0f);  // overshoots, then settles
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "engine/audio/audio_clip.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/io/assets.h"
+
+namespace nr {
+
+namespace {
+std::string FileOf(std::string_view name)
+{
+    return fmt::format("{}/{}.json", ClipLibrary::SoundsDir(), name);
+}
+}  // namespace
+
+void FieldCodec<AudioClipRef>::Read(const Json& j, AudioClipRef& v, LoadContext& ctx)
+{
+    if (j.is_null()) {
+        v.name.clear();
+        return;
+    }
+    if (!j.is_string() || !Assets::IsValidName(j.get<std::string>()))
+        ctx.Fail("a sound name like \"jump\"", j);
+    const std::string name = j.get<std::string>();
+    if (!ClipLibrary::Exists(name)) ctx.Fail(fmt::format("no sound file {}", FileOf(name)));
+    v.name = name;
+}
+
+ClipLibrary& ClipLibrary::Global()
+{
+    static ClipLibrary library;
+    return library;
+}
+
+std::string ClipLibrary::SoundsDir()
+{
+    const Engine* e = Engine::CurrentOrNull();
+    return (e ? e->assetsDir : std::string("assets")) + "/sounds";
+}
+
+bool ClipLibrary::Exists(std::string_view name)
+{
+    return Assets::IsValidName(name) && std::filesystem::exists(FileOf(name));
+}
+
+bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: no such sound file", file);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = fmt::format("{}: malformed JSON: {}", file, e.what());
+        return false;
+    }
+    SoundDef def;
+    if (!ParseSound(j, def, error)) {
+        error = fmt::format("{}: {}", file, error);
+        return false;
+    }
+    out.sampleRate = kSynthSampleRate;
+    out.samples = RenderSound(def);
+    out.isMusic = def.isMusic;
+    return true;
+}
+
+const AudioClip* ClipLibrary::Get(std::string_view name)
+{
+    if (!Assets::IsValidName(name)) {
+        log::Error("'{}' is not a sound name", name);
+        return nullptr;
+    }
+    const std::string file = FileOf(name);
+    if (auto it = clips_.find(file); it != clips_.end()) return it->second.get();
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = std::string(name);
+    std::string error;
+    if (!Load(file, *clip, error)) {
+        log::Error("{}", error);
+        clip.reset();  // remembered as missing, so the message comes once
+    }
+    return clips_.emplace(file, std::move(clip)).first->second.get();
+}
+
+}  // namespace nr

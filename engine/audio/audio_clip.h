@@ -1,0 +1,64 @@
+#pragma once
+// Audio clips: PCM made once from a sound file under assets/sounds/ and shared by every source
+// that names it. Scene files name clips by file name without extension ("jump", "music_menu").
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/io/fields.h"
+
+namespace nr {
+
+struct AudioClip
+{
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<int16_t> samples;  // mono
+    bool isMusic = false;
+
+    float Length() const
+    {
+        return static_cast<float>(samples.size()) / static_cast<float>(sampleRate);
+    }
+};
+
+// A clip named in a scene file; loading checks that the sound file exists.
+struct AudioClipRef
+{
+    std::string name;
+    bool IsEmpty() const { return name.empty(); }
+    friend bool operator==(const AudioClipRef&, const AudioClipRef&) = default;
+};
+
+template <>
+struct FieldCodec<AudioClipRef>
+{
+    static void Read(const Json& j, AudioClipRef& v, LoadContext& ctx);
+};
+
+// Clips by name, synthesised on first use and kept for the life of the process: they are pure
+// data made from files that do not change while the game runs.
+class ClipLibrary
+{
+public:
+    static ClipLibrary& Global();
+
+    // The folder of sound files; by default the engine's assets folder + "/sounds".
+    static std::string SoundsDir();
+    static bool Exists(std::string_view name);
+
+    // The clip, made now if it was not made yet; null (with the reason logged once) when the
+    // name is not a sound file or the file is broken.
+    const AudioClip* Get(std::string_view name);
+    // Makes a clip without caching it; false with the reason in error.
+    static bool Load(const std::string& file, AudioClip& out, std::string& error);
+
+private:
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;  // key: file path
+};
+
+}  // namespace nr
