@@ -37,7 +37,7 @@ TEST_F(MovingObjectTest, OneFrameStepIsOwnSpeedTimesLevelSpeed)
         {-10, 3, {-1, 0, 0}, {0.06f, 0, 0}},
     };
     for (const StepCase& c : cases) {
-        TestWorld w{0.02f};
+        TestWorld& w = world;
         w.LoadJson(Scene(LevelManagers(c.levelSpeed) + R"(,
             {"name": "Rock", "components": [{"type": "MovingObject", "Speed": )" +
                          std::to_string(c.speed) + R"(, "Direction": [)" +
