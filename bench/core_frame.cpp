@@ -1,0 +1,201 @@
+// Cost of one headless frame of the engine core: 500 behaviours, each with a per-frame hook
+// and a routine that waits a tenth of a second in a loop; and the same with a level's game
+// manager, level manager and HUD running a live score. Reports time per frame and heap
+// allocations per frame in steady state (the goal is none).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "app/runtime.h"
+#include "core/game_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/io/assets.h"
+#include "engine/io/registry.h"
+
+// ============================================================================
+// Counting allocations: every operator new of this program passes here
+// ============================================================================
+
+namespace {
+uint64_t g_allocations = 0;
+
+void* Allocate(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align)
+{
+    ++g_allocations;
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t a)
+{
+    return AllocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a)
+{
+    return AllocateAligned(size, a);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+namespace nr {
+namespace {
+
+uint64_t g_wakes = 0;  // routine resumptions, all tickers together
+
+// A behaviour that does a little every frame and runs a routine on its own clock.
+class Ticker : public Behaviour
+{
+    NR_COMPONENT(Ticker)
+public:
+    uint64_t frames = 0;
+    uint64_t wakes = 0;
+
+    void Start() override { StartRoutine(Tick()); }
+    void Update() override { ++frames; }
+
+private:
+    Routine Tick()
+    {
+        for (;;) {
+            ++wakes;
+            ++g_wakes;
+            co_await Seconds(0.1);
+        }
+    }
+};
+
+constexpr int kBehaviours = 500;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+std::string SceneJson(bool withLevel)
+{
+    std::string json = R"({"objects": [)";
+    if (withLevel) {
+        json += R"(
+        {"name": "GameManager", "components": [{"type": "GameManager",
+            "multiplier": {"ref": "HUD/Multiplier"}}]},
+        {"name": "HUD", "components": [{"type": "GUIManager", "PointsText": {"ref": "HUD/Points"}}],
+         "children": [{"name": "Points"}, {"name": "Multiplier"}]},
+        {"name": "LevelManager", "components": [{"type": "LevelManager", "PointsPerSecond": 20,
+            "RecycleBounds": {"center": [0, 0, 0], "extents": [30, 15, 10]}}]},)";
+    }
+    for (int i = 0; i < kBehaviours; ++i) {
+        if (i) json += ",";
+        json += R"({"name": "T)" + std::to_string(i) + R"(", "components": [{"type": "Ticker"}]})";
+    }
+    return json + "]}";
+}
+
+void RunFrames(benchmark::State& state, bool withLevel)
+{
+    log::SetLevel(LogLevel::Warning);
+    ComponentRegistry::Global().Add<Ticker>();
+    RuntimeDef def;
+    def.headless = true;
+    def.prefsPath = ":memory:";
+    Runtime runtime(def);
+    runtime.GetAssets().AddInlineScene("CoreFrame", SceneJson(withLevel));
+    std::string error;
+    if (!runtime.GetEngine().LoadSceneNow("CoreFrame", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Steady state: starts done, every routine through a few waits, buffers grown.
+    for (int i = 0; i < 120; ++i)
+        runtime.Step(kFrameTime);
+
+    const uint64_t before = g_allocations, wakesBefore = g_wakes;
+    for (auto _ : state)
+        runtime.Step(kFrameTime);
+    const uint64_t allocations = g_allocations - before;
+
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["wakes_per_frame"] = benchmark::Counter(
+        static_cast<double>(g_wakes - wakesBefore), benchmark::Counter::kAvgIterations);
+    state.counters["behaviours"] = kBehaviours;
+    if (withLevel) {
+        if (const GameManager* game = GameManager::TryInstance())
+            state.counters["points"] = game->Points;  // proof that the score ran
+    }
+}
+
+void BM_CoreFrame(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+void BM_LevelFrame(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
+
+BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
+}  // namespace nr
+
+BENCHMARK_MAIN();
