@@ -1,0 +1,299 @@
+#pragma once
+// 2D physics on Box2D: the Physics2D module that owns the world, and the components a level
+// is built from (Rigidbody2D, BoxCollider2D, CircleCollider2D, PolygonCollider2D,
+// EdgeCollider2D).
+//
+// Bodies and transforms stay in step both ways. Before each step every body whose transform
+// was moved by game code (moving content, parented colliders, lane changes) is put where its
+// transform says; after the step dynamic bodies write their pose back. A collider without a
+// Rigidbody2D on itself or a parent is static and follows its transform.
+//
+// Collision and trigger enter/exit go out after the step, never from inside Box2D, to every
+// live behaviour on both objects, once per collider pair. Disabling a collider or deactivating
+// its object sends the exits to the other side; a destroyed collider's pairs end silently.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "engine/core/bounds.h"
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/io/fields.h"
+#include "engine/physics2d/contact_book.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace nr {
+
+class Collider2D;
+class Rigidbody2D;
+
+enum class RigidbodyType2D { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
+
+template <>
+struct EnumTraits<RigidbodyType2D>
+{
+    static constexpr EnumEntry entries[] = {{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}};
+};
+
+// Every layer but "Ignore Raycast" (2).
+inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
+
+struct RaycastHit2D
+{
+    float distance = 0;    // from the ray origin, world units
+    float fraction = 0;    // distance / ray length
+    Vec2 point{0};
+    Vec2 normal{0};        // surface normal at the hit
+    Collider2D* collider = nullptr;
+    Rigidbody2D* rigidbody = nullptr;  // null for a static collider
+    GameObject* gameObject = nullptr;  // the collider's object
+};
+
+// World settings, from the "physics" section of settings.json.
+struct Physics2DDef
+{
+    Vec2 gravity{0, -9.81f};
+    int velocityIterations = 8;
+    int positionIterations = 3;
+    bool queriesHitTriggers = true;        // ray casts report trigger colliders too
+    bool queriesStartInColliders = true;   // a ray starting inside a collider hits it at 0
+    // Per layer, the layers it collides with (all by default).
+    std::array<uint32_t, LayerTable::kCount> collisionMasks;
+    Physics2DDef() { collisionMasks.fill(0xffffffffu); }
+};
+
+// Reads gravity2D, velocityIterations, positionIterations, queriesHitTriggers,
+// queriesStartInColliders and ignoreLayerCollisions ([["Pickables", "Ground"], ...]).
+Physics2DDef ReadPhysics2DDef(const Json& physicsSection, const LayerTable& layers);
+
+// ============================================================================
+// The module
+// ============================================================================
+
+class Physics2D : public EngineModule
+{
+public:
+    explicit Physics2D(const Physics2DDef& def = {});
+    ~Physics2D() override;
+
+    // The installed module, or null.
+    static Physics2D* Instance();
+
+    // ---- Game-code API (no-ops / empty without an installed module)
+    // The nearest collider on the ray from origin along direction within distance whose
+    // object's layer is in mask.
+    static std::optional<RaycastHit2D> Raycast(Vec2 origin, Vec2 direction,
+                                               float distance = std::numeric_limits<float>::infinity(),
+                                               LayerMask mask = kDefaultRaycastLayers);
+    // A collider containing the point, or null.
+    static Collider2D* OverlapPoint(Vec2 point, LayerMask mask = LayerMask::All());
+    static Vec2 Gravity();
+    static void SetGravity(Vec2 gravity);
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    // Pushes moved transforms into the bodies now (the step does it on its own).
+    static void SyncTransforms();
+
+    // ---- Module
+    void FixedStep(Engine& engine, float dt) override;
+    void SceneUnloaded(Engine& engine) override;
+    // One step of dt with the full synchronisation and notifications (benchmarks, tools).
+    void Simulate(float dt);
+
+    b2World& World() { return *world_; }
+    const Physics2DDef& Def() const { return def_; }
+    bool LayersCollide(int a, int b) const;
+    size_t ContactPairCount() const { return contacts_.Size(); }
+
+    // ---- Used by the components
+    void MarkDirty(Collider2D& collider);
+    void ForgetCollider(Collider2D& collider);
+    void BuildPending();
+    void SyncBody(b2Body& body);
+
+private:
+    class Listener;
+    struct Hooks;
+    void PushTransforms();
+    void PullTransforms();
+
+    Physics2DDef def_;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Listener> listener_;
+    std::vector<Collider2D*> dirty_;
+    ContactBook<Collider2D> contacts_;
+    float lastStep_ = 0.02f;
+    friend class Listener;
+};
+
+// ============================================================================
+// Components
+// ============================================================================
+
+// Where a Box2D body came from: a Rigidbody2D, or a collider standing on its own.
+struct BodyLink2D
+{
+    b2Body* body = nullptr;
+    Transform* transform = nullptr;
+    Rigidbody2D* rigidbody = nullptr;
+    Vec2 lastPosition{0};  // the pose last written to or read from the transform
+    float lastAngle = 0;   // radians
+};
+
+class Rigidbody2D : public Component
+{
+    NR_COMPONENT(Rigidbody2D)
+public:
+    // ---- Set in the scene
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    float mass = 1;
+    float gravityScale = 1;
+    float linearDrag = 0;
+    float angularDrag = 0.05f;
+    bool freezeRotation = false;
+    bool continuous = false;  // swept collision for fast bodies
+
+    static void Describe(Fields<Rigidbody2D>& f);
+
+    // ---- Run time
+    Vec2 velocity() const;
+    void SetVelocity(Vec2 v);
+    float angularVelocity() const;  // degrees per second
+    void SetAngularVelocity(float degreesPerSecond);
+    Vec2 position() const;
+    float rotation() const;  // degrees
+    bool isKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
+    void SetKinematic(bool kinematic);
+    void SetBodyType(RigidbodyType2D type);
+    void SetMass(float m);
+    void SetGravityScale(float scale);
+    void SetFreezeRotation(bool freeze);
+    // Force: over the coming step (N); Impulse: a change of momentum now (N·s).
+    void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+    void AddRelativeForce(Vec2 localForce, ForceMode2D mode = ForceMode2D::Force);
+    void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+    // Moves the body to the position during the next step, sweeping through what it meets.
+    void MovePosition(Vec2 target);
+    void MoveRotation(float degrees);
+
+    b2Body* Body() const { return link_.body; }
+    BodyLink2D& Link() { return link_; }
+    // Recomputes the mass from `mass` after the colliders changed.
+    void ApplyMass();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Physics2D;
+    void ApplySettings();
+    BodyLink2D link_;
+    std::optional<Vec2> pendingMove_;
+    std::optional<float> pendingRotation_;
+    Vec2 savedVelocity_{0};
+    float savedAngular_ = 0;
+};
+
+class Collider2D : public Component, public BoundsSource
+{
+public:
+    // ---- Set in the scene
+    bool isTrigger = false;
+    Vec2 offset{0};
+    float friction = 0.4f;
+    float bounciness = 0;
+
+    // ---- Run time
+    // World-space box of the collider (z: the object's, no depth); empty at the object when off.
+    Box bounds() const { return WorldBounds(); }
+    BoundsKind Kind() const override { return BoundsKind::Collider2D; }
+    Box WorldBounds() const override;
+    // The Rigidbody2D the collider is attached to (on its object or a parent), or null.
+    Rigidbody2D* attachedRigidbody() const { return body_ ? body_->rigidbody : nullptr; }
+    bool OverlapPoint(Vec2 point) const;
+    // Call after changing shape fields (size, radius, points, offset, isTrigger) at run time.
+    void Rebuild();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // ---- Physics-internal
+    // Adds fixtures to the body; toBody maps a point of the collider's space into the body's.
+    struct ShapeBuilder;
+    virtual void BuildShapes(ShapeBuilder& builder) const = 0;
+    void CreateFixtures();
+    void DestroyFixtures();
+    bool HasFixtures() const { return !fixtures_.empty(); }
+    int CachedLayer() const { return layer_; }
+    const Vec3& BuiltScale() const { return builtScale_; }
+    BodyLink2D* BodyLink() const { return body_; }
+
+protected:
+    template <class T>
+    static void DescribeCollider(Fields<T>& f)
+    {
+        f.Add("isTrigger", &Collider2D::isTrigger);
+        f.Add("offset", &Collider2D::offset);
+        f.Add("friction", &Collider2D::friction);
+        f.Add("bounciness", &Collider2D::bounciness);
+    }
+
+private:
+    friend class Physics2D;
+    BodyLink2D* body_ = nullptr;  // the body the fixtures are on
+    BodyLink2D ownBody_;          // used when there is no Rigidbody2D
+    std::vector<b2Fixture*> fixtures_;
+    Vec3 builtScale_{1};
+    int layer_ = 0;
+    bool dirty_ = false;
+};
+
+class BoxCollider2D : public Collider2D
+{
+    NR_COMPONENT(BoxCollider2D)
+public:
+    Vec2 size{1, 1};
+    float edgeRadius = 0;
+    static void Describe(Fields<BoxCollider2D>& f);
+    void BuildShapes(ShapeBuilder& builder) const override;
+};
+
+class CircleCollider2D : public Collider2D
+{
+    NR_COMPONENT(CircleCollider2D)
+public:
+    float radius = 0.5f;
+    static void Describe(Fields<CircleCollider2D>& f);
+    void BuildShapes(ShapeBuilder& builder) const override;
+};
+
+// Any simple polygon; concave ones are split into triangles.
+class PolygonCollider2D : public Collider2D
+{
+    NR_COMPONENT(PolygonCollider2D)
+public:
+    std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    static void Describe(Fields<PolygonCollider2D>& f);
+    void BuildShapes(ShapeBuilder& builder) const override;
+};
+
+// An open line of segments (hills, ledges), solid from both sides.
+class EdgeCollider2D : public Collider2D
+{
+    NR_COMPONENT(EdgeCollider2D)
+public:
+    std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+    static void Describe(Fields<EdgeCollider2D>& f);
+    void BuildShapes(ShapeBuilder& builder) const override;
+};
+
+}  // namespace nr

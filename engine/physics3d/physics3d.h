@@ -1,0 +1,264 @@
+#pragma once
+// 3D physics on Bullet: the Physics3D module that owns the dynamics world, and the components
+// (Rigidbody, BoxCollider, SphereCollider, CapsuleCollider).
+//
+// Same contract as the 2D layer: transforms moved by game code move their bodies before the
+// step (a kinematic body moved that way gets the matching velocity, so it pushes), dynamic
+// bodies write their pose back after it, layers filter pairs through the collision matrix, and
+// enter/exit notifications are found by comparing the touching collider pairs from one step to
+// the next, then sent to every live behaviour on both objects. Trigger colliders are objects
+// without contact response. Exits follow the 2D rules (see contact_book.h).
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/bounds.h"
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/io/fields.h"
+#include "engine/physics2d/contact_book.h"
+
+class btRigidBody;
+class btCompoundShape;
+class btCollisionShape;
+class btDiscreteDynamicsWorld;
+
+namespace nr {
+
+class Collider;
+class Rigidbody;
+
+// Force: over one step, mass-scaled; Impulse: now, mass-scaled; VelocityChange: now;
+// Acceleration: over one step.
+enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+
+// Bit flags of Rigidbody::constraints.
+enum RigidbodyConstraints : uint32_t {
+    FreezePositionX = 1u << 1,
+    FreezePositionY = 1u << 2,
+    FreezePositionZ = 1u << 3,
+    FreezeRotationX = 1u << 4,
+    FreezeRotationY = 1u << 5,
+    FreezeRotationZ = 1u << 6,
+    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+};
+
+struct RaycastHit
+{
+    float distance = 0;
+    Vec3 point{0};
+    Vec3 normal{0};
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;  // null for a static collider
+    GameObject* gameObject = nullptr;
+};
+
+struct Physics3DDef
+{
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    std::array<uint32_t, LayerTable::kCount> collisionMasks;
+    Physics3DDef() { collisionMasks.fill(0xffffffffu); }
+};
+
+// Reads gravity3D, queriesHitTriggers and ignoreLayerCollisions from the "physics" section.
+Physics3DDef ReadPhysics3DDef(const Json& physicsSection, const LayerTable& layers);
+
+// ============================================================================
+// The module
+// ============================================================================
+
+class Physics3D : public EngineModule
+{
+public:
+    explicit Physics3D(const Physics3DDef& def = {});
+    ~Physics3D() override;
+
+    static Physics3D* Instance();
+
+    // ---- Game-code API
+    static std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction,
+                                             float maxDistance = std::numeric_limits<float>::infinity(),
+                                             LayerMask mask = LayerMask{~(1u << 2)});
+    static Vec3 Gravity();
+    static void SetGravity(Vec3 gravity);
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    static void SyncTransforms();
+
+    // ---- Module
+    void FixedStep(Engine& engine, float dt) override;
+    void SceneUnloaded(Engine& engine) override;
+    void Simulate(float dt);
+
+    btDiscreteDynamicsWorld& World();
+    bool LayersCollide(int a, int b) const;
+    size_t ContactPairCount() const { return contacts_.Size(); }
+
+    // ---- Used by the components
+    void MarkDirty(Collider& collider);
+    void ForgetCollider(Collider& collider);
+    void BuildPending();
+    struct BodyLink3D;
+    void AddBody(BodyLink3D& link);
+    void RemoveBody(BodyLink3D& link);
+    void SyncBody(BodyLink3D& link);
+    void RefilterAll();
+
+private:
+    struct Bullet;
+    struct Hooks;
+    void PushTransforms();
+    void PullTransforms();
+    void CollectContacts();
+
+    Physics3DDef def_;
+    std::unique_ptr<Bullet> bullet_;
+    std::vector<BodyLink3D*> bodies_;
+    std::vector<Collider*> dirty_;
+    ContactBook<Collider> contacts_;
+};
+
+// A Bullet body and where it came from: a Rigidbody, or a collider standing on its own.
+struct Physics3D::BodyLink3D
+{
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> shape;
+    std::vector<Collider*> children;  // compound child index -> collider
+    Transform* transform = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    Collider* trigger = nullptr;  // set for a trigger's own body
+    Vec3 lastPosition{0};
+    Quat lastRotation = kIdentityRotation;
+    int layer = 0;
+    int index = -1;  // in the module's list
+    BodyLink3D();
+    ~BodyLink3D();
+};
+
+// ============================================================================
+// Components
+// ============================================================================
+
+class Rigidbody : public Component
+{
+    NR_COMPONENT(Rigidbody)
+public:
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    uint32_t constraints = 0;  // RigidbodyConstraints bits
+
+    static void Describe(Fields<Rigidbody>& f);
+
+    Vec3 velocity() const;
+    void SetVelocity(Vec3 v);
+    Vec3 angularVelocity() const;  // radians per second
+    void SetAngularVelocity(Vec3 w);
+    Vec3 position() const;
+    Quat rotation() const;
+    void SetKinematic(bool kinematic);
+    void SetUseGravity(bool use);
+    void SetConstraints(uint32_t bits);
+    void SetFreezeRotation(bool freeze);
+    void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void AddRelativeForce(Vec3 localForce, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    // Teleports a kinematic body with the velocity of the move; moves others to it at once.
+    void MovePosition(Vec3 target);
+    void MoveRotation(Quat target);
+
+    btRigidBody* Body() const;
+    Physics3D::BodyLink3D& Link() { return link_; }
+    void ApplySettings();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Physics3D;
+    Physics3D::BodyLink3D link_;
+};
+
+class Collider : public Component, public BoundsSource
+{
+public:
+    bool isTrigger = false;
+    Vec3 center{0};
+
+    Box bounds() const { return WorldBounds(); }
+    BoundsKind Kind() const override { return BoundsKind::Collider3D; }
+    Box WorldBounds() const override;
+    Rigidbody* attachedRigidbody() const { return link_ ? link_->rigidbody : nullptr; }
+    // Call after changing shape fields at run time.
+    void Rebuild();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // ---- Physics-internal
+    // A Bullet shape of this collider at the given world scale, centred at its own origin.
+    virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const = 0;
+    void Attach();
+    void Detach();
+    Physics3D::BodyLink3D* Link() const { return link_; }
+    int CachedLayer() const { return layer_; }
+
+protected:
+    template <class T>
+    static void DescribeCollider(Fields<T>& f)
+    {
+        f.Add("isTrigger", &Collider::isTrigger);
+        f.Add("center", &Collider::center);
+    }
+
+private:
+    friend class Physics3D;
+    Physics3D::BodyLink3D* link_ = nullptr;
+    Physics3D::BodyLink3D ownBody_;
+    std::unique_ptr<btCollisionShape> shape_;
+    Vec3 builtScale_{1};
+    int layer_ = 0;
+    bool dirty_ = false;
+};
+
+class BoxCollider : public Collider
+{
+    NR_COMPONENT(BoxCollider)
+public:
+    Vec3 size{1, 1, 1};
+    static void Describe(Fields<BoxCollider>& f);
+    std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+};
+
+class SphereCollider : public Collider
+{
+    NR_COMPONENT(SphereCollider)
+public:
+    float radius = 0.5f;
+    static void Describe(Fields<SphereCollider>& f);
+    std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+};
+
+class CapsuleCollider : public Collider
+{
+    NR_COMPONENT(CapsuleCollider)
+public:
+    float radius = 0.5f;
+    float height = 2;  // end to end, caps included
+    int direction = 1;  // axis: 0 x, 1 y, 2 z
+    static void Describe(Fields<CapsuleCollider>& f);
+    std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+};
+
+}  // namespace nr
