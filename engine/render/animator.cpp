@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/io/registry.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace nr {
 
@@ -25,6 +26,13 @@ struct EnumTraits<AnimatorConditionOp>
                                             {"Less", 3}, {"Equals", 4}, {"NotEqual", 5}};
 };
 template <>
+struct EnumTraits<AnimatorDriveProperty>
+{
+    static constexpr EnumEntry entries[] = {{"PositionX", 0}, {"PositionY", 1}, {"PositionZ", 2},
+                                            {"RotationX", 3}, {"RotationY", 4}, {"RotationZ", 5},
+                                            {"ScaleX", 6},    {"ScaleY", 7}};
+};
+template <>
 struct EnumTraits<Easing>
 {
     static constexpr EnumEntry entries[] = {{"Linear", 0},    {"InQuad", 1},    {"OutQuad", 2},
@@ -33,8 +41,6 @@ struct EnumTraits<Easing>
 };
 
 namespace {
-
-AnimatorSpriteSink g_spriteSink = nullptr;
 
 // ============================================================================
 // Reading the scene file
@@ -165,6 +171,30 @@ void ReadState(const Json& j, AnimatorState& s, LoadContext& ctx)
                });
 }
 
+void ReadDrive(const Json& j, AnimatorDrive& d, LoadContext& ctx)
+{
+    ReadObject(j, ctx, "a drive {\"parameter\", \"property\", \"factor\", ...}",
+               {"parameter", "property", "factor", "offset", "min", "max", "smoothing"},
+               [&](const std::string& key, const Json& value) {
+                   if (key == "parameter")
+                       FieldCodec<std::string>::Read(value, d.parameter, ctx);
+                   else if (key == "property")
+                       FieldCodec<AnimatorDriveProperty>::Read(value, d.property, ctx);
+                   else if (key == "factor")
+                       FieldCodec<float>::Read(value, d.factor, ctx);
+                   else if (key == "offset")
+                       FieldCodec<float>::Read(value, d.offset, ctx);
+                   else if (key == "min")
+                       FieldCodec<float>::Read(value, d.min, ctx);
+                   else if (key == "max")
+                       FieldCodec<float>::Read(value, d.max, ctx);
+                   else
+                       FieldCodec<float>::Read(value, d.smoothing, ctx);
+               });
+    if (d.parameter.empty()) ctx.Fail("a drive with a \"parameter\"", j);
+    if (d.min > d.max) ctx.Fail("a drive whose min is not above its max", j);
+}
+
 template <class T, class ReadOne>
 void ReadList(const Json& j, std::vector<T>& out, LoadContext& ctx, ReadOne readOne)
 {
@@ -188,10 +218,6 @@ AnimatorPose Blend(const AnimatorPose& a, const AnimatorPose& b, float t)
 
 }  // namespace
 
-void SetAnimatorSpriteSink(AnimatorSpriteSink sink)
-{
-    g_spriteSink = sink;
-}
 
 void RegisterAnimator(ComponentRegistry& registry)
 {
@@ -241,6 +267,9 @@ void Animator::Describe(Fields<Animator>& f)
     });
     f.Custom("states", [](Animator& a, const Json& j, LoadContext& ctx) {
         ReadList(j, a.states, ctx, ReadState);
+    });
+    f.Custom("drives", [](Animator& a, const Json& j, LoadContext& ctx) {
+        ReadList(j, a.drives, ctx, ReadDrive);
     });
 }
 
@@ -464,31 +493,64 @@ void Animator::Enter(int index)
     for (const AnimatorCondition& c : s.when)
         if (auto* p = Find(c.parameter, AnimatorParameterType::Trigger)) p->boolValue = false;
     GameObject* o = targetObject_.Get();
-    if (o && !s.pose.sprite.empty() && g_spriteSink) g_spriteSink(*o, s.pose.sprite);
+    if (!o || s.pose.sprite.empty()) return;
+    if (auto* sprite = o->GetComponentInChildren<SpriteRenderer>(true)) sprite->SetSprite(s.pose.sprite);
 }
 
 void Animator::Advance(float dt)
 {
-    if (states.empty()) return;
+    if (states.empty() && drives.empty()) return;
     timeInState_ += dt;
-    const int next = ChooseState();
-    if (next != current_) Enter(next);
-    if (current_ < 0) return;
-    const AnimatorState& s = states[current_];
-    const float t = s.duration > 0 ? timeInState_ / s.duration : 1.0f;
-    ApplyPose(Blend(from_, s.pose, Ease(s.easing, t)));
+    if (!states.empty()) {
+        const int next = ChooseState();
+        if (next != current_) Enter(next);
+    }
+    if (current_ >= 0) {
+        const AnimatorState& s = states[current_];
+        const float t = s.duration > 0 ? timeInState_ / s.duration : 1.0f;
+        const AnimatorPose blended = Blend(from_, s.pose, Ease(s.easing, t));
+        shown_.position = blended.position;
+        shown_.scale = blended.scale;
+        shown_.rotation = blended.rotation;
+    }
+    ApplyPose(dt);
 }
 
-void Animator::ApplyPose(const AnimatorPose& pose)
+float Animator::Value(std::string_view name) const
 {
-    shown_.position = pose.position;
-    shown_.scale = pose.scale;
-    shown_.rotation = pose.rotation;
+    const AnimatorParameter* p = Find(name);
+    if (!p) return 0;
+    switch (p->type) {
+        case AnimatorParameterType::Float: return p->floatValue;
+        case AnimatorParameterType::Int: return static_cast<float>(p->intValue);
+        default: return p->boolValue ? 1.0f : 0.0f;
+    }
+}
+
+void Animator::ApplyPose(float dt)
+{
+    Vec3 position = shown_.position, scale = shown_.scale, rotation = shown_.rotation;
+    for (AnimatorDrive& d : drives) {
+        const float target = std::clamp(Value(d.parameter) * d.factor + d.offset, d.min, d.max);
+        const float follow = d.smoothing > 0 ? 1 - std::exp(-dt / d.smoothing) : 1.0f;
+        d.current += (target - d.current) * follow;
+        const int axis = static_cast<int>(d.property) % 3;
+        switch (d.property) {
+            case AnimatorDriveProperty::PositionX:
+            case AnimatorDriveProperty::PositionY:
+            case AnimatorDriveProperty::PositionZ: position[axis] += d.current; break;
+            case AnimatorDriveProperty::RotationX:
+            case AnimatorDriveProperty::RotationY:
+            case AnimatorDriveProperty::RotationZ: rotation[axis] += d.current; break;
+            case AnimatorDriveProperty::ScaleX:
+            case AnimatorDriveProperty::ScaleY: scale[axis] += d.current; break;
+        }
+    }
     Transform* t = TargetTransform();
     if (!t) return;
-    t->SetLocalPosition(restPosition_ + pose.position);
-    t->SetLocalScale(restScale_ * pose.scale);
-    t->SetLocalRotation(restRotation_ * EulerToQuat(pose.rotation));
+    t->SetLocalPosition(restPosition_ + position);
+    t->SetLocalScale(restScale_ * scale);
+    t->SetLocalRotation(restRotation_ * EulerToQuat(rotation));
 }
 
 }  // namespace nr

@@ -12,7 +12,9 @@
 //                                {"parameter": "VerticalSpeed", "op": "Greater", "value": 0}],
 //       "pose": {"position": [0, 0.1], "scale": [0.85, 1.15], "rotation": [0, 0, 8]},
 //       "duration": 0.12, "easing": "OutBack"},
-//      {"name": "Idle", "pose": {}}]}
+//      {"name": "Idle", "pose": {}}],
+//    "drives": [{"parameter": "VerticalSpeed", "property": "RotationZ", "factor": 3,
+//                "min": -25, "max": 25}]}
 //
 // States are tried in file order; the first whose conditions all hold wins. A state without
 // conditions always holds, so it belongs last as the fallback.
@@ -87,7 +89,7 @@ struct AnimatorPose
     Vec3 position{0};
     Vec3 scale{1};
     Vec3 rotation{0};
-    std::string sprite;  // empty: leave the sprite as it is
+    std::string sprite;  // the target's SpriteRenderer shows it; empty: left as it is
 };
 
 struct AnimatorState
@@ -107,9 +109,23 @@ struct AnimatorState
     bool once = false;
 };
 
-// How the sprite name of a pose reaches whatever draws the target; the renderer installs it.
-using AnimatorSpriteSink = void (*)(GameObject& target, const std::string& sprite);
-void SetAnimatorSpriteSink(AnimatorSpriteSink sink);
+// A parameter that moves the target continuously, on top of the state's pose: a flyer that
+// tilts with its vertical speed. value = clamp(parameter * factor + offset, min, max), followed
+// with a lag of about `smoothing` seconds; it adds to position and rotation, and to the scale
+// factor.
+enum class AnimatorDriveProperty { PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY };
+
+struct AnimatorDrive
+{
+    std::string parameter;
+    AnimatorDriveProperty property = AnimatorDriveProperty::RotationZ;
+    float factor = 1;
+    float offset = 0;
+    float min = -1e9f;
+    float max = 1e9f;
+    float smoothing = 0.08f;
+    float current = 0;  // the followed value
+};
 
 class Animator : public Behaviour
 {
@@ -119,6 +135,7 @@ public:
     std::string target;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;
+    std::vector<AnimatorDrive> drives;
 
     static void Describe(Fields<Animator>& f);
 
@@ -158,7 +175,8 @@ private:
     bool Holds(const AnimatorCondition& condition) const;
     int ChooseState();
     void Enter(int index);
-    void ApplyPose(const AnimatorPose& pose);
+    void ApplyPose(float dt);
+    float Value(std::string_view name) const;
 
     Ref<GameObject> targetObject_;
     Vec3 restPosition_{0};

@@ -83,7 +83,8 @@ void main() {
         rgb *= uAmbient + uLightColor * diffuse;
     }
     rgb += vEmission;
-    if (uFog > 0.5) {
+    // Fog belongs to the lit world; sprites, particles and skies keep their painted colours.
+    if (uFog > 0.5 && (uShader == 1 || uShader == 2)) {
         float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         rgb = mix(rgb, uFogColor, f);
     }

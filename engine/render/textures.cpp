@@ -63,7 +63,7 @@ void Texel(int id, float u, float v, float& value, float& alpha)
         value = 0.7f + 0.3f * Fractal(u, v, 4);
         break;
     case 4: {  // waves: bright crests on a calm surface
-        const float w = std::sin((u * 3 + 0.15f * std::sin(v * tau * 2)) * tau) * 0.5f + 0.5f;
+        const float w = std::sin((v * 4 + 0.12f * std::sin(u * tau * 2)) * tau) * 0.5f + 0.5f;
         value = 0.75f + 0.25f * std::pow(w, 4.0f) + 0.05f * Fractal(u, v, 3);
         break;
     }
