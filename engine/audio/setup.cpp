@@ -5,15 +5,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/registry.h"
-#include "engine/render/animator.h"
 
 namespace nr {
 
 void RegisterAudio(ComponentRegistry& registry)
 {
     registry.Add<AudioSource>();
-    // The animator lives with rendering; registered here until the renderer's start-up does it.
-    RegisterAnimator(registry);
 }
 
 void InstallAudio(Engine& engine)

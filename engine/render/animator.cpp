@@ -42,6 +42,8 @@ struct EnumTraits<Easing>
 
 namespace {
 
+AnimatorSpriteSink g_spriteSink = nullptr;
+
 // ============================================================================
 // Reading the scene file
 // ============================================================================
@@ -218,6 +220,10 @@ AnimatorPose Blend(const AnimatorPose& a, const AnimatorPose& b, float t)
 
 }  // namespace
 
+void SetAnimatorSpriteSink(AnimatorSpriteSink sink)
+{
+    g_spriteSink = sink;
+}
 
 void RegisterAnimator(ComponentRegistry& registry)
 {
@@ -494,7 +500,11 @@ void Animator::Enter(int index)
         if (auto* p = Find(c.parameter, AnimatorParameterType::Trigger)) p->boolValue = false;
     GameObject* o = targetObject_.Get();
     if (!o || s.pose.sprite.empty()) return;
-    if (auto* sprite = o->GetComponentInChildren<SpriteRenderer>(true)) sprite->SetSprite(s.pose.sprite);
+    if (g_spriteSink) {
+        g_spriteSink(*o, s.pose.sprite);
+    } else if (auto* sprite = o->GetComponentInChildren<SpriteRenderer>(true)) {
+        sprite->SetSprite(s.pose.sprite);
+    }
 }
 
 void Animator::Advance(float dt)
@@ -521,9 +531,12 @@ float Animator::Value(std::string_view name) const
     const AnimatorParameter* p = Find(name);
     if (!p) return 0;
     switch (p->type) {
-        case AnimatorParameterType::Float: return p->floatValue;
-        case AnimatorParameterType::Int: return static_cast<float>(p->intValue);
-        default: return p->boolValue ? 1.0f : 0.0f;
+        case AnimatorParameterType::Float:
+            return p->floatValue;
+        case AnimatorParameterType::Int:
+            return static_cast<float>(p->intValue);
+        default:
+            return p->boolValue ? 1.0f : 0.0f;
     }
 }
 
@@ -538,12 +551,18 @@ void Animator::ApplyPose(float dt)
         switch (d.property) {
             case AnimatorDriveProperty::PositionX:
             case AnimatorDriveProperty::PositionY:
-            case AnimatorDriveProperty::PositionZ: position[axis] += d.current; break;
+            case AnimatorDriveProperty::PositionZ:
+                position[axis] += d.current;
+                break;
             case AnimatorDriveProperty::RotationX:
             case AnimatorDriveProperty::RotationY:
-            case AnimatorDriveProperty::RotationZ: rotation[axis] += d.current; break;
+            case AnimatorDriveProperty::RotationZ:
+                rotation[axis] += d.current;
+                break;
             case AnimatorDriveProperty::ScaleX:
-            case AnimatorDriveProperty::ScaleY: scale[axis] += d.current; break;
+            case AnimatorDriveProperty::ScaleY:
+                scale[axis] += d.current;
+                break;
         }
     }
     Transform* t = TargetTransform();

@@ -109,11 +109,26 @@ struct AnimatorState
     bool once = false;
 };
 
+// How a pose's sprite reaches the target; by default the target's SpriteRenderer (its own, or
+// the first below it) shows it. Null restores the default.
+using AnimatorSpriteSink = void (*)(GameObject& target, const std::string& sprite);
+void SetAnimatorSpriteSink(AnimatorSpriteSink sink);
+
 // A parameter that moves the target continuously, on top of the state's pose: a flyer that
 // tilts with its vertical speed. value = clamp(parameter * factor + offset, min, max), followed
 // with a lag of about `smoothing` seconds; it adds to position and rotation, and to the scale
 // factor.
-enum class AnimatorDriveProperty { PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, ScaleX, ScaleY };
+enum class AnimatorDriveProperty
+{
+    PositionX,
+    PositionY,
+    PositionZ,
+    RotationX,
+    RotationY,
+    RotationZ,
+    ScaleX,
+    ScaleY
+};
 
 struct AnimatorDrive
 {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/animator.h"
+#include "engine/render/sprite_renderer.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -230,22 +232,60 @@ TEST_F(AnimatorStates, PausedGameFreezesThePose)
     EXPECT_FLOAT_EQ(Body().LocalPosition().y, y);
 }
 
-std::vector<std::string> g_sprites;
-
-TEST_F(AnimatorStates, StateSpritesReachTheSpriteSink)
+TEST_F(AnimatorStates, StateSpritesReachTheTargetsSpriteRenderer)
 {
-    SetAnimatorSpriteSink([](GameObject& target, const std::string& sprite) {
-        g_sprites.push_back(target.name + ":" + sprite);
-    });
-    Animator& a = Load(R"([{"name": "Grounded", "type": "Bool", "default": true}])",
-                       R"([{"name": "Air", "when": [{"parameter": "Grounded", "op": "IfNot"}],
-                            "pose": {"sprite": "hero_jump"}},
-                           {"name": "Run", "pose": {"sprite": "hero_run"}}])");
+    world.LoadJson(
+        R"({"objects": [{"name": "Hero", "components": [{"type": "Animator", "target": "Body",
+        "parameters": [{"name": "Grounded", "type": "Bool", "default": true}],
+        "states": [{"name": "Air", "when": [{"parameter": "Grounded", "op": "IfNot"}],
+                    "pose": {"sprite": "Coin"}},
+                   {"name": "Run", "pose": {"sprite": "Character"}}]}],
+        "children": [{"name": "Body", "components": [{"type": "SpriteRenderer", "Sprite": "Heart"}]}]}]})");
+    auto* a = world.Get<Animator>("Hero");
+    auto* sprite = world.Get<SpriteRenderer>("Hero/Body");
+    ASSERT_NE(sprite, nullptr);
     world.Step();
-    a.SetBool("Grounded", false);
-    world.Step(2);
-    SetAnimatorSpriteSink(nullptr);
-    EXPECT_EQ(g_sprites, (std::vector<std::string>{"Body:hero_run", "Body:hero_jump"}));
+    EXPECT_EQ(sprite->Sprite, "Character");
+    a->SetBool("Grounded", false);
+    world.Step();
+    EXPECT_EQ(sprite->Sprite, "Coin");
+}
+
+TEST_F(AnimatorStates, DrivesFollowAParameterWithinTheirLimits)
+{
+    world.LoadJson(
+        R"({"objects": [{"name": "Bird", "components": [{"type": "Animator", "target": "Body",
+        "parameters": [{"name": "VerticalSpeed", "type": "Float"}],
+        "drives": [{"parameter": "VerticalSpeed", "property": "RotationZ", "factor": 5, "min": -30,
+                    "max": 20, "smoothing": 0}]}],
+        "children": [{"name": "Body"}]}]})");
+    auto* a = world.Get<Animator>("Bird");
+    Transform& body = world.Find("Bird/Body")->transform();
+    const struct
+    {
+        float speed, degrees;
+    } cases[] = {{2, 10}, {10, 20}, {-3, -15}, {-100, -30}};
+    for (const auto& c : cases) {
+        a->SetFloat("VerticalSpeed", c.speed);
+        world.Step();
+        const float z = body.LocalEulerAngles().z;
+        EXPECT_NEAR(z > 180 ? z - 360 : z, c.degrees, 1e-2f) << c.speed;
+    }
+}
+
+TEST_F(AnimatorStates, SmoothedDriveLagsBehind)
+{
+    world.LoadJson(
+        R"({"objects": [{"name": "Bird", "components": [{"type": "Animator", "target": "Body",
+        "parameters": [{"name": "Height", "type": "Float"}],
+        "drives": [{"parameter": "Height", "property": "PositionY", "smoothing": 0.1}]}],
+        "children": [{"name": "Body"}]}]})");
+    world.Get<Animator>("Bird")->SetFloat("Height", 1);
+    Transform& body = world.Find("Bird/Body")->transform();
+    world.Step(5);  // 0.1 s: one time constant
+    EXPECT_NEAR(body.LocalPosition().y, 1 - std::exp(-1.0f), 0.01f);
+    world.Step(50);
+    EXPECT_NEAR(body.LocalPosition().y, 1.0f, 1e-3f);
 }
 
 TEST(Easing, EveryCurveRunsFromZeroToOne)
