@@ -1,12 +1,59 @@
 #include "engine/ui/setup.h"
 
 #include "engine/core/engine.h"
+#include "engine/io/assets.h"
 #include "engine/io/registry.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_module.h"
 
 namespace nr {
 
-void RegisterUi(ComponentRegistry& /*registry*/) {}
+void RegisterUi(ComponentRegistry& registry)
+{
+    registry.Add<RectTransform>();
+    registry.Add<Canvas>();
+    registry.Add<CanvasScaler>();
+    registry.Add<CanvasGroup>();
+    registry.Add<SafeArea>();
+    registry.Add<RectMask2D>();
+    registry.Add<UiImage>();
+    registry.Add<Text>();
+    registry.Add<Button>();
+    registry.Add<Toggle>();
+    registry.Add<ToggleGroup>();
+    registry.Add<Slider>();
+    registry.Add<Dropdown>();
+    registry.Add<EventSystem>();
 
-void InstallUi(Engine& /*engine*/) {}
+    // What scene files may bind to widget events on the widgets themselves.
+    UiActions& actions = UiActions::Global();
+    actions.Add("SetIsOn", &Toggle::SetIsOn);
+    actions.Add("SetValue", &Slider::SetValue);
+    actions.Add("SetValue", &Dropdown::SetValue);
+    actions.Add("Press", &Button::Press);
+    actions.Add("Show", &Dropdown::Show);
+    actions.Add("Hide", &Dropdown::Hide);
+}
+
+void InstallUi(Engine& engine)
+{
+    UiModuleDef def;
+    // The font folder can move (an Android build ships the fonts with its assets).
+    if (Assets* assets = engine.GetModule<Assets>()) {
+        const auto& settings = assets->Settings();
+        if (auto ui = settings.find("ui"); ui != settings.end() && ui->is_object())
+            if (auto dir = ui->find("fontDir"); dir != ui->end() && dir->is_string())
+                def.fontDir = dir->get<std::string>();
+    }
+    engine.AddModule(std::make_unique<UiModule>(def));
+}
 
 }  // namespace nr

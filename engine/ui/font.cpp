@@ -1,0 +1,194 @@
+#include "engine/ui/font.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace nr {
+
+namespace {
+constexpr int kMaxAtlasSize = 4096;
+
+int NextPowerOfTwo(int v)
+{
+    int p = 1;
+    while (p < v)
+        p *= 2;
+    return p;
+}
+}  // namespace
+
+char32_t NextCodepoint(std::string_view text, size_t& i)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    int extra = 0;
+    char32_t cp = 0;
+    if (c < 0x80) {
+        ++i;
+        return c;
+    } else if ((c & 0xE0) == 0xC0) {
+        extra = 1, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, cp = c & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + extra >= text.size()) {
+        i = text.size();
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+// ============================================================================
+// One face
+// ============================================================================
+
+FontFace::FontFace(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize)
+{
+    lineHeight_ = static_cast<float>(TTF_FontHeight(font_));
+    ascent_ = static_cast<float>(TTF_FontAscent(font_));
+    const int side = std::clamp(NextPowerOfTwo(pixelSize * 8), 256, kMaxAtlasSize);
+    atlas_.width = side;
+    atlas_.height = std::clamp(NextPowerOfTwo(pixelSize * 4), 64, kMaxAtlasSize);
+    atlas_.rgba.assign(static_cast<size_t>(atlas_.width) * atlas_.height * 4, 0);
+    for (size_t i = 0; i < atlas_.rgba.size(); i += 4)
+        atlas_.rgba[i] = atlas_.rgba[i + 1] = atlas_.rgba[i + 2] = 255;
+    ascii_.resize(128);
+}
+
+FontFace::~FontFace()
+{
+    if (font_) TTF_CloseFont(font_);
+}
+
+float FontFace::Kerning(char32_t left, char32_t right) const
+{
+    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font_, left, right));
+}
+
+void FontFace::Grow()
+{
+    const int newHeight = atlas_.height * 2;
+    atlas_.rgba.resize(static_cast<size_t>(atlas_.width) * newHeight * 4, 0);
+    for (size_t i = static_cast<size_t>(atlas_.width) * atlas_.height * 4; i < atlas_.rgba.size();
+         i += 4)
+        atlas_.rgba[i] = atlas_.rgba[i + 1] = atlas_.rgba[i + 2] = 255;
+    atlas_.height = newHeight;
+    ++atlas_.version;
+}
+
+// Shelf packing: glyphs of one face have nearly one height, so shelves waste little.
+bool FontFace::Pack(int w, int h, int& x, int& y)
+{
+    if (w + 2 > atlas_.width) return false;
+    if (shelfX_ + w + 1 > atlas_.width) {
+        shelfY_ += shelfHeight_ + 1;
+        shelfX_ = 1;
+        shelfHeight_ = 0;
+    }
+    while (shelfY_ + h + 1 > atlas_.height) {
+        if (atlas_.height * 2 > kMaxAtlasSize) return false;
+        Grow();
+    }
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return true;
+}
+
+const Glyph& FontFace::GetGlyph(char32_t cp)
+{
+    Glyph& g = cp < 128 ? ascii_[cp] : others_[cp];
+    if (g.rasterised) return g;
+    g.rasterised = true;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+    g.advance = static_cast<float>(advance);
+    if (cp == ' ' || cp == '\t' || cp == '\n') return g;
+    SDL_Surface* surface = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+    if (!surface) return g;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return g;
+    int x = 0, y = 0;
+    if (Pack(rgba->w, rgba->h, x, y)) {
+        SDL_LockSurface(rgba);
+        for (int row = 0; row < rgba->h; ++row) {
+            const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
+            uint8_t* dst =
+                atlas_.rgba.data() + (static_cast<size_t>(y + row) * atlas_.width + x) * 4;
+            for (int col = 0; col < rgba->w; ++col)
+                dst[col * 4 + 3] = src[col * 4 + 3];
+        }
+        SDL_UnlockSurface(rgba);
+        // The bitmap starts at the pen, or left of it for glyphs that reach back.
+        g.offset = {static_cast<float>(std::min(0, minx)), 0};
+        g.size = {static_cast<float>(rgba->w), static_cast<float>(rgba->h)};
+        g.atlasPos = {static_cast<float>(x), static_cast<float>(y)};
+        ++atlas_.version;
+    }
+    SDL_FreeSurface(rgba);
+    return g;
+}
+
+// ============================================================================
+// The faces
+// ============================================================================
+
+Fonts::Fonts(std::string dir) : dir_(std::move(dir)) {}
+
+Fonts::~Fonts()
+{
+    for (auto& list : faces_)
+        list.clear();
+    if (ttfStarted_) TTF_Quit();
+}
+
+std::string Fonts::DefaultDir()
+{
+    return "/usr/share/fonts/truetype/dejavu";
+}
+
+FontFace* Fonts::Get(FontStyle style, int pixelSize)
+{
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto& list = faces_[style == FontStyle::Bold ? 1 : 0];
+    for (auto& f : list)
+        if (f->PixelSize() == pixelSize) return f.get();
+    if (failed_) return nullptr;
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            log::Error("fonts: SDL_ttf could not start: {}", TTF_GetError());
+            failed_ = true;
+            return nullptr;
+        }
+        ttfStarted_ = true;
+    }
+    const std::string path =
+        dir_ + (style == FontStyle::Bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        log::Error("fonts: cannot open '{}': {}; texts stay empty", path, TTF_GetError());
+        failed_ = true;
+        return nullptr;
+    }
+    list.push_back(std::make_unique<FontFace>(font, pixelSize));
+    return list.back().get();
+}
+
+}  // namespace nr

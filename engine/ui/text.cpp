@@ -1,0 +1,205 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_module.h"
+
+namespace nr {
+
+namespace {
+
+int Column(TextAnchor a)
+{
+    return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int Row(TextAnchor a)
+{
+    return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
+
+float Advance(FontFace& face, char32_t prev, char32_t cp)
+{
+    return face.GetGlyph(cp).advance + (prev ? face.Kerning(prev, cp) : 0.0f);
+}
+
+}  // namespace
+
+float Text::MeasureRange(FontFace& face, size_t begin, size_t end) const
+{
+    float w = 0;
+    char32_t prev = 0;
+    for (size_t i = begin; i < end;) {
+        const char32_t cp = NextCodepoint(text, i);
+        w += Advance(face, prev, cp);
+        prev = cp;
+    }
+    return w;
+}
+
+// Greedy word wrap: a line breaks at its last space before it grows too wide; a word wider
+// than the whole line breaks between letters.
+void Text::BreakLines(FontFace& face, float maxWidth)
+{
+    lines_.clear();
+    size_t paragraph = 0;
+    while (paragraph <= text.size()) {
+        size_t end = text.find('\n', paragraph);
+        if (end == std::string::npos) end = text.size();
+        size_t lineStart = paragraph;
+        size_t lastSpace = std::string::npos;
+        float width = 0, widthAtSpace = 0;
+        char32_t prev = 0;
+        for (size_t i = paragraph; i < end;) {
+            const size_t at = i;
+            const char32_t cp = NextCodepoint(text, i);
+            const float adv = Advance(face, prev, cp);
+            if (cp == ' ') {
+                lastSpace = at;
+                widthAtSpace = width;
+            } else if (width + adv > maxWidth && at > lineStart) {
+                if (lastSpace != std::string::npos) {
+                    lines_.push_back({lineStart, lastSpace, widthAtSpace});
+                    lineStart = lastSpace + 1;
+                    width = MeasureRange(face, lineStart, at);
+                } else {
+                    lines_.push_back({lineStart, at, width});
+                    lineStart = at;
+                    width = 0;
+                }
+                lastSpace = std::string::npos;
+                prev = 0;
+                width += Advance(face, prev, cp);
+                prev = cp;
+                continue;
+            }
+            width += adv;
+            prev = cp;
+        }
+        lines_.push_back({lineStart, end, width});
+        paragraph = end + 1;
+    }
+}
+
+void Text::Layout(const ScreenRect& rect, float scale)
+{
+    laidText_ = text;
+    laidFontSize_ = fontSize;
+    laidScale_ = scale;
+    laidSpacing_ = lineSpacing;
+    laidSize_ = {rect.width, rect.height};
+    laidStyle_ = fontStyle;
+    laidAlignment_ = alignment;
+    laidWrap_ = horizontalOverflow;
+    laidVertical_ = verticalOverflow;
+
+    quads_.clear();
+    lines_.clear();
+    bounds_ = {};
+    preferred_ = {0, 0};
+    UiModule* ui = UiModule::GetOrNull();
+    const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
+    face_ = ui && pixelSize > 0 ? ui->GetFonts().Get(fontStyle, pixelSize) : nullptr;
+    const float col = static_cast<float>(Column(alignment)) * 0.5f;
+    const float row = static_cast<float>(Row(alignment)) * 0.5f;
+    bounds_ = {rect.width * col, rect.height * row, 0, 0};
+    if (!face_ || text.empty()) return;
+    FontFace& face = *face_;
+
+    // Unwrapped size, for layouts that size themselves to the text.
+    BreakLines(face, std::numeric_limits<float>::infinity());
+    const float lineHeight = std::round(face.LineHeight() * lineSpacing);
+    float widest = 0;
+    for (const LineSpan& l : lines_)
+        widest = std::max(widest, l.width);
+    preferred_ =
+        Vec2(widest, lineHeight * static_cast<float>(lines_.size() - 1) + face.LineHeight()) /
+        scale;
+
+    if (horizontalOverflow == HorizontalWrapMode::Wrap) BreakLines(face, rect.width);
+    size_t count = lines_.size();
+    if (verticalOverflow == VerticalWrapMode::Truncate) {
+        // Lines that do not fit whole are dropped, but the first always shows.
+        while (count > 1 &&
+               lineHeight * static_cast<float>(count - 1) + face.LineHeight() > rect.height)
+            --count;
+        lines_.resize(count);
+    }
+    const float total = lineHeight * static_cast<float>(count - 1) + face.LineHeight();
+    const float top = std::round((rect.height - total) * row);
+
+    float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
+    for (size_t n = 0; n < count; ++n) {
+        const LineSpan& line = lines_[n];
+        const float y = top + lineHeight * static_cast<float>(n);
+        float pen = std::round((rect.width - line.width) * col);
+        minX = std::min(minX, pen);
+        maxX = std::max(maxX, pen + line.width);
+        char32_t prev = 0;
+        for (size_t i = line.begin; i < line.end;) {
+            const char32_t cp = NextCodepoint(text, i);
+            if (prev) pen += face.Kerning(prev, cp);
+            const Glyph& g = face.GetGlyph(cp);
+            if (g.size.x > 0)
+                quads_.push_back(
+                    {{pen + g.offset.x, y + g.offset.y, g.size.x, g.size.y}, g.atlasPos, g.size});
+            pen += g.advance;
+            prev = cp;
+        }
+    }
+    bounds_ = {minX, top, maxX - minX, total};
+}
+
+void Text::UpdateLayout(const ScreenRect& rect, float scale)
+{
+    rectOrigin_ = {rect.x, rect.y};
+    const bool same = laidText_ == text && laidFontSize_ == fontSize && laidScale_ == scale &&
+                      laidSpacing_ == lineSpacing && laidSize_ == Vec2(rect.width, rect.height) &&
+                      laidStyle_ == fontStyle && laidAlignment_ == alignment &&
+                      laidWrap_ == horizontalOverflow && laidVertical_ == verticalOverflow;
+    if (!same) Layout(rect, scale);
+}
+
+void Text::RefreshNow()
+{
+    const RectTransform* rt = rectTransform();
+    const Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    if (!rt || !canvas) return;
+    UpdateLayout(rt->GetScreenRect(), canvas->RootCanvas()->ScaleFactor());
+}
+
+int Text::LineCount()
+{
+    RefreshNow();
+    return text.empty() ? 0 : static_cast<int>(lines_.size());
+}
+
+ScreenRect Text::TextBounds()
+{
+    RefreshNow();
+    return {bounds_.x + rectOrigin_.x, bounds_.y + rectOrigin_.y, bounds_.width, bounds_.height};
+}
+
+Vec2 Text::PreferredSize()
+{
+    RefreshNow();
+    return preferred_;
+}
+
+void Text::Draw(UiDrawList& list, const GraphicDraw& at)
+{
+    UpdateLayout(at.rect, at.scale);
+    const Color c = DrawnColor(at.alpha);
+    if (!face_ || quads_.empty() || c.a <= 0) return;
+    const Image& atlas = face_->Atlas();
+    const Vec2 inv{1.0f / static_cast<float>(atlas.width), 1.0f / static_cast<float>(atlas.height)};
+    for (const Quad& q : quads_) {
+        const ScreenRect r{q.rect.x + rectOrigin_.x, q.rect.y + rectOrigin_.y, q.rect.width,
+                           q.rect.height};
+        list.AddQuad(r, c, &atlas, q.atlasPos * inv, (q.atlasPos + q.atlasSize) * inv);
+    }
+}
+
+}  // namespace nr

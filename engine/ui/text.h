@@ -1,0 +1,131 @@
+#pragma once
+// A text label: DejaVu Sans or Sans Bold at a size in canvas units, coloured, aligned in its
+// rectangle, with "\n" line breaks and word wrapping. The text is laid out again only when its
+// string, size, style, wrapping or rectangle changes; the glyphs come from the font atlas.
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+
+namespace nr {
+
+enum class TextAnchor : uint8_t
+{
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class HorizontalWrapMode : uint8_t
+{
+    Wrap,
+    Overflow
+};
+enum class VerticalWrapMode : uint8_t
+{
+    Truncate,
+    Overflow
+};
+
+template <>
+struct EnumTraits<TextAnchor>
+{
+    static constexpr EnumEntry entries[] = {
+        {"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+        {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+        {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
+};
+template <>
+struct EnumTraits<FontStyle>
+{
+    static constexpr EnumEntry entries[] = {{"Normal", 0}, {"Bold", 1}};
+};
+template <>
+struct EnumTraits<HorizontalWrapMode>
+{
+    static constexpr EnumEntry entries[] = {{"Wrap", 0}, {"Overflow", 1}};
+};
+template <>
+struct EnumTraits<VerticalWrapMode>
+{
+    static constexpr EnumEntry entries[] = {{"Truncate", 0}, {"Overflow", 1}};
+};
+
+class Text : public Graphic
+{
+    NR_COMPONENT(Text)
+
+public:
+    std::string text;
+    float fontSize = 14;  // canvas units
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+
+    static void Describe(Fields<Text>& f)
+    {
+        DescribeGraphic(f);
+        f.Add("text", &Text::text);
+        f.Add("fontSize", &Text::fontSize);
+        f.Add("fontStyle", &Text::fontStyle);
+        f.Add("alignment", &Text::alignment);
+        f.Add("horizontalOverflow", &Text::horizontalOverflow);
+        f.Add("verticalOverflow", &Text::verticalOverflow);
+        f.Add("lineSpacing", &Text::lineSpacing);
+    }
+
+    // ---- The layout (pixels), brought up to date by the layout pass or on demand here
+    int LineCount();
+    // Bounds of the laid-out glyphs on screen, pixels (empty text: zero size at the anchor).
+    ScreenRect TextBounds();
+    // Size the text would need unwrapped, in canvas units.
+    Vec2 PreferredSize();
+
+    // Lays out now if anything changed since the last layout; the module calls it each frame.
+    void UpdateLayout(const ScreenRect& rect, float scale);
+
+    void Draw(UiDrawList& list, const GraphicDraw& at) override;
+
+private:
+    struct Quad
+    {
+        ScreenRect rect;           // relative to the rectangle's top left
+        Vec2 atlasPos, atlasSize;  // pixels in the atlas (it may grow, so no uv yet)
+    };
+    struct LineSpan
+    {
+        size_t begin = 0, end = 0;  // byte range in text
+        float width = 0;
+    };
+    void Layout(const ScreenRect& rect, float scale);
+    void BreakLines(FontFace& face, float maxWidth);
+    float MeasureRange(FontFace& face, size_t begin, size_t end) const;
+    void RefreshNow();
+
+    // What the current layout was made for.
+    std::string laidText_;
+    float laidFontSize_ = -1, laidScale_ = -1, laidSpacing_ = -1;
+    Vec2 laidSize_{-1};
+    FontStyle laidStyle_ = FontStyle::Normal;
+    TextAnchor laidAlignment_ = TextAnchor::UpperLeft;
+    HorizontalWrapMode laidWrap_ = HorizontalWrapMode::Wrap;
+    VerticalWrapMode laidVertical_ = VerticalWrapMode::Truncate;
+
+    FontFace* face_ = nullptr;
+    std::vector<LineSpan> lines_;
+    std::vector<Quad> quads_;
+    ScreenRect bounds_;  // relative to the rectangle's top left
+    Vec2 rectOrigin_{0};
+    Vec2 preferred_{0};
+};
+
+}  // namespace nr
