@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "platform/game_event.h"
+#include "platform/prefs.h"
+#include "platform/scene_loader.h"
 
 namespace nr {
 
@@ -22,6 +24,13 @@ constexpr std::string_view kNarrowedContinueLevel = "RevOvirud";
 const std::string& ActiveSceneName()
 {
     return Engine::Current().ActiveSceneName();
+}
+
+// Any stored value but 0 means normal mode; a key never written means high-score mode.
+bool IsNormalMode()
+{
+    const Prefs* prefs = Prefs::TryGet();
+    return prefs && prefs->GetInt("NormalMode") != 0;
 }
 }  // namespace
 
@@ -219,7 +228,8 @@ Routine LevelManager::GotoLevelCo(std::string levelName)
     // Paused means no time passes: leave at once rather than wait for a fade that cannot run.
     if (Time().timeScale > 0) co_await Seconds(OutroFadeDuration);
     GameManager::Instance().UnPause();
-    Engine::Current().LoadScene(levelName.empty() ? std::string("StartScreen") : levelName);
+    SceneLoader::Load(levelName.empty() ? std::string_view("StartScreen")
+                                        : std::string_view(levelName));
 }
 
 void LevelManager::GameOverAction()
@@ -264,12 +274,10 @@ void LevelManager::AllCharactersAreDead()
     game.LoseLives(1);
     if (game.CurrentLives > 0) return;
 
-    // The stored game mode and the game-over screen come with the stored preferences and the
-    // HUD screens; until then every run ends as in high-score mode, the default mode.
-    const bool normalMode = false;
-    if (boolNoAd || !normalMode) {
+    if (boolNoAd || !IsNormalMode()) {
         game.UnPause();
         if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
+        // The game-over screen (and the booking of the score) comes with the HUD screens.
         game.SetStatus(GameStatus::GameOver);
         GameEventBus::Instance().Publish("GameOver");
         return;
