@@ -54,6 +54,8 @@ public:
 
     // Under the null device, still sort and batch the world each frame (for tests of batching).
     void SetBatchWithoutGpu(bool on) { batchWithoutGpu_ = on; }
+    // The world as batched for the last frame.
+    const FrameBuilder& LastBatches() const { return *builder_; }
 
     // Keep a copy of every drawn frame (set when a screenshot path is configured).
     void KeepFrames(bool on) { keepFrames_ = on; }

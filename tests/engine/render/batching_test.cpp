@@ -1,0 +1,124 @@
+// Batching and sorting: a level's worth of renderers takes a handful of draw calls, in the
+// order sorting layers and orders ask for; what the camera cannot see is left out.
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <string>
+
+#include "engine/render/debug_draw.h"
+#include "engine/render/debug_lines.h"
+#include "engine/render/frame_builder.h"
+#include "engine/render/graphics.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+class Batching : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SpriteLibrary::Get().AddInline("Dot", R"({"shapes": [{"type": "circle", "radius": 0.2}]})");
+        Graphics::Get()->SetBatchWithoutGpu(true);
+    }
+    testing::TestWorld world;
+
+    static std::string Camera()
+    {
+        return R"({"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+                   "components": [{"type": "Camera", "OrthographicSize": 5}]})";
+    }
+};
+
+TEST_F(Batching, HundredsOfObjectsTakeAHandfulOfDrawCalls)
+{
+    std::string objects = Camera();
+    for (int i = 0; i < 300; ++i)
+        objects += fmt::format(R"(, {{"name": "S{}", "transform": {{"position": [{}, {}, 0]}},
+            "components": [{{"type": "SpriteRenderer", "Sprite": "Dot", "OrderInLayer": {}}}]}})",
+                               i, (i % 30) * 0.5f - 7, (i / 30) * 0.8f - 4, i % 3);
+    for (int i = 0; i < 60; ++i)
+        objects += fmt::format(R"(, {{"name": "M{}", "transform": {{"position": [{}, 2, 1]}},
+            "components": [{{"type": "MeshRenderer", "Primitive": "{}", "Material": {{"color": "#80ff80"}}}}]}})",
+                               i, (i % 15) - 7, i % 2 ? "Sphere" : "Box");
+    for (int i = 0; i < 3; ++i)
+        objects += fmt::format(R"(, {{"name": "P{}", "transform": {{"position": [{}, 0, 0]}},
+            "components": [{{"type": "ParticleSystem", "RateOverTime": 50, "Material": {{"additive": true}}}}]}})", i, i);
+    world.LoadJson(R"({"objects": [)" + objects + "]}");
+    world.Step(3);
+    const RenderStats& stats = Graphics::Get()->Stats();
+    EXPECT_EQ(stats.renderers, 363);
+    // Meshes, then sprites by order in layer (three orders), then the particles.
+    EXPECT_LE(stats.drawCalls, 5);
+    EXPECT_GE(stats.drawCalls, 3);
+}
+
+TEST_F(Batching, SortingLayersAndOrdersDecidePaintersOrder)
+{
+    world.LoadJson(R"({"objects": [)" + Camera() + R"(,
+        {"name": "Front", "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "SortingLayer": "Foreground", "Color": "#ff0000"}]},
+        {"name": "Back", "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "SortingLayer": "Background", "Color": "#0000ff"}]},
+        {"name": "MidHigh", "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "OrderInLayer": 5, "Color": "#00ff00"}]},
+        {"name": "MidLow", "transform": {"position": [0, 0, 3]}, "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "OrderInLayer": -1, "Color": "#ffffff"}]}]})");
+    world.Step();
+    const FrameBuilder& frame = Graphics::Get()->LastBatches();
+    const size_t perSprite = frame.vertices.size() / 4;
+    ASSERT_EQ(frame.vertices.size(), perSprite * 4);
+    const uint32_t expected[] = {PackColor({0, 0, 1, 1}), PackColor({1, 1, 1, 1}), PackColor({0, 1, 0, 1}),
+                                 PackColor({1, 0, 0, 1})};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(frame.vertices[i * perSprite].color, expected[i]) << "slot " << i;
+    EXPECT_EQ(frame.batches.size(), 1u);  // same state throughout: still one call
+}
+
+TEST_F(Batching, OnlyWhatTheCameraSeesIsDrawn)
+{
+    world.LoadJson(R"({"objects": [)" + Camera() + R"(,
+        {"name": "Seen", "components": [{"type": "SpriteRenderer", "Sprite": "Dot"}]},
+        {"name": "FarRight", "transform": {"position": [40, 0, 0]}, "components": [{"type": "SpriteRenderer", "Sprite": "Dot"}]},
+        {"name": "OtherLayer", "layer": "UI", "components": [{"type": "SpriteRenderer", "Sprite": "Dot"}]},
+        {"name": "Off", "active": false, "components": [{"type": "SpriteRenderer", "Sprite": "Dot"}]}]})");
+    world.GetScene().Find("Cam")->GetComponent<nr::Camera>()->CullingMask.bits = ~(1u << 5);
+    world.Step();
+    EXPECT_EQ(Graphics::Get()->Stats().renderers, 1);
+    world.Get<SpriteRenderer>("Seen")->SetEnabled(false);
+    world.Step();
+    EXPECT_EQ(Graphics::Get()->Stats().renderers, 0);
+}
+
+TEST_F(Batching, ColourChangesAtRunTimeShowInTheNextFrame)
+{
+    world.LoadJson(R"({"objects": [)" + Camera() + R"(,
+        {"name": "S", "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "Material": {"color": "#ffffff"}}]}]})");
+    world.Get<SpriteRenderer>("S")->color = {1, 0, 0, 1};
+    world.Get<SpriteRenderer>("S")->GetMaterial().color = {1, 1, 1, 0.5f};
+    world.Step();
+    EXPECT_EQ(Graphics::Get()->LastBatches().vertices.front().color, PackColor({1, 0, 0, 0.5f}));
+}
+
+TEST_F(Batching, DebugLinesAreKeptOnlyWhileDebugDrawingIsOn)
+{
+    world.LoadJson(R"({"objects": [)" + Camera() + "]}");
+    debug::SetDrawing(false);
+    debug::DrawRay({0, 0, 0}, {0, -1, 0});
+    world.Step();
+    EXPECT_EQ(Graphics::Get()->LastBatches().lines.size(), 0u);
+
+    debug::SetDrawing(true);
+    debug::DrawRay({0, 0, 0}, {0, -1, 0}, {1, 0, 0, 1});  // this frame only
+    debug::DrawLine({0, 0, 0}, {1, 1, 0}, {0, 1, 0, 1}, 0.5f);
+    world.Step();
+    EXPECT_EQ(Graphics::Get()->LastBatches().lines.size(), 4u);
+    world.Step();
+    EXPECT_EQ(Graphics::Get()->LastBatches().lines.size(), 2u);  // the timed one stays
+    world.StepSeconds(1);
+    EXPECT_EQ(Graphics::Get()->LastBatches().lines.size(), 0u);
+    debug::SetDrawing(false);
+}
+
+}  // namespace
+}  // namespace nr
