@@ -207,6 +207,7 @@ void LoadingScreen::Show()
     const int percent = static_cast<int>(progress_ * 100.0f + 0.5f);
     if (percent == shownPercent_) return;
     shownPercent_ = percent;
+    if (Text* label = ProgressLabel.Get()) label->text = fmt::format("Loading\u2026 {}%", percent);
 }
 
 }  // namespace nr

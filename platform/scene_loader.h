@@ -18,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/io/fields.h"
+#include "engine/ui/text.h"
 
 namespace nr {
 
@@ -68,14 +69,15 @@ private:
 // The behaviour of the loading scene: fills a progress display over at least
 // MinimumDisplayTime seconds of real time (the game may be paused when a load starts), then
 // hands over to the loader. The bar is any object whose width grows with the progress: its
-// local scale x goes from 0 to its scale in the scene; the label, when set, shows "NN%".
+// local scale x goes from 0 to its scale in the scene (on the interface, give it a pivot at its
+// left edge); the label, when set, reads "Loading… NN%".
 class LoadingScreen : public Behaviour
 {
     NR_COMPONENT(LoadingScreen)
 public:
     float MinimumDisplayTime = 0.75f;
     Ref<GameObject> ProgressBar;
-    Ref<GameObject> ProgressLabel;
+    Ref<Text> ProgressLabel;
 
     static void Describe(Fields<LoadingScreen>& f)
     {

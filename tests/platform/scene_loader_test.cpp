@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/ui/text.h"
 #include "platform/scene_loader.h"
 #include "tests/support/test_world.h"
 
@@ -147,6 +148,30 @@ TEST_F(Loader, DirectLoadSkipsTheLoadingScreen)
     EXPECT_EQ(Active(), "Menu");
     EXPECT_EQ(SceneLoader::ActiveSceneName(), "Menu");
     EXPECT_EQ(loads, (std::vector<std::string>{"Menu"}));
+}
+
+// The game's own loading screen, as the player sees it.
+TEST(GameLoadingScreen, ShowsTheFillingPercentageAndArrives)
+{
+    testing::TestWorld world{1.0f / 60.0f};
+    world.GetAssets().AddInlineScene("Level", R"({"objects": [{"name": "LevelThing"}]})");
+    world.LoadJson(R"({"objects": []})", "Start");
+    ASSERT_TRUE(SceneLoader::Load("Level"));
+    world.Step();
+    ASSERT_EQ(world.GetEngine().ActiveSceneName(), "LoadingScreen");
+    auto* screen = world.Get<LoadingScreen>("LoadingScreen");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->ProgressLabel.Get(), nullptr);
+    ASSERT_NE(screen->ProgressBar.Get(), nullptr);
+    EXPECT_EQ(screen->ProgressLabel->text, "Loading\u2026 0%");
+    world.StepSeconds(0.3);
+    const std::string midway = screen->ProgressLabel->text;
+    EXPECT_NE(midway, "Loading\u2026 0%");
+    EXPECT_NE(midway, "Loading\u2026 100%");
+    EXPECT_GT(screen->ProgressBar->transform().LocalScale().x, 0.2f);
+    EXPECT_LT(screen->ProgressBar->transform().LocalScale().x, 0.6f);
+    world.StepSeconds(0.6);
+    EXPECT_EQ(world.GetEngine().ActiveSceneName(), "Level");
 }
 
 }  // namespace
