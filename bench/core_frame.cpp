@@ -136,8 +136,13 @@ std::string SceneJson(bool withLevel)
         json += R"(
         {"name": "GameManager", "components": [{"type": "GameManager",
             "multiplier": {"ref": "HUD/Multiplier"}}]},
-        {"name": "HUD", "components": [{"type": "GUIManager", "PointsText": {"ref": "HUD/Points"}}],
-         "children": [{"name": "Points"}, {"name": "Multiplier"}]},
+        {"name": "HUD", "components": [{"type": "Canvas"},
+            {"type": "GUIManager", "PointsText": {"ref": "HUD/Points"}}],
+         "children": [
+            {"name": "Points", "components": [{"type": "RectTransform", "sizeDelta": [300, 40]},
+                {"type": "Text", "fontSize": 28}]},
+            {"name": "Multiplier", "components": [{"type": "RectTransform", "sizeDelta": [80, 40]},
+                {"type": "Text", "fontSize": 28}]}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager", "PointsPerSecond": 20,
             "RecycleBounds": {"center": [0, 0, 0], "extents": [30, 15, 10]}}]},)";
     }

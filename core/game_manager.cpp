@@ -7,6 +7,7 @@
 #include "core/gui_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/text.h"
 #include "platform/game_event.h"
 
 namespace nr {
@@ -219,7 +220,7 @@ void GameManager::OnApplicationQuit()
 
 void GameManager::ShowMultiplier()
 {
-    _multiplierText = fmt::format("X{}", pointMultipier);
+    if (Text* label = multiplier.Get()) label->text = fmt::format("X{}", pointMultipier);
 }
 
 Routine GameManager::PointMultiplier()
@@ -250,11 +251,11 @@ void GameManager::StartMultiplierPop()
 
 Routine GameManager::MultiplierLerp()
 {
-    GameObject* label = multiplier.Get();
+    Text* label = multiplier.Get();
     if (!label) co_return;
     to = label->transform().LocalScale();
     from = to * 3.8f;
-    tra = label;
+    tra = &label->gameObject();
     float t = 0;
     while (t < 1) {
         t += Time().deltaTime;

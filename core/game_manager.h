@@ -18,6 +18,7 @@
 namespace nr {
 
 class GameObject;
+class Text;
 
 // Parameterless callback told after every status change (an inspection view redraws on it).
 using GameManagerInspectorRedraw = std::function<void()>;
@@ -70,9 +71,9 @@ public:
     static inline int32_t colorNumber = 1;
     float timer = 0;  // scaled seconds spent in GameInProgress in this scene
     int32_t pointMultipier = 1;
-    Ref<GameObject> multiplier;  // the HUD label that shows "X1" ... "X5"
-    int32_t i = 0;               // multiplier steps taken (the step to 5 is not counted)
-    Ref<GameObject> tra;         // the object whose scale the label pop animates
+    Ref<Text> multiplier;  // the HUD label that shows "X1" ... "X5"
+    int32_t i = 0;         // multiplier steps taken (the step to 5 is not counted)
+    Ref<GameObject> tra;   // the object whose scale the label pop animates
     Vec3 from{0};
     Vec3 to{0};
     Ref<GameObject> swipeZone;  // the swipe input area, hidden while paused
@@ -103,8 +104,6 @@ public:
     Routine PointMultiplier();
     Routine MultiplierLerp();
 
-    // What the multiplier label reads; kept here so the run can be read without a HUD.
-    const std::string& MultiplierText() const { return _multiplierText; }
     float PointsPerSecond() const { return _pointsPerSecond; }
     float SavedTimeScale() const { return _savedTimeScale; }
     GameStatus StatusBeforePause() const { return _statusBeforePause; }
@@ -119,7 +118,6 @@ private:
     void ShowMultiplier();
     void StartMultiplierPop();
 
-    std::string _multiplierText;
     int32_t _livesLost = 0;
     RoutineHandle _multiplierPop;
 };

@@ -9,6 +9,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/io/assets.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace nr {
 
@@ -29,7 +32,8 @@ void GUIManager::Initialize()
     RefreshPoints();
     InitializeLives();
     // A countdown label that was never given a text stays out of the way until the countdown.
-    if (CountdownText && _countdownLabel.empty()) _countdownEnabled = false;
+    if (Text* countdown = CountdownText.Get(); countdown && countdown->text.empty())
+        countdown->SetEnabled(false);
 }
 
 void GUIManager::InitializeLives()
@@ -42,13 +46,14 @@ void GUIManager::InitializeLives()
 
     const GameManager& game = GameManager::Instance();
     const int32_t lost = game.TotalLives - game.CurrentLives;
-    // Widths come from the rectangles of the container and the icon; the UI's rectangles are not
-    // in yet, so every heart sits at the container's middle until they are.
-    const float containerWidth = 0, iconWidth = 0;
+    const RectTransform* containerRect = container->GetComponent<RectTransform>();
+    const float containerWidth = containerRect ? containerRect->sizeDelta.x : 0;
     for (int32_t i = 0; i < game.TotalLives; ++i) {
         const TemplateRef icon{i < lost ? kHeartEmpty : kHeartFull};
         GameObject* heart = Instantiate(icon, &container->transform());
         if (!heart) continue;
+        const RectTransform* iconRect = heart->GetComponent<RectTransform>();
+        const float iconWidth = iconRect ? iconRect->sizeDelta.x : 0;
         heart->transform().SetLocalPosition(
             {containerWidth * 0.5f - 75.0f * iconWidth * static_cast<float>(i), 0, 0});
     }
@@ -56,26 +61,23 @@ void GUIManager::InitializeLives()
 
 void GUIManager::SetCountdownActive(bool state)
 {
-    if (!CountdownText) return;
-    _countdownEnabled = state;
+    // The label component, not its object: the object may hold other parts of the countdown.
+    if (Text* countdown = CountdownText.Get()) countdown->SetEnabled(state);
 }
 
 void GUIManager::SetCountdownText(std::string_view newText)
 {
-    if (!CountdownText) return;
-    _countdownLabel.assign(newText);
+    if (Text* countdown = CountdownText.Get()) countdown->text.assign(newText);
 }
 
 void GUIManager::RefreshPoints()
 {
-    if (!PointsText) return;
-    FormatPoints(GameManager::Instance().Points, _pointsLabel);
+    if (Text* points = PointsText.Get()) FormatPoints(GameManager::Instance().Points, points->text);
 }
 
 void GUIManager::SetLevelName(std::string_view name)
 {
-    if (!LevelText) return;
-    _levelLabel.assign(name);
+    if (Text* level = LevelText.Get()) level->text.assign(name);
 }
 
 void GUIManager::FormatPoints(float points, std::string& out)

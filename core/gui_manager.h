@@ -1,9 +1,6 @@
 #pragma once
-// The heads-up display of a level scene: score, hearts, level name and countdown.
-//
-// The engine's text widget is not in yet, so each label's text is kept here (PointsLabel() and
-// friends) and the label fields are the objects that will carry the widgets. The pause and
-// game-over screens and the fader come with the rest of the HUD.
+// The heads-up display of a level scene: score, hearts, level name and countdown. The pause
+// and game-over screens, the fader and the sound page come with the rest of the HUD.
 
 #include <string>
 #include <string_view>
@@ -16,6 +13,8 @@
 namespace nr {
 
 class GameObject;
+class Text;
+class UiImage;
 
 class GUIManager : public SceneSingleton<GUIManager>
 {
@@ -25,10 +24,10 @@ public:
     Ref<GameObject> PauseScreen;
     Ref<GameObject> GameOverScreen;
     Ref<GameObject> HeartsContainer;
-    Ref<GameObject> PointsText;
-    Ref<GameObject> LevelText;
-    Ref<GameObject> CountdownText;
-    Ref<GameObject> Fader;
+    Ref<Text> PointsText;
+    Ref<Text> LevelText;
+    Ref<Text> CountdownText;
+    Ref<UiImage> Fader;
     Ref<GameObject> soundPage;
 
     static void Describe(Fields<GUIManager>& f);
@@ -45,21 +44,9 @@ public:
     virtual void RefreshPoints();
     virtual void SetLevelName(std::string_view name);
 
-    // What the labels show.
-    const std::string& PointsLabel() const { return _pointsLabel; }
-    const std::string& LevelLabel() const { return _levelLabel; }
-    const std::string& CountdownLabel() const { return _countdownLabel; }
-    bool CountdownLabelEnabled() const { return _countdownEnabled; }
-
     // The score as the HUD writes it: rounded, at least nine digits, "000 000 000".
     // Writes into out without allocating once out has room (the score refreshes every frame).
     static void FormatPoints(float points, std::string& out);
-
-private:
-    std::string _pointsLabel;
-    std::string _levelLabel;
-    std::string _countdownLabel;
-    bool _countdownEnabled = true;
 };
 
 }  // namespace nr

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/game_event.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
@@ -87,7 +88,7 @@ void LevelManager::Start()
     if (GUIManager* hud = GUIManager::TryInstance()) hud->SetLevelName(ActiveSceneName());
     PrepareStart();
     myCodes = CurrentScene().Find("AdManager", true);
-    if (GameObject* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
+    if (RectTransform* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
 }
 
 void LevelManager::StartPointPlus()
@@ -334,12 +335,12 @@ Routine LevelManager::PointEarned()
 {
     co_await Seconds(0.01);
     StartRoutine(PointEarned2());
-    if (GameObject* label = pickedPoint.Get()) label->SetActive(true);
+    if (RectTransform* label = pickedPoint.Get()) label->gameObject().SetActive(true);
 }
 
 Routine LevelManager::PointEarned2()
 {
-    GameObject* label = pickedPoint.Get();
+    RectTransform* label = pickedPoint.Get();
     if (!label) co_return;
     from = originalPos;
     to = label->transform().LocalPosition() + Vec3(0, 20, 0);
@@ -354,7 +355,7 @@ Routine LevelManager::PointEarned2()
     }
     label->transform().SetLocalPosition(to);
     label->transform().SetLocalPosition(originalPos);
-    label->SetActive(false);
+    label->gameObject().SetActive(false);
 }
 
 }  // namespace nr

@@ -19,6 +19,7 @@ namespace nr {
 
 class GameObject;
 class PlayableCharacter;
+class RectTransform;
 
 class LevelManager : public SceneSingleton<LevelManager>
 {
@@ -67,7 +68,7 @@ public:
     Ref<GameObject> player;  // the character made invulnerable after a restart
     // The "AdManager" object, found at level start; outlives the scene's managers.
     static inline Ref<GameObject> myCodes;
-    Ref<GameObject> pickedPoint;  // the point-earned label
+    Ref<RectTransform> pickedPoint;  // the point-earned label
     Vec3 from{0};
     Vec3 to{0};
     Vec3 originalPos{0};

@@ -11,6 +11,7 @@
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/engine.h"
+#include "engine/ui/text.h"
 #include "platform/game_event.h"
 #include "tests/support/test_world.h"
 
@@ -24,7 +25,8 @@ constexpr const char* kLevel = R"({"objects": [
     {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 3,
         "TimeScale": 0.5, "multiplier": {"ref": "HUD/Multiplier"}, "swipeZone": {"ref": "HUD/Swipe"}}]},
     {"name": "HUD", "components": [{"type": "GUIManager", "PointsText": {"ref": "HUD/Points"}}],
-     "children": [{"name": "Points"}, {"name": "Multiplier"}, {"name": "Swipe"}]},
+     "children": [{"name": "Points", "components": [{"type": "Text"}]},
+                  {"name": "Multiplier", "components": [{"type": "Text"}]}, {"name": "Swipe"}]},
     {"name": "LevelManager", "components": [{"type": "LevelManager", "PointsPerSecond": 20}]}]})";
 
 class Run : public ::testing::Test
@@ -44,6 +46,8 @@ protected:
         heard.clear();
     }
     float TimeScale() { return world.GetEngine().Time().timeScale; }
+    const std::string& PointsLabel() { return world.Get<Text>("HUD/Points")->text; }
+    const std::string& MultiplierLabel() { return world.Get<Text>("HUD/Multiplier")->text; }
 
     testing::TestWorld world;
     GameManager* game = nullptr;
@@ -63,7 +67,7 @@ TEST_F(Run, StartCopiesLivesAndTimeScaleAndShowsX1)
     EXPECT_EQ(game->CurrentLives, 3);
     EXPECT_EQ(TimeScale(), 0.5f);
     EXPECT_EQ(game->SavedTimeScale(), 0.5f);
-    EXPECT_EQ(game->MultiplierText(), "X1");
+    EXPECT_EQ(MultiplierLabel(), "X1");
     EXPECT_EQ(game->Status, GameStatus::GameInProgress);
 }
 
@@ -127,7 +131,7 @@ TEST_F(Run, ResetZeroesTheScoreAndPublishesGameStart)
     EXPECT_EQ(game->TimeScale, 1);
     EXPECT_EQ(TimeScale(), 0.5f);  // the field only
     EXPECT_EQ(game->Status, GameStatus::GameInProgress);
-    EXPECT_EQ(hud->PointsLabel(), "000 000 000");
+    EXPECT_EQ(PointsLabel(), "000 000 000");
     EXPECT_EQ(heard, std::vector<std::string>{"GameStart"});
 }
 
@@ -156,14 +160,46 @@ TEST_F(Run, KillPointsWaitForTheNextRefreshWhileAddedPointsShowAtOnce)
     Load();
     game->AutoIncrementScore(false);
     game->SetPoints(0);
-    EXPECT_EQ(hud->PointsLabel(), "000 000 000");
+    EXPECT_EQ(PointsLabel(), "000 000 000");
     game->SetPointsKill(12.6f);
     EXPECT_EQ(game->Points, 12.6f);
-    EXPECT_EQ(hud->PointsLabel(), "000 000 000");
+    EXPECT_EQ(PointsLabel(), "000 000 000");
     game->AddPoints(1000);
-    EXPECT_EQ(hud->PointsLabel(), "000 001 013");
+    EXPECT_EQ(PointsLabel(), "000 001 013");
     game->SetPoints(2.5f);
-    EXPECT_EQ(hud->PointsLabel(), "000 000 003");
+    EXPECT_EQ(PointsLabel(), "000 000 003");
+}
+
+TEST_F(Run, HeartsShowTheLivesLostAsEmptyFromTheFirst)
+{
+    world.AddTemplate("GUI/GUIHeartFull", R"({"name": "Full", "components": [
+        {"type": "RectTransform", "sizeDelta": [2, 2]}]})");
+    world.AddTemplate("GUI/GUIHeartEmpty", R"({"name": "Empty", "components": [
+        {"type": "RectTransform", "sizeDelta": [2, 2]}]})");
+    Load(R"({"objects": [
+        {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 3}]},
+        {"name": "HUD", "components": [{"type": "GUIManager", "HeartsContainer": {"ref": "HUD/Hearts"}}],
+         "children": [{"name": "Hearts", "components": [{"type": "RectTransform", "sizeDelta": [300, 50]}]}]}]})");
+    struct Case
+    {
+        int lives;
+        const char* hearts;  // by index from 0
+    };
+    for (const Case& c : {Case{2, "Empty Full Full"}, Case{0, "Empty Empty Empty"},
+                          Case{-1, "Empty Empty Empty"}, Case{5, "Full Full Full"}}) {
+        SCOPED_TRACE(c.lives);
+        game->SetLives(c.lives);
+        world.Step();  // the old hearts go at the end of the frame
+        std::string hearts;
+        std::vector<float> xs;
+        for (Transform* heart : world.Find("HUD/Hearts")->transform().Children()) {
+            hearts += (hearts.empty() ? "" : " ") + heart->GetGameObject().name;
+            xs.push_back(heart->LocalPosition().x);
+        }
+        EXPECT_EQ(hearts, c.hearts);
+        // Container width / 2, then 75 icon widths further left for each.
+        EXPECT_EQ(xs, (std::vector<float>{150, 0, -150}));
+    }
 }
 
 TEST(PointsFormat, NineDigitsInThreeGroups)
@@ -208,7 +244,7 @@ TEST_F(Run, MultiplierStepsAfterItsThresholdsOneSecondTestAtATime)
         // Seen at the first one-second test after the timer passed the threshold.
         EXPECT_GT(game->timer, s.threshold);
         EXPECT_LE(game->timer, s.threshold + 1 + 2 * world.frameTime);
-        EXPECT_EQ(game->MultiplierText(), fmt::format("X{}", s.multiplier));
+        EXPECT_EQ(MultiplierLabel(), fmt::format("X{}", s.multiplier));
     }
     EXPECT_EQ(game->i, 3);
     world.StepSeconds(30);

@@ -10,6 +10,7 @@
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/engine.h"
+#include "engine/ui/text.h"
 #include "platform/game_event.h"
 #include "tests/support/test_world.h"
 
@@ -255,19 +256,18 @@ TEST_F(RunLoop, CountdownShowsNumbersAndTextOneSecondEachInScaledTime)
     world.LoadJson(R"({"objects": [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "HUD", "components": [{"type": "GUIManager", "CountdownText": {"ref": "HUD/Countdown"}}],
-         "children": [{"name": "Countdown"}]},
+         "children": [{"name": "Countdown", "components": [{"type": "Text"}]}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager",
             "StartCountdown": 3, "StartText": "GO"}]}]})");
     world.Step();
     game = world.Get<GameManager>("GameManager");
-    GUIManager* hud = world.Get<GUIManager>("HUD");
+    Text* label = world.Get<Text>("HUD/Countdown");
     std::vector<std::string> shown;
     auto record = [&] {
-        if (shown.empty() || shown.back() != hud->CountdownLabel())
-            shown.push_back(hud->CountdownLabel());
+        if (shown.empty() || shown.back() != label->text) shown.push_back(label->text);
     };
     record();
-    EXPECT_TRUE(hud->CountdownLabelEnabled());
+    EXPECT_TRUE(label->IsEnabled());
     // A pause in the middle freezes the countdown.
     world.StepSeconds(1.5);
     record();
@@ -283,7 +283,7 @@ TEST_F(RunLoop, CountdownShowsNumbersAndTextOneSecondEachInScaledTime)
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO"}));
     EXPECT_NEAR(live, 2.5, 2 * world.frameTime);  // 4 s in all, 1.5 of them before the pause
-    EXPECT_FALSE(hud->CountdownLabelEnabled());
+    EXPECT_FALSE(label->IsEnabled());
 }
 
 TEST_F(RunLoop, ControlSchemeShowsItsGroupUnderTheHud)
