@@ -593,7 +593,9 @@ void Input::Apply(const RawEvent& e)
             break;
         }
         case RawKind::Button:
-            buttonStates_[e.code].scripted = e.down;
+            // The mapping may have changed since the script named the button.
+            if (e.code >= 0 && static_cast<size_t>(e.code) < buttonStates_.size())
+                buttonStates_[e.code].scripted = e.down;
             break;
         case RawKind::PadButton: {
             PadState* pad = e.pad == kScriptedPadId ? &ScriptedPad() : FindPad(e.pad);

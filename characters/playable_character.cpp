@@ -1,0 +1,239 @@
+#include "characters/playable_character.h"
+
+#include "core/level_manager.h"
+#include "engine/core/bounds.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/render/animator.h"
+#include "engine/render/debug_draw.h"
+#include "platform/body_adapter.h"
+#include "platform/object_bounds.h"
+
+namespace nr {
+
+namespace {
+constexpr Color kRay2DColor{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kRay3DColor{0, 1, 0, 1};
+const Vec3 kDown{0, -1, 0};
+}  // namespace
+
+GroundHit NearerGroundHit(const GroundHit& left, const GroundHit& right)
+{
+    if (!right.Hit()) return left;
+    if (!left.Hit() || right.distance < left.distance) return right;
+    return left;
+}
+
+bool IsGroundedAt(float distanceToTheGround, float halfHeight, float tolerance)
+{
+    if (distanceToTheGround == -1.0f) return false;
+    return distanceToTheGround - halfHeight < tolerance;
+}
+
+BodyAdapter* PlayableCharacter::Body() const
+{
+    return _rigidbodyInterface.Get();
+}
+Animator* PlayableCharacter::GetAnimator() const
+{
+    return _animator.Get();
+}
+
+// ============================================================================
+// Life cycle
+// ============================================================================
+
+void PlayableCharacter::Awake()
+{
+    Initialize();
+}
+
+void PlayableCharacter::Start() {}
+
+void PlayableCharacter::Initialize()
+{
+    _rigidbodyInterface = GetComponent<BodyAdapter>();
+    _animator = GetComponent<Animator>();
+    _distanceToTheGround = -1;
+}
+
+void PlayableCharacter::SetInitialPosition(Vec3 position)
+{
+    _initialPosition = position;
+}
+
+// The animator and the drift home read the grounded state of the previous frame; the ground is
+// measured last.
+void PlayableCharacter::Update()
+{
+    UpdateAnimator();
+    ResetPosition();
+    CheckDeathConditions();
+    ComputeDistanceToTheGround();
+}
+
+// ============================================================================
+// Ground
+// ============================================================================
+
+GroundHit PlayableCharacter::CastGround2D(const Vec3& origin) const
+{
+    debug::DrawRay(origin, kDown * _distanceToTheGroundRaycastLength, kRay2DColor);
+    const auto hit = Physics2D::Raycast(Vec2(origin), Vec2(0, -1),
+                                        _distanceToTheGroundRaycastLength, LayerMask{GroundMask()});
+    if (!hit) return {};
+    return {hit->distance, hit->gameObject};
+}
+
+GroundHit PlayableCharacter::CastGround3D(const Vec3& origin) const
+{
+    debug::DrawRay(origin, kDown * _distanceToTheGroundRaycastLength, kRay3DColor);
+    const auto hit = Physics3D::Raycast(origin, kDown, _distanceToTheGroundRaycastLength,
+                                        LayerMask{GroundMask()});
+    if (!hit || !hit->gameObject) return {};
+    return {hit->distance, hit->gameObject};
+}
+
+uint32_t PlayableCharacter::GroundMask() const
+{
+    const int layer = Engine::Current().Layers().NameToLayer("Ground");
+    return layer < 0 ? 0u : 1u << layer;
+}
+
+void PlayableCharacter::ComputeDistanceToTheGround()
+{
+    BodyAdapter* body = Body();
+    if (!body) return;
+    _distanceToTheGround = -1;
+
+    if (body->Is2D()) {
+        const Box bounds = body->ColliderBounds();
+        _raycastLeftOrigin = bounds.Min();
+        _raycastRightOrigin = bounds.Min();
+        _raycastRightOrigin.x = bounds.Max().x;
+        const GroundHit hit =
+            NearerGroundHit(CastGround2D(_raycastLeftOrigin), CastGround2D(_raycastRightOrigin));
+        _distanceToTheGround = hit.distance;
+        _ground = hit.object;
+        _grounded = DetermineIfGroudedConditionsAreMet();
+    }
+    if (body->Is3D()) {
+        const GroundHit hit = CastGround3D(transform().Position());
+        _distanceToTheGround = hit.distance;
+        _ground = hit.object;
+        _grounded = DetermineIfGroudedConditionsAreMet();
+    }
+}
+
+bool PlayableCharacter::DetermineIfGroudedConditionsAreMet()
+{
+    if (_distanceToTheGround == -1.0f) return false;
+    return IsGroundedAt(_distanceToTheGround, GetPlayableCharacterBounds().extents.y,
+                        GroundDistanceTolerance);
+}
+
+Box PlayableCharacter::GetPlayableCharacterBounds()
+{
+    // A 3D collider wins over a 2D one, and either over what is drawn.
+    for (BoundsKind kind : {BoundsKind::Collider3D, BoundsKind::Collider2D, BoundsKind::Renderer})
+        for (const auto& c : gameObject().Components())
+            if (auto* source = dynamic_cast<const BoundsSource*>(c.get());
+                source && !c->IsDestroyed() && source->Kind() == kind)
+                return source->WorldBounds();
+    // A model made of parts: the joined bounds of its children.
+    return BoundsOf(gameObject(), BoundsKind::Renderer);
+}
+
+// ============================================================================
+// Frame steps
+// ============================================================================
+
+void PlayableCharacter::CheckDeathConditions()
+{
+    LevelManager* level = LevelManager::TryInstance();
+    if (!level) return;
+    if (level->CheckDeathCondition(GetPlayableCharacterBounds())) level->KillCharacter(this);
+}
+
+void PlayableCharacter::UpdateAnimator()
+{
+    if (GetAnimator() && UseDefaultSkelvo) UpdateAllSkelvoAnimators();
+}
+
+void PlayableCharacter::UpdateAllSkelvoAnimators()
+{
+    Animator* animator = GetAnimator();
+    SetBoolIfExists(animator, "Grounded", _grounded);
+    if (BodyAdapter* body = Body()) SetFloatIfExists(animator, "VerticalSpeed", body->Velocity().y);
+}
+
+void PlayableCharacter::ResetPosition()
+{
+    if (!ShouldResetPosition || !_grounded) return;
+    BodyAdapter* body = Body();
+    if (!body) return;
+    Vec3 v = body->Velocity();
+    v.x = ResetPositionSpeed * (_initialPosition.x - transform().Position().x);
+    body->SetVelocity(v);
+}
+
+// ============================================================================
+// Death and collisions
+// ============================================================================
+
+void PlayableCharacter::Disable()
+{
+    gameObject().SetActive(false);
+}
+
+void PlayableCharacter::Die()
+{
+    gameObject().GetScene().Destroy(gameObject());
+}
+
+void PlayableCharacter::DisableCollisions()
+{
+    if (BodyAdapter* body = Body()) body->SetColliderEnabled(false);
+}
+
+void PlayableCharacter::EnableCollisions()
+{
+    if (BodyAdapter* body = Body()) body->SetColliderEnabled(true);
+}
+
+void PlayableCharacter::OnCollisionEnter2D(const Collision& c)
+{
+    if (c.other) CollisionEnter(*c.other);
+}
+void PlayableCharacter::OnCollisionExit2D(const Collision& c)
+{
+    if (c.other) CollisionExit(*c.other);
+}
+void PlayableCharacter::OnCollisionEnter(const Collision& c)
+{
+    if (c.other) CollisionEnter(*c.other);
+}
+void PlayableCharacter::OnCollisionExit(const Collision& c)
+{
+    if (c.other) CollisionExit(*c.other);
+}
+void PlayableCharacter::OnTriggerEnter2D(Component& other)
+{
+    TriggerEnter(other.gameObject());
+}
+void PlayableCharacter::OnTriggerExit2D(Component& other)
+{
+    TriggerExit(other.gameObject());
+}
+void PlayableCharacter::OnTriggerEnter(Component& other)
+{
+    TriggerEnter(other.gameObject());
+}
+void PlayableCharacter::OnTriggerExit(Component& other)
+{
+    TriggerExit(other.gameObject());
+}
+
+}  // namespace nr
