@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
+#include "platform/body_adapter.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
 #include "platform/prefs.h"
@@ -15,6 +16,7 @@ void RegisterPlatform(ComponentRegistry& registry)
     registry.Add<MultipleObjectPool>();
     registry.Add<PooledObject>();
     registry.Add<LoadingScreen>();
+    registry.Add<BodyAdapter>();
 }
 
 void InstallPlatform(Engine& engine)

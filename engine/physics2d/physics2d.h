@@ -116,20 +116,26 @@ public:
 
     // ---- Used by the components
     void MarkDirty(Collider2D& collider);
+    void AddLive(Collider2D& collider);
     void ForgetCollider(Collider2D& collider);
     void BuildPending();
     void SyncBody(b2Body& body);
+    float LastStep() const { return lastStep_; }
 
 private:
     class Listener;
     struct Hooks;
+    void RefreshColliders();
     void PushTransforms();
+    void StartMoves(float dt);
     void PullTransforms();
 
     Physics2DDef def_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
     std::vector<Collider2D*> dirty_;
+    std::vector<Collider2D*> live_;     // enabled colliders, for scale and layer changes
+    std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
     friend class Listener;
@@ -254,6 +260,7 @@ private:
     std::vector<b2Fixture*> fixtures_;
     Vec3 builtScale_{1};
     int layer_ = 0;
+    int liveIndex_ = -1;
     bool dirty_ = false;
 };
 

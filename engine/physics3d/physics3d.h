@@ -110,19 +110,23 @@ public:
     void AddBody(BodyLink3D& link);
     void RemoveBody(BodyLink3D& link);
     void SyncBody(BodyLink3D& link);
-    void RefilterAll();
+    void AddLive(Collider& collider);
 
 private:
     struct Bullet;
     struct Hooks;
+    void RefreshColliders();
     void PushTransforms();
     void PullTransforms();
     void CollectContacts();
+    struct Filter;
+    friend struct Filter;
 
     Physics3DDef def_;
     std::unique_ptr<Bullet> bullet_;
     std::vector<BodyLink3D*> bodies_;
     std::vector<Collider*> dirty_;
+    std::vector<Collider*> live_;
     ContactBook<Collider> contacts_;
 };
 
@@ -130,15 +134,19 @@ private:
 struct Physics3D::BodyLink3D
 {
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> shape;
-    std::vector<Collider*> children;  // compound child index -> collider
+    std::unique_ptr<btCompoundShape> compound;  // a Rigidbody's colliders; null for own bodies
+    std::vector<Collider*> children;            // compound child index -> collider
     Transform* transform = nullptr;
-    Rigidbody* rigidbody = nullptr;
-    Collider* trigger = nullptr;  // set for a trigger's own body
-    Vec3 lastPosition{0};
+    Rigidbody* rigidbody = nullptr;  // the Rigidbody, or the one a trigger rides on
+    Collider* own = nullptr;         // set when the body is a collider's own (static or trigger)
+    Vec3 offset{0};                  // own bodies: the collider's scaled centre
+    Vec3 lastPosition{0};            // the transform pose last written or read
     Quat lastRotation = kIdentityRotation;
     int layer = 0;
     int index = -1;  // in the module's list
+    bool InWorld() const { return index >= 0; }
+    bool Dynamic() const;
+    bool Trigger() const;
     BodyLink3D();
     ~BodyLink3D();
 };
@@ -180,6 +188,7 @@ public:
 
     btRigidBody* Body() const;
     Physics3D::BodyLink3D& Link() { return link_; }
+    // Puts mass, flags, damping and constraints on the body (re-adding it to the world).
     void ApplySettings();
 
     void OnEnable() override;
@@ -195,6 +204,9 @@ class Collider : public Component, public BoundsSource
 public:
     bool isTrigger = false;
     Vec3 center{0};
+
+    Collider();
+    ~Collider() override;
 
     Box bounds() const { return WorldBounds(); }
     BoundsKind Kind() const override { return BoundsKind::Collider3D; }
@@ -229,6 +241,7 @@ private:
     std::unique_ptr<btCollisionShape> shape_;
     Vec3 builtScale_{1};
     int layer_ = 0;
+    int liveIndex_ = -1;
     bool dirty_ = false;
 };
 

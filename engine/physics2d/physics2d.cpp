@@ -1,0 +1,462 @@
+#include "engine/physics2d/physics2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics2d/layer_matrix.h"
+
+namespace nr {
+
+namespace {
+Physics2D* g_physics2D = nullptr;
+
+Collider2D* ColliderOf(b2Fixture* f)
+{
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+BodyLink2D* LinkOf(b2Body* b) { return reinterpret_cast<BodyLink2D*>(b->GetUserData().pointer); }
+
+// Rays longer than this are cut: Box2D needs a finite segment.
+constexpr float kLongestRay = 1e7f;
+}  // namespace
+
+// ============================================================================
+// Settings
+// ============================================================================
+
+Physics2DDef ReadPhysics2DDef(const Json& section, const LayerTable& layers)
+{
+    Physics2DDef def;
+    if (!section.is_object()) return def;
+    if (auto g = section.find("gravity2D"); g != section.end() && g->is_array() && g->size() == 2)
+        def.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>()};
+    def.velocityIterations = section.value("velocityIterations", def.velocityIterations);
+    def.positionIterations = section.value("positionIterations", def.positionIterations);
+    def.queriesHitTriggers = section.value("queriesHitTriggers", def.queriesHitTriggers);
+    def.queriesStartInColliders = section.value("queriesStartInColliders", def.queriesStartInColliders);
+    def.collisionMasks = ReadIgnoredLayerPairs(section, layers);
+    return def;
+}
+
+// ============================================================================
+// Box2D callbacks: filtering by layer, contacts into the book (never to behaviours)
+// ============================================================================
+
+class Physics2D::Listener : public b2ContactFilter, public b2ContactListener
+{
+public:
+    explicit Listener(Physics2D& physics) : physics_(physics) {}
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
+    {
+        return physics_.LayersCollide(ColliderOf(a)->CachedLayer(), ColliderOf(b)->CachedLayer());
+    }
+
+    void BeginContact(b2Contact* contact) override
+    {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        Collider2D* a = ColliderOf(fa);
+        Collider2D* b = ColliderOf(fb);
+        const bool trigger = fa->IsSensor() || fb->IsSensor();
+        Collision info;
+        if (!trigger) {
+            b2WorldManifold m;
+            contact->GetWorldManifold(&m);
+            const b2Vec2 p = m.points[0];
+            info.point = {p.x, p.y, 0};
+            info.normal = {-m.normal.x, -m.normal.y, 0};  // Box2D's runs from a to b
+            const b2Vec2 va = fa->GetBody()->GetLinearVelocityFromWorldPoint(p);
+            const b2Vec2 vb = fb->GetBody()->GetLinearVelocityFromWorldPoint(p);
+            info.relativeVelocity = {vb.x - va.x, vb.y - va.y, 0};
+        }
+        physics_.contacts_.Begin(*a, *b, trigger, info);
+    }
+
+    void EndContact(b2Contact* contact) override
+    {
+        physics_.contacts_.End(*ColliderOf(contact->GetFixtureA()), *ColliderOf(contact->GetFixtureB()));
+    }
+
+private:
+    Physics2D& physics_;
+};
+
+struct Physics2D::Hooks
+{
+    using Pair = ContactBook<Collider2D>::Pair;
+    static GameObject* BodyObject(Collider2D& c)
+    {
+        Rigidbody2D* rb = c.attachedRigidbody();
+        return rb ? &rb->gameObject() : nullptr;
+    }
+    void Enter(Collider2D& self, Collider2D& other, const Pair& p, bool selfIsA)
+    {
+        if (p.trigger) {
+            ForEachContactListener(self.gameObject(), BodyObject(self),
+                                   [&](Behaviour& b) { b.OnTriggerEnter2D(other); });
+            return;
+        }
+        const Collision c = ContactBook<Collider2D>::SeenFrom(p, self, other, selfIsA);
+        ForEachContactListener(self.gameObject(), BodyObject(self),
+                               [&](Behaviour& b) { b.OnCollisionEnter2D(c); });
+    }
+    void Exit(Collider2D& self, Collider2D& other, const Pair& p, bool selfIsA)
+    {
+        if (p.trigger) {
+            ForEachContactListener(self.gameObject(), BodyObject(self),
+                                   [&](Behaviour& b) { b.OnTriggerExit2D(other); });
+            return;
+        }
+        const Collision c = ContactBook<Collider2D>::SeenFrom(p, self, other, selfIsA);
+        ForEachContactListener(self.gameObject(), BodyObject(self),
+                               [&](Behaviour& b) { b.OnCollisionExit2D(c); });
+    }
+};
+
+// ============================================================================
+// The module
+// ============================================================================
+
+Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
+{
+    world_ = std::make_unique<b2World>(b2Vec2(def.gravity.x, def.gravity.y));
+    listener_ = std::make_unique<Listener>(*this);
+    world_->SetContactFilter(listener_.get());
+    world_->SetContactListener(listener_.get());
+    dirty_.reserve(64);
+    live_.reserve(256);
+    contacts_.Reserve(64);
+    g_physics2D = this;
+}
+
+Physics2D::~Physics2D()
+{
+    world_->SetContactListener(nullptr);
+    world_.reset();
+    if (g_physics2D == this) g_physics2D = nullptr;
+}
+
+Physics2D* Physics2D::Instance() { return g_physics2D; }
+
+bool Physics2D::LayersCollide(int a, int b) const
+{
+    return ((def_.collisionMasks[a] >> b) & 1u) && ((def_.collisionMasks[b] >> a) & 1u);
+}
+
+void Physics2D::FixedStep(Engine&, float dt) { Simulate(dt); }
+
+void Physics2D::Simulate(float dt)
+{
+    if (dt <= 0) return;
+    lastStep_ = dt;
+    BuildPending();
+    RefreshColliders();
+    PushTransforms();
+    StartMoves(dt);
+    world_->Step(dt, def_.velocityIterations, def_.positionIterations);
+    PullTransforms();
+    Hooks hooks;
+    contacts_.Deliver(hooks);
+}
+
+void Physics2D::SceneUnloaded(Engine&)
+{
+    contacts_.Clear();
+    dirty_.clear();
+}
+
+// ---- Colliders waiting for fixtures, and colliders whose scale or layer changed
+
+void Physics2D::MarkDirty(Collider2D& c)
+{
+    if (c.dirty_) return;
+    c.dirty_ = true;
+    dirty_.push_back(&c);
+}
+
+void Physics2D::AddLive(Collider2D& c)
+{
+    if (c.liveIndex_ >= 0) return;
+    c.liveIndex_ = static_cast<int>(live_.size());
+    live_.push_back(&c);
+}
+
+void Physics2D::ForgetCollider(Collider2D& c)
+{
+    if (c.dirty_) {
+        std::erase(dirty_, &c);
+        c.dirty_ = false;
+    }
+    if (c.liveIndex_ >= 0) {
+        Collider2D* last = live_.back();
+        live_[c.liveIndex_] = last;
+        last->liveIndex_ = c.liveIndex_;
+        live_.pop_back();
+        c.liveIndex_ = -1;
+    }
+}
+
+void Physics2D::BuildPending()
+{
+    // Building can mark others (a body taking over colliders), so take the list by index.
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        Collider2D* c = dirty_[i];
+        c->dirty_ = false;
+        if (!c->IsActiveAndEnabled()) continue;
+        c->DestroyFixtures();
+        c->CreateFixtures();
+    }
+    dirty_.clear();
+}
+
+void Physics2D::RefreshColliders()
+{
+    for (Collider2D* c : live_) {
+        const int layer = c->gameObject().layer;
+        if (layer != c->layer_) {
+            c->layer_ = layer;
+            for (b2Fixture* f : c->fixtures_) f->Refilter();
+        }
+        if (c->transform().LossyScale() != c->builtScale_) MarkDirty(*c);
+    }
+    BuildPending();
+}
+
+// ---- Transforms into bodies, bodies into transforms
+
+static float AngleOf(const Quat& q)
+{
+    const Vec3 right = q * Vec3(1, 0, 0);
+    return std::atan2(right.y, right.x);
+}
+
+void Physics2D::SyncBody(b2Body& body)
+{
+    BodyLink2D& link = *LinkOf(&body);
+    const Transform& t = *link.transform;
+    const Vec3 p = t.Position();
+    const float angle = AngleOf(t.Rotation());
+    if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) return;
+    link.lastPosition = {p.x, p.y};
+    link.lastAngle = angle;
+    body.SetTransform(b2Vec2(p.x, p.y), angle);
+    if (body.GetType() == b2_dynamicBody) body.SetAwake(true);
+}
+
+void Physics2D::PushTransforms()
+{
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) SyncBody(*b);
+}
+
+void Physics2D::StartMoves(float dt)
+{
+    moving_.clear();
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        Rigidbody2D* rb = LinkOf(b)->rigidbody;
+        if (!rb || (!rb->pendingMove_ && !rb->pendingRotation_)) continue;
+        rb->savedVelocity_ = rb->velocity();
+        rb->savedAngular_ = b->GetAngularVelocity();
+        if (rb->pendingMove_) {
+            const b2Vec2 target(rb->pendingMove_->x, rb->pendingMove_->y);
+            b->SetLinearVelocity((1.0f / dt) * (target - b->GetPosition()));
+        }
+        if (rb->pendingRotation_) {
+            const float target = glm::radians(*rb->pendingRotation_);
+            b->SetAngularVelocity((target - b->GetAngle()) / dt);
+        }
+        b->SetAwake(true);
+        moving_.push_back(rb);
+    }
+}
+
+void Physics2D::PullTransforms()
+{
+    for (Rigidbody2D* rb : moving_) {
+        b2Body* b = rb->Body();
+        if (!b) continue;
+        b->SetLinearVelocity(b2Vec2(rb->savedVelocity_.x, rb->savedVelocity_.y));
+        b->SetAngularVelocity(rb->savedAngular_);
+        rb->pendingMove_.reset();
+        rb->pendingRotation_.reset();
+    }
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        BodyLink2D& link = *LinkOf(b);
+        const bool moved = link.rigidbody && (b->GetType() == b2_dynamicBody || b->GetType() == b2_kinematicBody);
+        if (!moved || !b->IsAwake()) continue;
+        const b2Vec2 p = b->GetPosition();
+        const float angle = b->GetAngle();
+        if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) continue;
+        Transform& t = *link.transform;
+        const Vec3 current = t.Position();
+        t.SetPosition({p.x, p.y, current.z});
+        if (angle != link.lastAngle)
+            t.SetRotation(glm::angleAxis(angle - link.lastAngle, Vec3(0, 0, 1)) * t.Rotation());
+        // Remember what the transform reads now, so rounding does not look like a move.
+        const Vec3 readBack = t.Position();
+        link.lastPosition = {readBack.x, readBack.y};
+        link.lastAngle = AngleOf(t.Rotation());
+    }
+}
+
+// ---- Queries
+
+void Physics2D::SyncTransforms()
+{
+    Physics2D* self = Instance();
+    if (!self) return;
+    self->BuildPending();
+    self->PushTransforms();
+}
+
+namespace {
+class NearestRay : public b2RayCastCallback
+{
+public:
+    NearestRay(LayerMask mask, bool hitTriggers) : mask_(mask), hitTriggers_(hitTriggers) {}
+
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override
+    {
+        Collider2D* c = ColliderOf(fixture);
+        if (!mask_.Contains(c->CachedLayer())) return -1;
+        if (fixture->IsSensor() && !hitTriggers_) return -1;
+        // Equal fractions keep the first report, so the answer does not depend on
+        // a second coincident fixture (the back face of an edge line).
+        if (hit && fraction >= best.fraction) return best.fraction;
+        hit = true;
+        best.fraction = fraction;
+        best.point = {point.x, point.y};
+        best.normal = {normal.x, normal.y};
+        best.collider = c;
+        return fraction;
+    }
+
+    bool hit = false;
+    RaycastHit2D best;
+
+private:
+    LayerMask mask_;
+    bool hitTriggers_;
+};
+
+class PointQuery : public b2QueryCallback
+{
+public:
+    PointQuery(b2Vec2 point, LayerMask mask, bool hitTriggers)
+        : point_(point), mask_(mask), hitTriggers_(hitTriggers)
+    {
+    }
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider2D* c = ColliderOf(fixture);
+        if (!mask_.Contains(c->CachedLayer())) return true;
+        if (fixture->IsSensor() && !hitTriggers_) return true;
+        if (!fixture->TestPoint(point_)) return true;
+        found = c;
+        return false;
+    }
+    Collider2D* found = nullptr;
+
+private:
+    b2Vec2 point_;
+    LayerMask mask_;
+    bool hitTriggers_;
+};
+
+void Complete(RaycastHit2D& hit)
+{
+    hit.rigidbody = hit.collider->attachedRigidbody();
+    hit.gameObject = &hit.collider->gameObject();
+}
+}  // namespace
+
+Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
+{
+    Physics2D* self = Instance();
+    if (!self) return nullptr;
+    SyncTransforms();
+    const b2Vec2 p(point.x, point.y);
+    PointQuery query(p, mask, self->def_.queriesHitTriggers);
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
+    self->world_->QueryAABB(&query, box);
+    return query.found;
+}
+
+std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance,
+                                               LayerMask mask)
+{
+    Physics2D* self = Instance();
+    const float length = glm::length(direction);
+    if (!self || length <= 0 || !(distance >= 0)) return std::nullopt;
+    const Vec2 dir = direction / length;
+    if (self->def_.queriesStartInColliders) {
+        if (Collider2D* inside = OverlapPoint(origin, mask)) {
+            RaycastHit2D hit;
+            hit.point = origin;
+            hit.normal = -dir;
+            hit.collider = inside;
+            Complete(hit);
+            return hit;
+        }
+    } else {
+        SyncTransforms();
+    }
+    const float reach = std::min(distance, kLongestRay);
+    if (reach <= 0) return std::nullopt;
+    const b2Vec2 from(origin.x, origin.y);
+    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
+    NearestRay ray(mask, self->def_.queriesHitTriggers);
+    self->world_->RayCast(&ray, from, to);
+    if (!ray.hit) return std::nullopt;
+    RaycastHit2D hit = ray.best;
+    hit.distance = hit.fraction * reach;
+    hit.fraction = distance > 0 && std::isfinite(distance) ? hit.distance / distance : hit.fraction;
+    Complete(hit);
+    return hit;
+}
+
+Vec2 Physics2D::Gravity()
+{
+    Physics2D* self = Instance();
+    return self ? self->def_.gravity : Vec2(0);
+}
+
+void Physics2D::SetGravity(Vec2 gravity)
+{
+    Physics2D* self = Instance();
+    if (!self) return;
+    self->def_.gravity = gravity;
+    self->world_->SetGravity(b2Vec2(gravity.x, gravity.y));
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore)
+{
+    Physics2D* self = Instance();
+    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return;
+    auto& masks = self->def_.collisionMasks;
+    if (ignore) {
+        masks[a] &= ~(1u << b);
+        masks[b] &= ~(1u << a);
+    } else {
+        masks[a] |= 1u << b;
+        masks[b] |= 1u << a;
+    }
+    for (b2Body* body = self->world_->GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b)
+{
+    Physics2D* self = Instance();
+    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return false;
+    return !self->LayersCollide(a, b);
+}
+
+}  // namespace nr
