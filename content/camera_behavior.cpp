@@ -40,6 +40,7 @@ void CameraBehavior::Initialize()
         if (const GameObject* start = level->StartingPosition.Get())
             _playerPosition = start->transform().Position();
     if (Camera* camera = _camera.Get()) camera->OrthographicSize = _initialSize;
+    _shakeOffset = Vec3(0);
     transform().SetPosition(MinimumZoom);
 }
 
@@ -91,19 +92,20 @@ void CameraBehavior::LateUpdate()
 
     GetLevelBounds();
     Transform& t = transform();
-    _newCameraPosition =
-        glm::mix(t.Position(), _playerPosition + _currentZoomOffset, Clamp01(CameraSpeed * dt));
+    _newCameraPosition = glm::mix(t.Position() - _shakeOffset, _playerPosition + _currentZoomOffset,
+                                  Clamp01(CameraSpeed * dt));
 
     Vec3 position = _newCameraPosition;
     if (CameraCanOnlyMoveWithinBounds) {
         position.x = Limit(position.x, _xMin, _xMax);
         position.y = Limit(position.y, _yMin, _yMax);
     }
+    _shakeOffset = Vec3(0);
     if (_shakeDuration > 0) {
-        position += InsideUnitSphere(Rng()) * _shakeIntensity * _shakeDuration;
+        _shakeOffset = InsideUnitSphere(Rng()) * _shakeIntensity * _shakeDuration;
         _shakeDuration -= _shakeDecay * dt;
     }
-    t.SetPosition(position);
+    t.SetPosition(position + _shakeOffset);
 }
 
 void CameraBehavior::Shake(const Vec3& shakeParameters)
@@ -115,6 +117,7 @@ void CameraBehavior::Shake(const Vec3& shakeParameters)
 
 void CameraBehavior::ResetCamera()
 {
+    _shakeOffset = Vec3(0);
     transform().SetPosition(_initialPosition);
     if (Camera* camera = _camera.Get()) camera->OrthographicSize = _initialSize;
 }

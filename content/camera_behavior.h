@@ -52,6 +52,9 @@ protected:
     float _shakeIntensity = 0;
     float _shakeDecay = 0;
     float _shakeDuration = 0;
+    // The shake added last frame; the follow blends from the position without it, so a shake
+    // never leaves the camera displaced.
+    Vec3 _shakeOffset{0};
 };
 
 }  // namespace nr

@@ -35,6 +35,8 @@ Routine PickableObject::PlaySound()
 void PickableObject::TriggerEnter(GameObject& collidingObject)
 {
     if (!collidingObject.GetComponent<PlayableCharacter>()) return;
+    // A character touching with two colliders in one step picks it once.
+    if (!gameObject().ActiveInHierarchy()) return;
     const Transform& t = transform();
     if (!PickEffect.IsEmpty()) Instantiate(PickEffect, t.Position(), t.Rotation());
     if (LevelManager* level = LevelManager::TryInstance()) level->StartPointPlus();

@@ -4,6 +4,7 @@
 #include "content/moving_object.h"
 #include "content/out_of_bounds_recycle.h"
 #include "content/parallax.h"
+#include "content/parallax_offset.h"
 #include "content/reactivate_on_spawn.h"
 #include "content/timed_spawner.h"
 #include "engine/core/engine.h"
@@ -20,6 +21,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<DistanceSpawner>();
     registry.Add<TimedSpawner>();
     registry.Add<Parallax>();
+    registry.Add<ParallaxOffset>();
 }
 
 void InstallContent(Engine& /*engine*/) {}
