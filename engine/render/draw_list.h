@@ -54,6 +54,7 @@ public:
         vertices.clear();
         indices.clear();
         commands.clear();
+        clip_ = {};  // a clip left over from the last frame would cut the next one
     }
     // An axis-aligned quad; uv from (u0, v0) at the top left to (u1, v1) at the bottom right.
     void AddQuad(const ScreenRect& r, const Color& color, const Image* image = nullptr,

@@ -1,0 +1,209 @@
+// Drawing through the offscreen GL surface: the demo scene's screenshot, the UI overlay with
+// its images, clipping and the statistics overlay. Checks content, not exact pixels.
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <unistd.h>
+
+#include "app/runtime.h"
+#include "engine/core/game_object.h"
+#include "engine/io/assets.h"
+#include "engine/io/registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+
+namespace nr {
+namespace {
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+std::function<void(UiDrawList&)> g_drawUi;
+
+// Puts screen-space drawing into the overlay each frame, as the user interface does.
+class OverlayPainter : public Behaviour
+{
+    NR_COMPONENT(OverlayPainter)
+public:
+    void LateUpdate() override
+    {
+        if (g_drawUi) g_drawUi(Graphics::Get()->Overlay());
+    }
+};
+
+class GlRender : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ComponentRegistry::Global().Add<OverlayPainter>();
+        RuntimeDef def;
+        def.headless = true;
+        def.renderOffscreen = true;
+        def.windowWidth = 640;
+        def.windowHeight = 360;
+        def.prefsPath = Temp("prefs.db");
+        runtime_ = std::make_unique<Runtime>(def);
+        graphics_ = Graphics::Get();
+        ASSERT_NE(graphics_, nullptr);
+        if (!graphics_->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
+        graphics_->KeepFrames(true);
+    }
+    void TearDown() override
+    {
+        g_drawUi = nullptr;
+        runtime_.reset();
+        for (const auto& f : temps_) std::filesystem::remove(f);
+    }
+
+    std::string Temp(const std::string& name)
+    {
+        temps_.push_back((std::filesystem::temp_directory_path() /
+                          ("ninerun-gl-" + std::to_string(getpid()) + "-" + name))
+                             .string());
+        return temps_.back();
+    }
+    void Load(const std::string& json)
+    {
+        runtime_->GetAssets().AddInlineScene("GlTest", json);
+        std::string error;
+        ASSERT_TRUE(runtime_->GetEngine().LoadSceneNow("GlTest", error)) << error;
+    }
+    void Step(int frames)
+    {
+        for (int i = 0; i < frames; ++i) runtime_->Step(1.0f / 60.0f);
+    }
+    Rgb Pixel(int x, int y) const
+    {
+        const auto& f = graphics_->LastFrame();
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(graphics_->LastFrameWidth()) +
+                          static_cast<size_t>(x)) * 4;
+        return {f[i], f[i + 1], f[i + 2]};
+    }
+    Rgb PixelAt(Vec3 screen) const { return Pixel(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+
+    std::unique_ptr<Runtime> runtime_;
+    Graphics* graphics_ = nullptr;
+    std::vector<std::string> temps_;
+};
+
+constexpr const char* kPlainScene = R"({"objects": [
+    {"name": "Cam", "transform": {"position": [0, 0, -10]},
+     "components": [{"type": "Camera", "BackgroundColor": "#000000"}]},
+    {"name": "Painter", "components": [{"type": "OverlayPainter"}]}]})";
+
+TEST_F(GlRender, DemoSceneScreenshotShowsSkyGroundWaterSpritesAndModels)
+{
+    std::string error;
+    ASSERT_TRUE(runtime_->GetEngine().LoadSceneNow("Demo", error)) << error;
+    Step(30);
+    const std::string png = Temp("demo.png");
+    ASSERT_TRUE(graphics_->SaveScreenshot(png));
+
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(image->w, 640);
+    ASSERT_EQ(image->h, 360);
+    std::set<uint32_t> colours;
+    const auto* px = static_cast<const uint8_t*>(image->pixels);
+    for (int y = 0; y < image->h; y += 4)
+        for (int x = 0; x < image->w; x += 4) {
+            const uint8_t* p = px + y * image->pitch + x * 4;
+            colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+                           static_cast<uint32_t>(p[2] >> 3));
+        }
+    SDL_FreeSurface(image);
+    EXPECT_GT(colours.size(), 200u) << "the picture looks blank";
+
+    Scene& scene = runtime_->GetEngine().GetScene();
+    Camera* main = Camera::Main();
+    ASSERT_NE(main, nullptr);
+    const Rgb sky = Pixel(20, 10);
+    EXPECT_GT(sky.b, sky.r + 40) << "sky at the top";
+    const Rgb ground = Pixel(600, 350);
+    EXPECT_GT(ground.r, ground.b + 40) << "earth at the bottom right";
+    const Rgb water = PixelAt(main->WorldToScreenPoint(scene.Find("Play Field/Water")->transform().Position()));
+    EXPECT_GT(water.b, water.r + 40) << "water at the bottom left";
+    const Rgb runner = PixelAt(main->WorldToScreenPoint(scene.Find("Play Field/Runner")->transform().Position()));
+    EXPECT_GT(runner.r, runner.b + 80) << "the orange runner";
+
+    Camera* models = scene.Find("Model Camera")->GetComponent<Camera>();
+    const Rgb sphere = PixelAt(models->WorldToScreenPoint(scene.Find("Primitive Set/Sphere")->transform().Position()));
+    EXPECT_GT(sphere.b, sphere.r + 60) << "the blue sphere of the model camera";
+    const Rgb cone = PixelAt(models->WorldToScreenPoint(scene.Find("Primitive Set/Cone")->transform().Position()));
+    EXPECT_GT(cone.b, cone.g + 40) << "the purple cone";
+
+    EXPECT_LE(graphics_->Stats().drawCalls, 16);
+}
+
+TEST_F(GlRender, OverlayDrawsOnTopInScreenPixelsAndIsClearedEachFrame)
+{
+    Load(kPlainScene);
+    g_drawUi = [](UiDrawList& ui) {
+        ui.AddQuad({100, 50, 200, 100}, {1, 0, 0, 1});
+        ui.SetClip({400, 0, 50, 360});
+        ui.AddQuad({300, 200, 300, 50}, {0, 1, 0, 1});  // only 400..450 shows
+    };
+    Step(2);
+    const Rgb red = Pixel(150, 60);
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 30);
+    EXPECT_LT(Pixel(90, 60).r, 30);    // left of the quad
+    EXPECT_LT(Pixel(150, 160).r, 30);  // below it (y grows downwards)
+    EXPECT_GT(Pixel(420, 220).g, 200);
+    EXPECT_LT(Pixel(350, 220).g, 30) << "clipped away";
+    EXPECT_LT(Pixel(500, 220).g, 30) << "clipped away";
+    EXPECT_TRUE(graphics_->Overlay().commands.empty());
+    g_drawUi = nullptr;
+    Step(1);
+    EXPECT_LT(Pixel(150, 60).r, 30) << "last frame's overlay is gone";
+}
+
+TEST_F(GlRender, ImagesUploadOnceAndAgainWhenTheirVersionChanges)
+{
+    Load(kPlainScene);
+    Image image;
+    image.width = image.height = 2;
+    image.rgba.assign(16, 0);
+    for (int i = 0; i < 4; ++i) image.rgba[static_cast<size_t>(i * 4 + 1)] = image.rgba[static_cast<size_t>(i * 4 + 3)] = 255;
+    g_drawUi = [&image](UiDrawList& ui) { ui.AddQuad({0, 0, 64, 64}, {1, 1, 1, 1}, &image); };
+    Step(1);
+    EXPECT_GT(Pixel(32, 32).g, 200);
+    for (int i = 0; i < 4; ++i) {
+        image.rgba[static_cast<size_t>(i * 4)] = 255;
+        image.rgba[static_cast<size_t>(i * 4 + 1)] = 0;
+    }
+    Step(1);
+    EXPECT_GT(Pixel(32, 32).g, 200) << "same version: the old texture stays";
+    ++image.version;
+    Step(1);
+    EXPECT_GT(Pixel(32, 32).r, 200);
+    EXPECT_LT(Pixel(32, 32).g, 30);
+}
+
+TEST_F(GlRender, StatisticsOverlayShowsInTheTopLeftCorner)
+{
+    Load(kPlainScene);
+    Step(1);
+    int lit = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) lit += Pixel(x, y).r > 100;
+    EXPECT_EQ(lit, 0);
+    graphics_->SetStatsOverlay(true);
+    Step(1);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) lit += Pixel(x, y).r > 100;
+    EXPECT_GT(lit, 40) << "digits of the frame rate";
+}
+
+}  // namespace
+}  // namespace nr
