@@ -245,7 +245,11 @@ void Physics2D::SyncBody(b2Body& body)
     link.lastPosition = {p.x, p.y};
     link.lastAngle = angle;
     body.SetTransform(b2Vec2(p.x, p.y), angle);
-    if (body.GetType() == b2_dynamicBody) body.SetAwake(true);
+    // A collider without a rigidbody that moves (moving content, a platform) turns kinematic:
+    // Box2D never wakes a resting body for a static one, so it would pass through it unseen.
+    // Kinematic and static bodies meet the same things, so nothing else changes.
+    if (body.GetType() == b2_staticBody && !link.rigidbody) body.SetType(b2_kinematicBody);
+    if (body.GetType() != b2_staticBody) body.SetAwake(true);
 }
 
 void Physics2D::PushTransforms()
@@ -263,7 +267,12 @@ void Physics2D::StartMoves(float dt)
         rb->savedAngular_ = b->GetAngularVelocity();
         if (rb->pendingMove_) {
             const b2Vec2 target(rb->pendingMove_->x, rb->pendingMove_->y);
-            b->SetLinearVelocity((1.0f / dt) * (target - b->GetPosition()));
+            const b2Vec2 delta = target - b->GetPosition();
+            // Box2D caps a step's travel; a longer move is a jump, not a sweep.
+            if (delta.Length() > 0.9f * b2_maxTranslation)
+                b->SetTransform(target, b->GetAngle());
+            else
+                b->SetLinearVelocity((1.0f / dt) * delta);
         }
         if (rb->pendingRotation_) {
             const float target = glm::radians(*rb->pendingRotation_);
