@@ -40,6 +40,8 @@ public:
     // How loud the voice is heard, master volume included; 0 when it is not playing.
     virtual float OutputVolume(Voice voice) const = 0;
     virtual void Update() {}  // once a frame
+    // The app went to the background (true) or came back (false).
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace nr

@@ -79,20 +79,25 @@ bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& err
 
 const AudioClip* ClipLibrary::Get(std::string_view name)
 {
-    if (!Assets::IsValidName(name)) {
-        log::Error("'{}' is not a sound name", name);
-        return nullptr;
-    }
-    const std::string file = FileOf(name);
-    if (auto it = clips_.find(file); it != clips_.end()) return it->second.get();
+    // Looked up without building strings: sources ask for one-shots in the middle of play.
+    static const std::string kNoEngine = "assets";
+    const Engine* e = Engine::CurrentOrNull();
+    const std::string& dir = e ? e->assetsDir : kNoEngine;
+    auto folder = clips_.find(dir);
+    if (folder == clips_.end()) folder = clips_.emplace(dir, ByName{}).first;
+    if (auto it = folder->second.find(name); it != folder->second.end()) return it->second.get();
+
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     std::string error;
-    if (!Load(file, *clip, error)) {
+    if (!Assets::IsValidName(name)) {
+        log::Error("'{}' is not a sound name", name);
+        clip.reset();
+    } else if (!Load(FileOf(name), *clip, error)) {
         log::Error("{}", error);
         clip.reset();  // remembered as missing, so the message comes once
     }
-    return clips_.emplace(file, std::move(clip)).first->second.get();
+    return folder->second.emplace(std::string(name), std::move(clip)).first->second.get();
 }
 
 }  // namespace nr

@@ -58,7 +58,8 @@ public:
     static bool Load(const std::string& file, AudioClip& out, std::string& error);
 
 private:
-    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;  // key: file path
+    using ByName = std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>;
+    std::map<std::string, ByName, std::less<>> clips_;  // by assets folder, then by name
 };
 
 }  // namespace nr

@@ -15,14 +15,18 @@ namespace {
 AudioSystem* g_system = nullptr;
 }
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend))
+AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
+    : engine_(engine), backend_(std::move(backend))
 {
     g_system = this;
     backend_->SetMasterVolume(master_);
+    pauseSubscription_ =
+        engine_.OnApplicationPause([this](bool paused) { backend_->SetPaused(paused); });
 }
 
 AudioSystem::~AudioSystem()
 {
+    engine_.Unsubscribe(pauseSubscription_);
     if (g_system == this) g_system = nullptr;
 }
 

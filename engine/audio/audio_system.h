@@ -16,7 +16,8 @@ namespace nr {
 class AudioSystem : public EngineModule
 {
 public:
-    explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
+    // Pauses the device while the app is in the background.
+    AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
     // The one of the current engine, or null when audio is not installed.
@@ -32,6 +33,8 @@ public:
     void EndFrame(Engine&) override;
 
 private:
+    Engine& engine_;
+    Subscription pauseSubscription_ = 0;
     std::unique_ptr<AudioBackend> backend_;
     float master_ = 1;
 };

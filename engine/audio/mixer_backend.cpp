@@ -168,6 +168,14 @@ float MixerAudioBackend::OutputVolume(Voice voice) const
                             : 0.0f;
 }
 
+void MixerAudioBackend::SetPaused(bool paused)
+{
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void MixerAudioBackend::ApplyVolume(int channel)
 {
     const float v = std::clamp(channels_[channel].volume * master_, 0.0f, 1.0f);

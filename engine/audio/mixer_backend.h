@@ -29,6 +29,7 @@ public:
     void SetVolume(Voice voice, float volume) override;
     void SetMasterVolume(float volume) override;
     float OutputVolume(Voice voice) const override;
+    void SetPaused(bool paused) override;
 
 private:
     MixerAudioBackend(int frequency, uint16_t format, int channels);

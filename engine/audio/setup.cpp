@@ -15,7 +15,8 @@ void RegisterAudio(ComponentRegistry& registry)
 
 void InstallAudio(Engine& engine)
 {
-    AudioSystem& audio = engine.AddModule(std::make_unique<AudioSystem>(MakeAudioBackend(engine)));
+    AudioSystem& audio =
+        engine.AddModule(std::make_unique<AudioSystem>(engine, MakeAudioBackend(engine)));
     log::Debug("audio backend: {}", audio.Backend().Name());
 }
 

@@ -567,9 +567,25 @@ void Animator::ApplyPose(float dt)
     }
     Transform* t = TargetTransform();
     if (!t) return;
+    if (wrote_) {
+        if (t->LocalPosition() != wrotePosition_)
+            restPosition_ = t->LocalPosition() - posePosition_;
+        if (t->LocalScale() != wroteScale_)
+            for (int i = 0; i < 3; ++i)
+                if (poseScale_[i] != 0) restScale_[i] = t->LocalScale()[i] / poseScale_[i];
+        if (t->LocalRotation() != wroteRotation_)
+            restRotation_ = t->LocalRotation() * glm::inverse(EulerToQuat(poseRotation_));
+    }
+    posePosition_ = position;
+    poseScale_ = scale;
+    poseRotation_ = rotation;
     t->SetLocalPosition(restPosition_ + position);
     t->SetLocalScale(restScale_ * scale);
     t->SetLocalRotation(restRotation_ * EulerToQuat(rotation));
+    wrotePosition_ = t->LocalPosition();
+    wroteScale_ = t->LocalScale();
+    wroteRotation_ = t->LocalRotation();
+    wrote_ = true;
 }
 
 }  // namespace nr

@@ -194,9 +194,14 @@ private:
     float Value(std::string_view name) const;
 
     Ref<GameObject> targetObject_;
+    // The target's pose without the animation. Game code may still move the target (flip it,
+    // bank it): a change found since the last write becomes the new resting pose.
     Vec3 restPosition_{0};
     Vec3 restScale_{1};
     Quat restRotation_ = kIdentityRotation;
+    bool wrote_ = false;
+    Vec3 wrotePosition_{0}, wroteScale_{1}, poseScale_{1}, posePosition_{0}, poseRotation_{0};
+    Quat wroteRotation_ = kIdentityRotation;
     int current_ = -1;
     float timeInState_ = 0;
     AnimatorPose from_;       // the pose when the current state was entered

@@ -144,6 +144,29 @@ TEST_F(AnimatorStates, StateChangeEasesTheChildIntoThePose)
     EXPECT_NEAR(Body().LocalPosition().y, 2.0f, 1e-4f);
 }
 
+TEST_F(AnimatorStates, GameCodeMayStillFlipAndMoveTheTarget)
+{
+    Animator& a = Load(R"([{"name": "Grounded", "type": "Bool"}])",
+                       R"([{"name": "Air", "when": [{"parameter": "Grounded", "op": "IfNot"}],
+                            "pose": {"position": [0, 1], "scale": [1, 1.5]}, "duration": 0},
+                           {"name": "Ground", "pose": {}, "duration": 0}])");
+    world.Step();
+    EXPECT_NEAR(Body().LocalScale().y, 3.0f, 1e-5f);
+    // The walker turns round by mirroring its body, and is nudged sideways.
+    Body().SetLocalScale({-2, 3, 2});
+    Body().SetLocalPosition({4, 3, 0});
+    world.Step();
+    EXPECT_NEAR(Body().LocalScale().x, -2.0f, 1e-5f);
+    EXPECT_NEAR(Body().LocalScale().y, 3.0f, 1e-5f);
+    EXPECT_NEAR(Body().LocalPosition().x, 4.0f, 1e-5f);
+    a.SetBool("Grounded", true);  // back at rest, still mirrored and nudged
+    world.Step();
+    EXPECT_NEAR(Body().LocalScale().x, -2.0f, 1e-5f);
+    EXPECT_NEAR(Body().LocalScale().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(Body().LocalPosition().x, 4.0f, 1e-5f);
+    EXPECT_NEAR(Body().LocalPosition().y, 2.0f, 1e-5f);
+}
+
 TEST_F(AnimatorStates, HoldKeepsAOneFrameFlapVisible)
 {
     Animator& a =
