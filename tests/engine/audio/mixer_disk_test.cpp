@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -37,9 +38,10 @@ protected:
         std::filesystem::remove(file_);
     }
 
-    // Plays a loop at the given master volume for a while of real time; returns the RMS of the
-    // 16-bit samples the device received, or -1 when the mixer could not be opened.
-    double RecordRms(float master)
+    // Plays a loop at the given master volume for a while of real time; returns the peak of the
+    // 16-bit samples the device received (the peak does not depend on how long the device ran),
+    // or -1 when the mixer could not be opened.
+    int RecordPeak(float master)
     {
         std::filesystem::remove(file_);
         {
@@ -47,8 +49,8 @@ protected:
             AudioSystem* audio = AudioSystem::Current();
             if (!audio || std::string(audio->Backend().Name()) != "sdl_mixer") return -1;
             SetMasterVolume(master);
-            world.LoadJson(R"({"objects": [{"name": "Music", "components": [{"type": "AudioSource",
-                "clip": "music_level", "loop": true, "playOnEnable": true}]}]})");
+            world.LoadJson(R"({"objects": [{"name": "Click", "components": [{"type": "AudioSource",
+                "clip": "click", "loop": true, "playOnEnable": true}]}]})");
             for (int i = 0; i < 25; ++i) {
                 world.Step();
                 SDL_Delay(16);
@@ -59,11 +61,11 @@ protected:
                                 std::istreambuf_iterator<char>());
         const size_t count = bytes.size() / 2;
         EXPECT_GT(count, 4096u) << "the disk driver wrote almost nothing";
-        double sum = 0;
+        int peak = 0;
         const auto* samples = reinterpret_cast<const int16_t*>(bytes.data());
         for (size_t i = 0; i < count; ++i)
-            sum += static_cast<double>(samples[i]) * samples[i];
-        return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        return peak;
     }
 
     std::filesystem::path file_;
@@ -71,14 +73,13 @@ protected:
 
 TEST_F(MixerDiskTest, MasterVolumeZeroIsSilenceAndOneIsSound)
 {
-    const double silent = RecordRms(0);
+    const int silent = RecordPeak(0);
     if (silent < 0) GTEST_SKIP() << "SDL's disk audio driver is not available";
-    const double full = RecordRms(1);
-    const double half = RecordRms(0.5f);
-    EXPECT_EQ(silent, 0.0);
-    EXPECT_GT(full, 1000.0);
-    EXPECT_GT(half, full * 0.3);
-    EXPECT_LT(half, full * 0.7);
+    const int full = RecordPeak(1);
+    const int half = RecordPeak(0.5f);
+    EXPECT_EQ(silent, 0);
+    EXPECT_GT(full, 5000);
+    EXPECT_NEAR(half, full / 2, full / 20);
 }
 
 }  // namespace
