@@ -170,6 +170,13 @@ TEST_F(PrefsFile, AFileThatIsNoDatabaseIsMovedAsideAndDefaultsUsed)
     std::ifstream kept(p.MovedAsidePath());
     std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "this is not a database, just some text that was left here");
+    // Its journal is not left beside the new file, where it would be replayed into it.
+    if (fs::exists(path + "-wal")) {
+        std::ifstream wal(path + "-wal", std::ios::binary);
+        std::string head(13, '\0');
+        wal.read(head.data(), 13);
+        EXPECT_NE(head, "stale journal");
+    }
     EXPECT_FALSE(errors.empty());
     // The fresh file works and keeps what is written from now on.
     p.SetInt("NormalMode", 1);
