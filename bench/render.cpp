@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -36,7 +36,8 @@ double RunFrames(benchmark::State& state, nr::Runtime& runtime)
 {
     nr::Graphics* g = nr::Graphics::Get();
     g->KeepFrames(true);
-    for (int i = 0; i < 10; ++i) runtime.Step(1.0f / 60.0f);  // warm caches and textures
+    for (int i = 0; i < 10; ++i)
+        runtime.Step(1.0f / 60.0f);  // warm caches and textures
     int64_t frames = 0;
     double drawCalls = 0, batches = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -46,7 +47,8 @@ double RunFrames(benchmark::State& state, nr::Runtime& runtime)
         batches += g->Stats().worldBatches;
         ++frames;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double n = static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["drawCalls"] = drawCalls / n;
     state.counters["worldBatches"] = batches / n;
@@ -61,7 +63,8 @@ void BM_ClearAndReadBack(benchmark::State& state)
         state.SkipWithError("no offscreen GL device");
         return;
     }
-    runtime->GetAssets().AddInlineScene("Clear", R"({"objects": [{"name": "Cam", "tag": "MainCamera",
+    runtime->GetAssets().AddInlineScene("Clear",
+                                        R"({"objects": [{"name": "Cam", "tag": "MainCamera",
         "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]}]})");
     std::string error;
     if (!runtime->GetEngine().LoadSceneNow("Clear", error)) {

@@ -13,7 +13,12 @@
 
 namespace nr {
 
-enum class CameraClear : uint8_t { SolidColor, DepthOnly, Nothing };
+enum class CameraClear : uint8_t
+{
+    SolidColor,
+    DepthOnly,
+    Nothing
+};
 
 template <>
 struct EnumTraits<CameraClear>
@@ -69,7 +74,7 @@ public:
     Mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
 
     Vec3 WorldToScreenPoint(const Vec3& world) const;
-    Vec3 ScreenToWorldPoint(const Vec3& screen) const;  // screen.z: distance in front
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const;   // screen.z: distance in front
     Vec3 WorldToViewportPoint(const Vec3& world) const;  // (0, 0) bottom left, (1, 1) top right
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
     Ray ScreenPointToRay(const Vec2& screen) const;

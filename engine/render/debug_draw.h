@@ -7,7 +7,8 @@
 namespace nr::debug {
 
 // A line that shows for duration seconds (0: this frame only).
-void DrawLine(const Vec3& from, const Vec3& to, const Color& color = Color::White(), float duration = 0);
+void DrawLine(const Vec3& from, const Vec3& to, const Color& color = Color::White(),
+              float duration = 0);
 void DrawRay(const Vec3& origin, const Vec3& direction, const Color& color = Color::White(),
              float duration = 0);
 void DrawBox(const Vec3& center, const Vec3& extents, const Color& color = Color::White(),

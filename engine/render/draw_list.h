@@ -28,7 +28,10 @@ struct Image
 struct ScreenRect
 {
     float x = 0, y = 0, width = 0, height = 0;
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool Contains(Vec2 p) const
+    {
+        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+    }
 };
 
 struct UiVertex
@@ -75,15 +78,15 @@ private:
 
 inline UiDrawCommand& UiDrawList::CommandFor(const Image* image)
 {
-    if (commands.empty() || commands.back().image != image ||
-        commands.back().clip.x != clip_.x || commands.back().clip.y != clip_.y ||
-        commands.back().clip.width != clip_.width || commands.back().clip.height != clip_.height)
+    if (commands.empty() || commands.back().image != image || commands.back().clip.x != clip_.x ||
+        commands.back().clip.y != clip_.y || commands.back().clip.width != clip_.width ||
+        commands.back().clip.height != clip_.height)
         commands.push_back({image, static_cast<uint32_t>(indices.size()), 0, clip_});
     return commands.back();
 }
 
-inline void UiDrawList::AddQuad(const ScreenRect& r, const Color& color, const Image* image, Vec2 uv0,
-                                Vec2 uv1)
+inline void UiDrawList::AddQuad(const ScreenRect& r, const Color& color, const Image* image,
+                                Vec2 uv0, Vec2 uv1)
 {
     UiDrawCommand& cmd = CommandFor(image);
     const auto base = static_cast<uint32_t>(vertices.size());
@@ -91,17 +94,19 @@ inline void UiDrawList::AddQuad(const ScreenRect& r, const Color& color, const I
     vertices.push_back({{r.x + r.width, r.y}, {uv1.x, uv0.y}, color});
     vertices.push_back({{r.x + r.width, r.y + r.height}, {uv1.x, uv1.y}, color});
     vertices.push_back({{r.x, r.y + r.height}, {uv0.x, uv1.y}, color});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        indices.push_back(base + i);
     cmd.indexCount += 6;
 }
 
-inline void UiDrawList::AddTriangles(const UiVertex* verts, uint32_t vertexCount, const uint32_t* idx,
-                                     uint32_t indexCount, const Image* image)
+inline void UiDrawList::AddTriangles(const UiVertex* verts, uint32_t vertexCount,
+                                     const uint32_t* idx, uint32_t indexCount, const Image* image)
 {
     UiDrawCommand& cmd = CommandFor(image);
     const auto base = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), verts, verts + vertexCount);
-    for (uint32_t i = 0; i < indexCount; ++i) indices.push_back(base + idx[i]);
+    for (uint32_t i = 0; i < indexCount; ++i)
+        indices.push_back(base + idx[i]);
     cmd.indexCount += indexCount;
 }
 

@@ -18,13 +18,18 @@ namespace nr {
 
 uint32_t PackColor(const Color& c)
 {
-    auto b = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto b = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
 namespace {
 
-Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(const Color& a, const Color& b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 std::vector<std::string>& SortingLayers()
 {
@@ -61,7 +66,8 @@ BatchState StateOf(const Renderer& r, bool forceTransparent)
     s.texture = TextureId(m.texture);
     s.additive = m.additive;
     s.transparent = forceTransparent || m.IsTransparent();
-    if (m.shader == ShaderKind::Water || m.shader == ShaderKind::Gradient) s.paramsKey = r.CreationIndex();
+    if (m.shader == ShaderKind::Water || m.shader == ShaderKind::Gradient)
+        s.paramsKey = r.CreationIndex();
     return s;
 }
 
@@ -135,7 +141,12 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
             continue;
         }
         const bool isMesh = dynamic_cast<MeshRenderer*>(r) != nullptr;
-        Item item{r, 0, 0, FrameBuilder::SortingLayerIndex(r->SortingLayer), r->OrderInLayer, r->CreationIndex(),
+        Item item{r,
+                  0,
+                  0,
+                  FrameBuilder::SortingLayerIndex(r->SortingLayer),
+                  r->OrderInLayer,
+                  r->CreationIndex(),
                   StateOf(*r, !isMesh)};
         item.stateKey = KeyOf(item.state);
         item.depth = -(view * Vec4(o.transform().Position(), 1)).z;
@@ -154,8 +165,10 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
         if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
         return a.creation < b.creation;
     });
-    for (const Item& item : opaque_) Emit(item, camera);
-    for (const Item& item : transparent_) Emit(item, camera);
+    for (const Item& item : opaque_)
+        Emit(item, camera);
+    for (const Item& item : transparent_)
+        Emit(item, camera);
     pass.renderers = static_cast<int>(opaque_.size() + transparent_.size());
     pass.batchCount = static_cast<uint32_t>(batches.size()) - pass.firstBatch;
 
@@ -174,9 +187,10 @@ void FrameBuilder::AddToBatch(const Item& item, uint32_t firstIndex)
 {
     const uint32_t count = static_cast<uint32_t>(indices.size()) - firstIndex;
     if (count == 0) return;
-    const bool sameAsLast = !batches.empty() && batches.back().state == item.state &&
-                            batches.back().firstIndex + batches.back().indexCount == firstIndex &&
-                            batches.size() > (passes.empty() ? 0 : passes.back().firstBatch + passes.back().batchCount);
+    const bool sameAsLast =
+        !batches.empty() && batches.back().state == item.state &&
+        batches.back().firstIndex + batches.back().indexCount == firstIndex &&
+        batches.size() > (passes.empty() ? 0 : passes.back().firstBatch + passes.back().batchCount);
     if (sameAsLast) {
         batches.back().indexCount += count;
         return;
@@ -216,9 +230,11 @@ void FrameBuilder::EmitSprite(const Item& item)
     for (const SpriteVertex& v : shape.vertices) {
         const Vec2 local{v.position.x * fx, v.position.y * fy};
         const Vec2 uv = (v.position - shape.min) / size * m.textureScale + m.textureOffset;
-        vertices.push_back({Vec3(toWorld * Vec4(local, 0, 1)), normal, uv, PackColor(Mul(v.color, tint)), emission});
+        vertices.push_back({Vec3(toWorld * Vec4(local, 0, 1)), normal, uv,
+                            PackColor(Mul(v.color, tint)), emission});
     }
-    for (uint32_t i : shape.indices) indices.push_back(base + i);
+    for (uint32_t i : shape.indices)
+        indices.push_back(base + i);
 }
 
 void FrameBuilder::EmitMesh(const Item& item)
@@ -237,7 +253,8 @@ void FrameBuilder::EmitMesh(const Item& item)
         vertices.push_back({Vec3(toWorld * Vec4(v.position, 1)), len > 0 ? n / len : n,
                             v.uv * m.textureScale + m.textureOffset, color, emission});
     }
-    for (uint32_t i : mesh.indices) indices.push_back(base + i);
+    for (uint32_t i : mesh.indices)
+        indices.push_back(base + i);
 }
 
 void FrameBuilder::EmitParticles(const Item& item, const Camera& camera)
@@ -264,7 +281,8 @@ void FrameBuilder::EmitParticles(const Item& item, const Camera& camera)
         vertices.push_back({c + r - u, normal, Vec2(1, 0) * s + o, color, emission});
         vertices.push_back({c + r + u, normal, Vec2(1, 1) * s + o, color, emission});
         vertices.push_back({c - r + u, normal, Vec2(0, 1) * s + o, color, emission});
-        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + k);
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(base + k);
     }
 }
 

@@ -56,6 +56,7 @@ in vec3 vEmission;
 in float vDistance;
 uniform sampler2D uTexture;
 uniform int uShader;  // 0 unlit, 1 lit, 2 water, 3 gradient
+uniform bool uTextured;  // false: plain colours, no texture fetch (most sprites and models)
 uniform vec3 uTowardsLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -74,7 +75,7 @@ void main() {
         base.rgb = mix(base.rgb * (0.85 + 0.15 * a), uParams[0].rgb, crest * uParams[0].a);
     } else if (uShader == 3) {
         base *= mix(uParams[1], uParams[0], clamp(vUv.y, 0.0, 1.0));
-    } else {
+    } else if (uTextured) {
         base *= texture(uTexture, vUv);
     }
     vec3 rgb = base.rgb;
@@ -152,14 +153,15 @@ GLuint Link(const char* vertex, const char* fragment)
 struct WorldProgram
 {
     GLuint id = 0;
-    GLint viewProjection, cameraPosition, texture, shader, towardsLight, lightColor, ambient, fog, fogColor,
-        fogRange, params;
+    GLint viewProjection, cameraPosition, texture, textured, shader, towardsLight, lightColor,
+        ambient, fog, fogColor, fogRange, params;
     void Load()
     {
         id = Link(kWorldVertex, kWorldFragment);
         viewProjection = glGetUniformLocation(id, "uViewProjection");
         cameraPosition = glGetUniformLocation(id, "uCameraPosition");
         texture = glGetUniformLocation(id, "uTexture");
+        textured = glGetUniformLocation(id, "uTextured");
         shader = glGetUniformLocation(id, "uShader");
         towardsLight = glGetUniformLocation(id, "uTowardsLight");
         lightColor = glGetUniformLocation(id, "uLightColor");
@@ -189,8 +191,8 @@ GLuint UploadTexture(const Image& image, bool repeat, GLuint existing = 0)
     if (!tex) glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -226,8 +228,8 @@ public:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (!def.offscreen) flags |= SDL_WINDOW_RESIZABLE;
         if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                                   def.height, flags);
+        window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
         if (!window_) {
             log::Error("renderer: no window ({})", SDL_GetError());
             return false;
@@ -261,7 +263,8 @@ public:
         if (context_) {
             for (GLuint t : textures_)
                 if (t) glDeleteTextures(1, &t);
-            for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t.texture);
+            for (auto& [id, t] : uiTextures_)
+                glDeleteTextures(1, &t.texture);
             const GLuint buffers[] = {worldVbo_, worldIbo_, lineVbo_, screenVbo_, screenIbo_};
             glDeleteBuffers(5, buffers);
             const GLuint vaos[] = {worldVao_, lineVao_, screenVao_};
@@ -283,7 +286,8 @@ public:
         return {static_cast<float>(w), static_cast<float>(h)};
     }
 
-    void Draw(const FrameBuilder& world, const UiDrawList* const* lists, int listCount, RenderStats& stats) override
+    void Draw(const FrameBuilder& world, const UiDrawList* const* lists, int listCount,
+              RenderStats& stats) override
     {
         ++frame_;
         const Vec2 size = DrawableSize();
@@ -301,7 +305,8 @@ public:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         stats.uiBatches = 0;
-        for (int i = 0; i < listCount; ++i) DrawScreenList(*lists[i], stats);
+        for (int i = 0; i < listCount; ++i)
+            DrawScreenList(*lists[i], stats);
         glDisable(GL_SCISSOR_TEST);
         EvictUiTextures();
     }
@@ -318,8 +323,10 @@ public:
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
         // GL rows start at the bottom; images start at the top. The window is opaque.
         for (int y = 0; y < height; ++y)
-            std::copy_n(&scratch_[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+            std::copy_n(&scratch_[static_cast<size_t>(height - 1 - y) * row], row,
+                        &rgba[static_cast<size_t>(y) * row]);
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
         return true;
     }
 
@@ -333,13 +340,17 @@ private:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, worldIbo_);
         const auto stride = static_cast<GLsizei>(sizeof(WorldVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(WorldVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(WorldVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(WorldVertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(WorldVertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(WorldVertex, color)));
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(WorldVertex, emission)));
@@ -348,9 +359,11 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
         const auto lstride = static_cast<GLsizei>(sizeof(LineVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, lstride, reinterpret_cast<void*>(offsetof(LineVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, lstride,
+                              reinterpret_cast<void*>(offsetof(LineVertex, position)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, lstride, reinterpret_cast<void*>(offsetof(LineVertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, lstride,
+                              reinterpret_cast<void*>(offsetof(LineVertex, color)));
         glVertexAttrib3f(1, 0, 0, -1);
         glVertexAttrib2f(2, 0, 0);
         glVertexAttrib4f(4, 0, 0, 0, 0);
@@ -360,11 +373,14 @@ private:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIbo_);
         const auto sstride = static_cast<GLsizei>(sizeof(UiVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sstride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sstride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sstride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glBindVertexArray(0);
     }
 
@@ -384,10 +400,12 @@ private:
         if (world.passes.empty()) return;
         glBindVertexArray(worldVao_);
         glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(world.vertices.size() * sizeof(WorldVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(world.vertices.size() * sizeof(WorldVertex)),
                      world.vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, worldIbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(world.indices.size() * sizeof(uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(world.indices.size() * sizeof(uint32_t)),
                      world.indices.data(), GL_STREAM_DRAW);
 
         const LightingState& l = world.lighting;
@@ -413,7 +431,8 @@ private:
             glDepthMask(GL_TRUE);
             if (clear) glClear(clear);
             glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
-            glUniform3f(world_.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+            glUniform3f(world_.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y,
+                        pass.cameraPosition.z);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDisable(GL_CULL_FACE);
@@ -426,29 +445,36 @@ private:
                     if (s.additive)
                         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
                     else
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                            GL_ONE_MINUS_SRC_ALPHA);
                     glDepthMask(GL_FALSE);
                 } else {
                     glDisable(GL_BLEND);
                     glDepthMask(GL_TRUE);
                 }
                 glUniform1i(world_.shader, static_cast<GLint>(s.shader));
+                glUniform1i(world_.textured, s.texture != 0);
                 glUniform4fv(world_.params, 3, &batch.params[0].x);
                 glBindTexture(GL_TEXTURE_2D, WorldTexture(s.texture));
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount),
+                               GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) *
+                                                       sizeof(uint32_t)));
                 ++stats.drawCalls;
                 stats.triangles += static_cast<int>(batch.indexCount / 3);
             }
             if (pass.lineVertexCount > 0) {
                 glDisable(GL_DEPTH_TEST);
                 glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
                 glBindVertexArray(lineVao_);
                 glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.lineVertexCount * sizeof(LineVertex)),
+                glBufferData(GL_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(pass.lineVertexCount * sizeof(LineVertex)),
                              &world.lines[pass.firstLine], GL_STREAM_DRAW);
                 glUniform1i(world_.shader, 0);
+                glUniform1i(world_.textured, 0);
                 glBindTexture(GL_TEXTURE_2D, WorldTexture(0));
                 glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(pass.lineVertexCount));
                 ++stats.drawCalls;
@@ -492,24 +518,28 @@ private:
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(screenVao_);
         glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
                      list.vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                      list.indices.data(), GL_STREAM_DRAW);
         for (const UiDrawCommand& cmd : list.commands) {
             if (cmd.indexCount == 0) continue;
             if (cmd.clip.width > 0) {
                 glEnable(GL_SCISSOR_TEST);
                 const int x = static_cast<int>(cmd.clip.x), y = static_cast<int>(cmd.clip.y);
-                const int w = static_cast<int>(cmd.clip.width), h = static_cast<int>(cmd.clip.height);
+                const int w = static_cast<int>(cmd.clip.width),
+                          h = static_cast<int>(cmd.clip.height);
                 glScissor(x, height_ - (y + h), std::max(w, 0), std::max(h, 0));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
             glBindTexture(GL_TEXTURE_2D, UiTexture(cmd.image));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
             ++stats.drawCalls;
             ++stats.uiBatches;
         }
@@ -548,9 +578,10 @@ std::unique_ptr<RenderDevice> CreateGlDevice(const DeviceDef& def)
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
 {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width * height * 4)) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width * height * 4))
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log::Error("screenshot: {}", SDL_GetError());
         return false;

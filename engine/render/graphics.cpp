@@ -56,20 +56,24 @@ void DrawText(UiDrawList& list, const char* text, Vec2 at, float dot, const Colo
         for (int row = 0; row < 5; ++row)
             for (int col = 0; col < 3; ++col)
                 if (g->rows[row] & (4 >> col))
-                    list.AddQuad({at.x + static_cast<float>(col) * dot, at.y + static_cast<float>(row) * dot, dot, dot},
+                    list.AddQuad({at.x + static_cast<float>(col) * dot,
+                                  at.y + static_cast<float>(row) * dot, dot, dot},
                                  color);
     }
 }
 
 }  // namespace
 
-void NullDevice::Draw(const FrameBuilder& world, const UiDrawList* const* lists, int listCount, RenderStats& stats)
+void NullDevice::Draw(const FrameBuilder& world, const UiDrawList* const* lists, int listCount,
+                      RenderStats& stats)
 {
     stats.drawCalls = static_cast<int>(world.batches.size());
-    for (const CameraPass& pass : world.passes) stats.drawCalls += pass.lineVertexCount > 0 ? 1 : 0;
+    for (const CameraPass& pass : world.passes)
+        stats.drawCalls += pass.lineVertexCount > 0 ? 1 : 0;
     stats.uiBatches = 0;
     for (int i = 0; i < listCount; ++i)
-        for (const UiDrawCommand& c : lists[i]->commands) stats.uiBatches += c.indexCount > 0 ? 1 : 0;
+        for (const UiDrawCommand& c : lists[i]->commands)
+            stats.uiBatches += c.indexCount > 0 ? 1 : 0;
     stats.drawCalls += stats.uiBatches;
 }
 
@@ -105,7 +109,8 @@ Graphics::Graphics(Engine& engine) : engine_(engine), builder_(std::make_unique<
                     if (n.is_string()) names.push_back(n.get<std::string>());
                 FrameBuilder::SetSortingLayers(std::move(names));
             }
-            if (auto d = r->find("debugDraw"); d != r->end() && d->is_boolean()) debug::SetDrawing(d->get<bool>());
+            if (auto d = r->find("debugDraw"); d != r->end() && d->is_boolean())
+                debug::SetDrawing(d->get<bool>());
         }
     }
     g_graphics = this;
@@ -116,11 +121,20 @@ Graphics::~Graphics()
     if (g_graphics == this) g_graphics = nullptr;
 }
 
-Graphics* Graphics::Get() { return g_graphics; }
+Graphics* Graphics::Get()
+{
+    return g_graphics;
+}
 
-Vec2 Graphics::ScreenSize() const { return device_->DrawableSize(); }
+Vec2 Graphics::ScreenSize() const
+{
+    return device_->DrawableSize();
+}
 
-bool Graphics::HasGpu() const { return device_->HasGpu(); }
+bool Graphics::HasGpu() const
+{
+    return device_->HasGpu();
+}
 
 void Graphics::ReadKeys()
 {
@@ -154,7 +168,8 @@ void Graphics::Render(Engine& engine)
 
     // Frame time, smoothed so the overlay can be read.
     const float dt = t.unscaledDeltaTime;
-    stats_.frameSeconds = stats_.frameSeconds <= 0 ? dt : stats_.frameSeconds + (dt - stats_.frameSeconds) * 0.1f;
+    stats_.frameSeconds =
+        stats_.frameSeconds <= 0 ? dt : stats_.frameSeconds + (dt - stats_.frameSeconds) * 0.1f;
     stats_.framesPerSecond = stats_.frameSeconds > 0 ? 1 / stats_.frameSeconds : 0;
 
     FrameBuilder& b = *builder_;
@@ -164,7 +179,8 @@ void Graphics::Render(Engine& engine)
         Scene& scene = engine.GetScene();
         if (Light* l = scene.FindObjectOfType<Light>()) {
             light.towardsLight = -l->transform().Forward();
-            light.lightColor = {l->color.r * l->Intensity, l->color.g * l->Intensity, l->color.b * l->Intensity, 1};
+            light.lightColor = {l->color.r * l->Intensity, l->color.g * l->Intensity,
+                                l->color.b * l->Intensity, 1};
         }
         if (RenderSettings* s = scene.FindObjectOfType<RenderSettings>()) {
             light.ambient = s->AmbientColor;
@@ -179,11 +195,13 @@ void Graphics::Render(Engine& engine)
                          [](const Camera* x, const Camera* y) { return x->Depth < y->Depth; });
         const Camera* main = Camera::Main();
         const bool lines = debug::IsDrawing();
-        for (Camera* c : cameras_) b.AddCamera(*c, lines && c == main);
+        for (Camera* c : cameras_)
+            b.AddCamera(*c, lines && c == main);
     }
     stats_.worldBatches = static_cast<int>(b.batches.size());
     stats_.renderers = 0;
-    for (const CameraPass& p : b.passes) stats_.renderers += p.renderers;
+    for (const CameraPass& p : b.passes)
+        stats_.renderers += p.renderers;
     stats_.triangles = 0;
 
     if (statsOverlay_) DrawStatsOverlay();
@@ -201,8 +219,8 @@ void Graphics::DrawStatsOverlay()
     statsList_.Clear();
     char line1[64], line2[64];
     std::snprintf(line1, sizeof line1, "FPS %.1f", static_cast<double>(stats_.framesPerSecond));
-    std::snprintf(line2, sizeof line2, "%.2f MS  DC %d", static_cast<double>(stats_.frameSeconds * 1000),
-                  stats_.drawCalls);
+    std::snprintf(line2, sizeof line2, "%.2f MS  DC %d",
+                  static_cast<double>(stats_.frameSeconds * 1000), stats_.drawCalls);
     const float dot = std::max(2.0f, std::round(ScreenSize().y / 240));
     const float pad = dot * 2;
     const float w = std::max(TextWidth(line1, dot), TextWidth(line2, dot)) + pad * 2;
@@ -221,6 +239,9 @@ bool Graphics::SaveScreenshot(const std::string& path)
     return WritePng(path, lastFrame_, lastWidth_, lastHeight_);
 }
 
-void Graphics::SceneUnloaded(Engine&) { debug::DebugLines::Get().Clear(); }
+void Graphics::SceneUnloaded(Engine&)
+{
+    debug::DebugLines::Get().Clear();
+}
 
 }  // namespace nr

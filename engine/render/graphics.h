@@ -19,12 +19,12 @@ namespace nr {
 
 struct RenderStats
 {
-    int drawCalls = 0;   // GL draw calls of the last frame, UI included
+    int drawCalls = 0;  // GL draw calls of the last frame, UI included
     int worldBatches = 0;
     int uiBatches = 0;
-    int renderers = 0;   // world renderers drawn
+    int renderers = 0;  // world renderers drawn
     int triangles = 0;
-    float frameSeconds = 0;       // unscaled frame time, smoothed
+    float frameSeconds = 0;  // unscaled frame time, smoothed
     float framesPerSecond = 0;
 };
 

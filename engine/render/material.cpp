@@ -14,11 +14,17 @@ auto FindByName(List& list, std::string_view name) -> decltype(&list[0])
     return nullptr;
 }
 
-Vec2 LerpVec(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+Vec2 LerpVec(Vec2 a, Vec2 b, float t)
+{
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
-bool Material::HasFloat(std::string_view name) const { return FindByName(floats, name) != nullptr; }
+bool Material::HasFloat(std::string_view name) const
+{
+    return FindByName(floats, name) != nullptr;
+}
 
 float Material::GetFloat(std::string_view name) const
 {
@@ -35,7 +41,10 @@ void Material::SetFloat(std::string_view name, float value)
     floats.push_back({std::string(name), value});
 }
 
-bool Material::HasColor(std::string_view name) const { return FindByName(colors, name) != nullptr; }
+bool Material::HasColor(std::string_view name) const
+{
+    return FindByName(colors, name) != nullptr;
+}
 
 Color Material::GetColor(std::string_view name) const
 {
@@ -57,8 +66,10 @@ void Material::LerpTowards(const Material& b, float t)
     color = Lerp(color, b.color, t);
     textureScale = LerpVec(textureScale, b.textureScale, t);
     textureOffset = LerpVec(textureOffset, b.textureOffset, t);
-    for (const FloatProperty& p : b.floats) SetFloat(p.name, GetFloat(p.name) + (p.value - GetFloat(p.name)) * t);
-    for (const ColorProperty& p : b.colors) SetColor(p.name, Lerp(GetColor(p.name), p.value, t));
+    for (const FloatProperty& p : b.floats)
+        SetFloat(p.name, GetFloat(p.name) + (p.value - GetFloat(p.name)) * t);
+    for (const ColorProperty& p : b.colors)
+        SetColor(p.name, Lerp(GetColor(p.name), p.value, t));
     if (t >= 1) {
         shader = b.shader;
         texture = b.texture;
@@ -98,8 +109,10 @@ void FieldCodec<Material>::Read(const Json& j, Material& v, LoadContext& ctx)
                 }
             }
         } else {
-            ctx.Fail("one of shader, color, texture, textureScale, textureOffset, additive, floats, colors",
-                     Json(key));
+            ctx.Fail(
+                "one of shader, color, texture, textureScale, textureOffset, additive, floats, "
+                "colors",
+                Json(key));
         }
     }
 }

@@ -21,7 +21,13 @@
 
 namespace nr {
 
-enum class ShaderKind : uint8_t { Unlit, Lit, Water, Gradient };
+enum class ShaderKind : uint8_t
+{
+    Unlit,
+    Lit,
+    Water,
+    Gradient
+};
 
 struct Material
 {

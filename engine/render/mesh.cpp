@@ -22,7 +22,10 @@ struct MeshMaker
         mesh.vertices.push_back({p, n, uv});
         return static_cast<uint32_t>(mesh.vertices.size() - 1);
     }
-    void Tri(uint32_t a, uint32_t b, uint32_t c) { mesh.indices.insert(mesh.indices.end(), {a, b, c}); }
+    void Tri(uint32_t a, uint32_t b, uint32_t c)
+    {
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    }
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     {
         Tri(a, b, c);
@@ -54,7 +57,8 @@ struct MeshMaker
     }
     void Strip(uint32_t lower, uint32_t upper)
     {
-        for (uint32_t i = 0; i < kSegments; ++i) Quad(lower + i, upper + i, upper + i + 1, lower + i + 1);
+        for (uint32_t i = 0; i < kSegments; ++i)
+            Quad(lower + i, upper + i, upper + i + 1, lower + i + 1);
     }
     // A flat disc at height y facing up (+1) or down (-1).
     void Cap(float y, float radius, float facing)
@@ -77,7 +81,8 @@ struct MeshMaker
 
     // Half a sphere (or a whole one) of the given radius, centred at yCentre; from latitude
     // lat0 to lat1 (radians, -pi/2 south pole to pi/2 north pole).
-    void SphereBand(float radius, float yCentre, float lat0, float lat1, int rings, float v0, float v1)
+    void SphereBand(float radius, float yCentre, float lat0, float lat1, int rings, float v0,
+                    float v1)
     {
         uint32_t previous = 0;
         for (int r = 0; r <= rings; ++r) {
@@ -86,7 +91,8 @@ struct MeshMaker
             const float ringRadius = std::cos(lat) * radius;
             const float y = std::sin(lat) * radius;
             const uint32_t ring = Ring(yCentre + y, ringRadius, v0 + (v1 - v0) * t, [lat](float a) {
-                return Vec3(std::cos(a) * std::cos(lat), std::sin(lat), std::sin(a) * std::cos(lat));
+                return Vec3(std::cos(a) * std::cos(lat), std::sin(lat),
+                            std::sin(a) * std::cos(lat));
             });
             if (r > 0) Strip(previous, ring);
             previous = ring;
@@ -170,7 +176,8 @@ Mesh MakeQuad()
     MeshMaker m;
     m.Face({0, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0});
     // Texture coordinates run left to right as seen by a camera looking along +z.
-    for (MeshVertex& v : m.mesh.vertices) v.uv.x = 1 - v.uv.x;
+    for (MeshVertex& v : m.mesh.vertices)
+        v.uv.x = 1 - v.uv.x;
     return m.Done();
 }
 
@@ -178,8 +185,9 @@ Mesh MakeQuad()
 
 const Mesh& PrimitiveMesh(PrimitiveType type)
 {
-    static const std::array<Mesh, 7> meshes = {MakeBox(),  MakeSphere(), MakeCylinder(), MakeCapsule(),
-                                               MakeCone(), MakePlane(),  MakeQuad()};
+    static const std::array<Mesh, 7> meshes = {MakeBox(),     MakeSphere(), MakeCylinder(),
+                                               MakeCapsule(), MakeCone(),   MakePlane(),
+                                               MakeQuad()};
     return meshes[static_cast<size_t>(type)];
 }
 

@@ -10,13 +10,23 @@
 
 namespace nr {
 
-enum class PrimitiveType : uint8_t { Box, Sphere, Cylinder, Capsule, Cone, Plane, Quad };
+enum class PrimitiveType : uint8_t
+{
+    Box,
+    Sphere,
+    Cylinder,
+    Capsule,
+    Cone,
+    Plane,
+    Quad
+};
 
 template <>
 struct EnumTraits<PrimitiveType>
 {
-    static constexpr EnumEntry entries[] = {{"Box", 0},  {"Sphere", 1}, {"Cylinder", 2}, {"Capsule", 3},
-                                            {"Cone", 4}, {"Plane", 5},  {"Quad", 6}};
+    static constexpr EnumEntry entries[] = {{"Box", 0},     {"Sphere", 1}, {"Cylinder", 2},
+                                            {"Capsule", 3}, {"Cone", 4},   {"Plane", 5},
+                                            {"Quad", 6}};
 };
 
 struct MeshVertex

@@ -66,7 +66,8 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f)
 void ParticleSystem::Reserve()
 {
     const int capacity = std::clamp(MaxParticles, 0, kParticleLimit);
-    if (static_cast<int>(particles_.size()) != capacity) particles_.resize(static_cast<size_t>(capacity));
+    if (static_cast<int>(particles_.size()) != capacity)
+        particles_.resize(static_cast<size_t>(capacity));
     count_ = std::min(count_, capacity);
 }
 
@@ -98,12 +99,16 @@ void ParticleSystem::Stop(bool clear)
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { count_ = 0; }
+void ParticleSystem::Clear()
+{
+    count_ = 0;
+}
 
 void ParticleSystem::Emit(int count)
 {
     Reserve();
-    for (int i = 0; i < count && count_ < static_cast<int>(particles_.size()); ++i) Spawn();
+    for (int i = 0; i < count && count_ < static_cast<int>(particles_.size()); ++i)
+        Spawn();
 }
 
 void ParticleSystem::Spawn()
@@ -112,31 +117,31 @@ void ParticleSystem::Spawn()
     Vec3 pos{0};
     Vec3 dir{0, 1, 0};
     switch (Shape) {
-    case ParticleShape::Cone: {
-        const float a = rng.Range(0.0f, glm::two_pi<float>());
-        const float r = std::sqrt(rng.Value()) * ShapeRadius;
-        pos = {std::cos(a) * r, 0, std::sin(a) * r};
-        const float tilt = glm::radians(ShapeAngle) * std::sqrt(rng.Value());
-        dir = {std::cos(a) * std::sin(tilt), std::cos(tilt), std::sin(a) * std::sin(tilt)};
-        break;
-    }
-    case ParticleShape::Sphere: {
-        dir = OnUnitSphere(rng);
-        pos = dir * (ShapeRadius * std::cbrt(rng.Value()));
-        break;
-    }
-    case ParticleShape::Circle: {
-        const float a = rng.Range(0.0f, glm::two_pi<float>());
-        dir = {std::cos(a), std::sin(a), 0};
-        pos = dir * (ShapeRadius * std::sqrt(rng.Value()));
-        break;
-    }
-    case ParticleShape::Box:
-        pos = {rng.Range(-0.5f, 0.5f) * ShapeBoxSize.x, rng.Range(-0.5f, 0.5f) * ShapeBoxSize.y,
-               rng.Range(-0.5f, 0.5f) * ShapeBoxSize.z};
-        break;
-    case ParticleShape::Point:
-        break;
+        case ParticleShape::Cone: {
+            const float a = rng.Range(0.0f, glm::two_pi<float>());
+            const float r = std::sqrt(rng.Value()) * ShapeRadius;
+            pos = {std::cos(a) * r, 0, std::sin(a) * r};
+            const float tilt = glm::radians(ShapeAngle) * std::sqrt(rng.Value());
+            dir = {std::cos(a) * std::sin(tilt), std::cos(tilt), std::sin(a) * std::sin(tilt)};
+            break;
+        }
+        case ParticleShape::Sphere: {
+            dir = OnUnitSphere(rng);
+            pos = dir * (ShapeRadius * std::cbrt(rng.Value()));
+            break;
+        }
+        case ParticleShape::Circle: {
+            const float a = rng.Range(0.0f, glm::two_pi<float>());
+            dir = {std::cos(a), std::sin(a), 0};
+            pos = dir * (ShapeRadius * std::sqrt(rng.Value()));
+            break;
+        }
+        case ParticleShape::Box:
+            pos = {rng.Range(-0.5f, 0.5f) * ShapeBoxSize.x, rng.Range(-0.5f, 0.5f) * ShapeBoxSize.y,
+                   rng.Range(-0.5f, 0.5f) * ShapeBoxSize.z};
+            break;
+        case ParticleShape::Point:
+            break;
     }
     Particle& p = particles_[static_cast<size_t>(count_++)];
     const float speed = rng.Range(StartSpeed.x, StartSpeed.y);

@@ -9,7 +9,14 @@
 
 namespace nr {
 
-enum class ParticleShape : uint8_t { Cone, Sphere, Circle, Box, Point };
+enum class ParticleShape : uint8_t
+{
+    Cone,
+    Sphere,
+    Circle,
+    Box,
+    Point
+};
 
 template <>
 struct EnumTraits<ParticleShape>
@@ -38,14 +45,14 @@ public:
     float Duration = 5;  // one cycle of emission, seconds
     bool Looping = true;
     bool PlayOnAwake = true;
-    Vec2 StartLifetime{1, 1};  // random between x and y, seconds
-    Vec2 StartSpeed{5, 5};     // random between x and y, units per second
-    float StartSize = 1;       // may change while running; new particles take the new size
+    Vec2 StartLifetime{1, 1};      // random between x and y, seconds
+    Vec2 StartSpeed{5, 5};         // random between x and y, units per second
+    float StartSize = 1;           // may change while running; new particles take the new size
     float StartSizeVariation = 0;  // +- this fraction of StartSize
     Color StartColor = Color::White();
     Color StartColorAlt = Color::White();
     bool RandomBetweenColors = false;  // each particle picks a colour between the two
-    float GravityModifier = 0;             // times 9.81 units/s^2 downwards
+    float GravityModifier = 0;         // times 9.81 units/s^2 downwards
     bool WorldSpace = true;  // particles stay where they were emitted when the emitter moves
     int MaxParticles = 200;
     // ---- Emission
@@ -53,7 +60,7 @@ public:
     std::vector<Vec2> Bursts;  // [time in the cycle, count]
     // ---- Shape (in the emitter's space; the cone opens along +y)
     ParticleShape Shape = ParticleShape::Cone;
-    float ShapeAngle = 25;   // cone half angle, degrees
+    float ShapeAngle = 25;  // cone half angle, degrees
     float ShapeRadius = 0.1f;
     Vec3 ShapeBoxSize{1, 1, 1};
     // ---- Over the lifetime

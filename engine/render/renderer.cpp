@@ -30,7 +30,8 @@ void LeaveList(std::vector<T*>& list, size_t& index, IndexOf indexOf)
 {
     if (index == SIZE_MAX) return;
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    for (size_t i = index; i < list.size(); ++i) indexOf(list[i]) = i;
+    for (size_t i = index; i < list.size(); ++i)
+        indexOf(list[i]) = i;
     index = SIZE_MAX;
 }
 
@@ -54,11 +55,20 @@ uint64_t g_nextCreation = 1;
 // Renderer
 // ============================================================================
 
-const std::vector<Renderer*>& Renderer::All() { return Renderers(); }
+const std::vector<Renderer*>& Renderer::All()
+{
+    return Renderers();
+}
 
-void Renderer::Awake() { creationIndex_ = g_nextCreation++; }
+void Renderer::Awake()
+{
+    creationIndex_ = g_nextCreation++;
+}
 
-void Renderer::OnEnable() { JoinList(Renderers(), this, listIndex_); }
+void Renderer::OnEnable()
+{
+    JoinList(Renderers(), this, listIndex_);
+}
 
 void Renderer::OnDisable()
 {
@@ -73,7 +83,8 @@ Box Renderer::WorldBounds() const
     // Extents of a transformed box: the absolute matrix applied to the local extents.
     Vec3 e{0};
     for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 3; ++k) e[axis] += std::abs(m[k][axis]) * local.extents[k];
+        for (int k = 0; k < 3; ++k)
+            e[axis] += std::abs(m[k][axis]) * local.extents[k];
     return {c, e};
 }
 
@@ -81,9 +92,15 @@ Box Renderer::WorldBounds() const
 // Camera
 // ============================================================================
 
-const std::vector<Camera*>& Camera::All() { return Cameras(); }
+const std::vector<Camera*>& Camera::All()
+{
+    return Cameras();
+}
 
-void Camera::OnEnable() { JoinList(Cameras(), this, listIndex_); }
+void Camera::OnEnable()
+{
+    JoinList(Cameras(), this, listIndex_);
+}
 
 void Camera::OnDisable()
 {
@@ -101,7 +118,8 @@ Vec2 Camera::PixelSize() const
 {
     if (Graphics* g = Graphics::Get()) return g->ScreenSize();
     if (Engine* e = Engine::CurrentOrNull())
-        return {static_cast<float>(e->config.windowWidth), static_cast<float>(e->config.windowHeight)};
+        return {static_cast<float>(e->config.windowWidth),
+                static_cast<float>(e->config.windowHeight)};
     return {1280, 720};
 }
 

@@ -54,11 +54,13 @@ public:
             Ellipse(VecAt(j, "center", {0, 0}), {r, r}, Segments(j, r), fill);
         } else if (type == "ellipse") {
             const Vec2 radii = VecAt(j, "radii", {0.5f, 0.5f});
-            Ellipse(VecAt(j, "center", {0, 0}), radii, Segments(j, std::max(radii.x, radii.y)), fill);
+            Ellipse(VecAt(j, "center", {0, 0}), radii, Segments(j, std::max(radii.x, radii.y)),
+                    fill);
         } else if (type == "rect") {
             RoundedRect(VecAt(j, "center", {0, 0}), VecAt(j, "size", {1, 1}), 0, fill);
         } else if (type == "roundedRect") {
-            RoundedRect(VecAt(j, "center", {0, 0}), VecAt(j, "size", {1, 1}), Number(j, "radius", 0.1f), fill);
+            RoundedRect(VecAt(j, "center", {0, 0}), VecAt(j, "size", {1, 1}),
+                        Number(j, "radius", 0.1f), fill);
         } else if (type == "polygon") {
             Polygon(Points(j), fill);
         } else if (type == "line") {
@@ -144,7 +146,8 @@ private:
         }
         if (auto it = j.find("gradient"); it != j.end()) {
             LoadContext::Scope at(ctx_, "gradient");
-            if (!it->is_object()) ctx_.Fail("{\"from\": [x, y], \"to\": [x, y], \"colors\": [c0, c1]}", *it);
+            if (!it->is_object())
+                ctx_.Fail("{\"from\": [x, y], \"to\": [x, y], \"colors\": [c0, c1]}", *it);
             f.gradient = true;
             f.from = VecAt(*it, "from", {0, 0});
             f.to = VecAt(*it, "to", {0, 1});
@@ -164,23 +167,29 @@ private:
         out_.vertices.push_back({p, fill.At(p)});
         return static_cast<uint32_t>(out_.vertices.size() - 1);
     }
-    void Tri(uint32_t a, uint32_t b, uint32_t c) { out_.indices.insert(out_.indices.end(), {a, b, c}); }
+    void Tri(uint32_t a, uint32_t b, uint32_t c)
+    {
+        out_.indices.insert(out_.indices.end(), {a, b, c});
+    }
 
     // A convex outline filled as a fan around its centre.
     void Fan(Vec2 centre, const std::vector<Vec2>& outline, const Fill& fill)
     {
         const uint32_t c = Vertex(centre, fill);
         const uint32_t first = static_cast<uint32_t>(out_.vertices.size());
-        for (Vec2 p : outline) Vertex(p, fill);
+        for (Vec2 p : outline)
+            Vertex(p, fill);
         const auto n = static_cast<uint32_t>(outline.size());
-        for (uint32_t i = 0; i < n; ++i) Tri(c, first + i, first + (i + 1) % n);
+        for (uint32_t i = 0; i < n; ++i)
+            Tri(c, first + i, first + (i + 1) % n);
     }
 
     void Ellipse(Vec2 centre, Vec2 radii, int segments, const Fill& fill)
     {
         std::vector<Vec2> outline;
         for (int i = 0; i < segments; ++i) {
-            const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+            const float a =
+                glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
             outline.push_back(centre + Vec2(std::cos(a) * radii.x, std::sin(a) * radii.y));
         }
         Fan(centre, outline, fill);
@@ -201,8 +210,10 @@ private:
                                      {h.x - radius, -h.y + radius}};
             for (int c = 0; c < 4; ++c)
                 for (int i = 0; i <= kCorner; ++i) {
-                    const float a = glm::half_pi<float>() * (static_cast<float>(c) + static_cast<float>(i) / kCorner);
-                    outline.push_back(centre + corners[c] + Vec2(std::cos(a), std::sin(a)) * radius);
+                    const float a = glm::half_pi<float>() *
+                                    (static_cast<float>(c) + static_cast<float>(i) / kCorner);
+                    outline.push_back(centre + corners[c] +
+                                      Vec2(std::cos(a), std::sin(a)) * radius);
                 }
         }
         Fan(centre, outline, fill);
@@ -217,7 +228,10 @@ private:
         }
         return a * 0.5f;
     }
-    static float Cross(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+    static float Cross(Vec2 a, Vec2 b, Vec2 c)
+    {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    }
 
     // Ear clipping: concave outlines (mountains, waves) fill correctly; either winding.
     void Polygon(std::vector<Vec2> pts, const Fill& fill)
@@ -225,9 +239,11 @@ private:
         if (pts.size() < 3) ctx_.Fail("a polygon of at least three points", Json(pts.size()));
         if (SignedArea(pts) < 0) std::reverse(pts.begin(), pts.end());
         const uint32_t first = static_cast<uint32_t>(out_.vertices.size());
-        for (Vec2 p : pts) Vertex(p, fill);
+        for (Vec2 p : pts)
+            Vertex(p, fill);
         std::vector<uint32_t> left(pts.size());
-        for (uint32_t i = 0; i < left.size(); ++i) left[i] = i;
+        for (uint32_t i = 0; i < left.size(); ++i)
+            left[i] = i;
         size_t guard = 0;
         while (left.size() > 3 && guard++ < pts.size() * pts.size()) {
             bool clipped = false;
@@ -253,7 +269,8 @@ private:
             }
             if (!clipped) break;  // self-intersecting outline: fill what is left as a fan
         }
-        for (size_t i = 1; i + 1 < left.size(); ++i) Tri(first + left[0], first + left[i], first + left[i + 1]);
+        for (size_t i = 1; i + 1 < left.size(); ++i)
+            Tri(first + left[0], first + left[i], first + left[i + 1]);
     }
 
     void Line(const std::vector<Vec2>& pts, float width, bool closed, const Fill& fill)
@@ -266,14 +283,15 @@ private:
             const float len = glm::length(d);
             if (len <= 0) continue;
             const Vec2 n = Vec2(-d.y, d.x) / len * h;
-            const uint32_t v0 = Vertex(a + n, fill), v1 = Vertex(b + n, fill), v2 = Vertex(b - n, fill),
-                           v3 = Vertex(a - n, fill);
+            const uint32_t v0 = Vertex(a + n, fill), v1 = Vertex(b + n, fill),
+                           v2 = Vertex(b - n, fill), v3 = Vertex(a - n, fill);
             Tri(v0, v1, v2);
             Tri(v0, v2, v3);
         }
         // Round joints so bends have no notches.
         const size_t joints = closed ? pts.size() : pts.size() - 1;
-        for (size_t i = closed ? 0 : 1; i < joints; ++i) Ellipse(pts[i], {h, h}, 8, fill);
+        for (size_t i = closed ? 0 : 1; i < joints; ++i)
+            Ellipse(pts[i], {h, h}, 8, fill);
     }
 
     void Gradient(const Json& j)
@@ -284,7 +302,8 @@ private:
         const Vec2 to = VecAt(j, "to", {centre.x, centre.y + h.y});
         auto it = j.find("stops");
         LoadContext::Scope at(ctx_, "stops");
-        if (it == j.end() || !it->is_array() || it->size() < 2) ctx_.Fail("at least two stops [t, colour]", Json());
+        if (it == j.end() || !it->is_array() || it->size() < 2)
+            ctx_.Fail("at least two stops [t, colour]", Json());
         std::vector<std::pair<float, Color>> stops;
         for (size_t i = 0; i < it->size(); ++i) {
             LoadContext::Scope at2(ctx_, i);
@@ -345,7 +364,8 @@ std::unique_ptr<SpriteShape> MissingSprite(std::string_view name)
 
 }  // namespace
 
-std::unique_ptr<SpriteShape> TessellateSprite(std::string_view name, std::string_view jsonText, std::string& error)
+std::unique_ptr<SpriteShape> TessellateSprite(std::string_view name, std::string_view jsonText,
+                                              std::string& error)
 {
     auto shape = std::make_unique<SpriteShape>();
     shape->name = std::string(name);
@@ -400,7 +420,10 @@ void SpriteLibrary::AddInline(std::string name, std::string_view jsonText)
     shapes_.push_back(std::move(shape));
 }
 
-void SpriteLibrary::Clear() { shapes_.clear(); }
+void SpriteLibrary::Clear()
+{
+    shapes_.clear();
+}
 
 const SpriteShape& SpriteLibrary::Find(std::string_view name)
 {

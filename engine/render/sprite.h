@@ -7,7 +7,8 @@
 //     {"type": "ellipse", "center": [0, 0], "radii": [0.6, 0.3], "color": "#ffffff"},
 //     {"type": "roundedRect", "center": [0, 0], "size": [2, 1], "radius": 0.2, "color": "#884422"},
 //     {"type": "polygon", "points": [[0, 0], [1, 0], [0.5, 1]], "color": "#00ff00"},
-//     {"type": "line", "points": [[0, 0], [1, 1]], "width": 0.05, "closed": false, "color": "#000"},
+//     {"type": "line", "points": [[0, 0], [1, 1]], "width": 0.05, "closed": false, "color":
+//     "#000"},
 //     {"type": "gradient", "center": [0, 0], "size": [4, 4], "from": [0, -2], "to": [0, 2],
 //      "stops": [[0, "#102040"], [1, "#80c0ff"]]}]}
 // Any filled shape may take "gradient": {"from": [x, y], "to": [x, y], "colors": [c0, c1]} in

@@ -39,7 +39,8 @@ float Fractal(float u, float v, int octaves)
     float sum = 0, amp = 0.5f, norm = 0;
     int period = 4;
     for (int o = 0; o < octaves; ++o) {
-        sum += SmoothNoise(u * static_cast<float>(period), v * static_cast<float>(period), period) * amp;
+        sum += SmoothNoise(u * static_cast<float>(period), v * static_cast<float>(period), period) *
+               amp;
         norm += amp;
         amp *= 0.5f;
         period *= 2;
@@ -53,42 +54,42 @@ void Texel(int id, float u, float v, float& value, float& alpha)
     alpha = 1;
     const float tau = glm::two_pi<float>();
     switch (id) {
-    case 1:  // checker
-        value = ((static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2) ? 1.0f : 0.75f;
-        break;
-    case 2:  // stripes
-        value = 0.8f + 0.2f * std::sin(u * tau * 4);
-        break;
-    case 3:  // noise
-        value = 0.7f + 0.3f * Fractal(u, v, 4);
-        break;
-    case 4: {  // waves: bright crests on a calm surface
-        const float w = std::sin((v * 4 + 0.12f * std::sin(u * tau * 2)) * tau) * 0.5f + 0.5f;
-        value = 0.75f + 0.25f * std::pow(w, 4.0f) + 0.05f * Fractal(u, v, 3);
-        break;
-    }
-    case 5: {  // clouds: soft white puffs, transparent between them
-        const float n = Fractal(u, v, 5);
-        value = 1;
-        alpha = std::clamp((n - 0.45f) * 4, 0.0f, 1.0f);
-        break;
-    }
-    case 6: {  // dots
-        const float du = std::fmod(u * 8, 1.0f) - 0.5f, dv = std::fmod(v * 8, 1.0f) - 0.5f;
-        value = du * du + dv * dv < 0.09f ? 1.0f : 0.8f;
-        break;
-    }
-    case 7: {  // particle: a soft round spot
-        const float du = u * 2 - 1, dv = v * 2 - 1;
-        const float d = std::sqrt(du * du + dv * dv);
-        value = 1;
-        alpha = std::clamp(1 - d, 0.0f, 1.0f);
-        alpha *= alpha * (3 - 2 * alpha);
-        break;
-    }
-    default:
-        value = 1;
-        break;
+        case 1:  // checker
+            value = ((static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2) ? 1.0f : 0.75f;
+            break;
+        case 2:  // stripes
+            value = 0.8f + 0.2f * std::sin(u * tau * 4);
+            break;
+        case 3:  // noise
+            value = 0.7f + 0.3f * Fractal(u, v, 4);
+            break;
+        case 4: {  // waves: bright crests on a calm surface
+            const float w = std::sin((v * 4 + 0.12f * std::sin(u * tau * 2)) * tau) * 0.5f + 0.5f;
+            value = 0.75f + 0.25f * std::pow(w, 4.0f) + 0.05f * Fractal(u, v, 3);
+            break;
+        }
+        case 5: {  // clouds: soft white puffs, transparent between them
+            const float n = Fractal(u, v, 5);
+            value = 1;
+            alpha = std::clamp((n - 0.45f) * 4, 0.0f, 1.0f);
+            break;
+        }
+        case 6: {  // dots
+            const float du = std::fmod(u * 8, 1.0f) - 0.5f, dv = std::fmod(v * 8, 1.0f) - 0.5f;
+            value = du * du + dv * dv < 0.09f ? 1.0f : 0.8f;
+            break;
+        }
+        case 7: {  // particle: a soft round spot
+            const float du = u * 2 - 1, dv = v * 2 - 1;
+            const float d = std::sqrt(du * du + dv * dv);
+            value = 1;
+            alpha = std::clamp(1 - d, 0.0f, 1.0f);
+            alpha *= alpha * (3 - 2 * alpha);
+            break;
+        }
+        default:
+            value = 1;
+            break;
     }
 }
 
@@ -100,7 +101,8 @@ int TextureId(std::string_view name)
     for (int i = 0; i < kTextureCount; ++i)
         if (name == kTextureNames[i]) return i;
     static std::set<std::string, std::less<>> warned;
-    if (warned.insert(std::string(name)).second) log::Warning("no texture named '{}'; using white", name);
+    if (warned.insert(std::string(name)).second)
+        log::Warning("no texture named '{}'; using white", name);
     return 0;
 }
 

@@ -48,7 +48,8 @@ TEST_F(Batching, HundredsOfObjectsTakeAHandfulOfDrawCalls)
                                i, (i % 15) - 7, i % 2 ? "Sphere" : "Box");
     for (int i = 0; i < 3; ++i)
         objects += fmt::format(R"(, {{"name": "P{}", "transform": {{"position": [{}, 0, 0]}},
-            "components": [{{"type": "ParticleSystem", "RateOverTime": 50, "Material": {{"additive": true}}}}]}})", i, i);
+            "components": [{{"type": "ParticleSystem", "RateOverTime": 50, "Material": {{"additive": true}}}}]}})",
+                               i, i);
     world.LoadJson(R"({"objects": [)" + objects + "]}");
     world.Step(3);
     const RenderStats& stats = Graphics::Get()->Stats();
@@ -69,9 +70,10 @@ TEST_F(Batching, SortingLayersAndOrdersDecidePaintersOrder)
     const FrameBuilder& frame = Graphics::Get()->LastBatches();
     const size_t perSprite = frame.vertices.size() / 4;
     ASSERT_EQ(frame.vertices.size(), perSprite * 4);
-    const uint32_t expected[] = {PackColor({0, 0, 1, 1}), PackColor({1, 1, 1, 1}), PackColor({0, 1, 0, 1}),
-                                 PackColor({1, 0, 0, 1})};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(frame.vertices[i * perSprite].color, expected[i]) << "slot " << i;
+    const uint32_t expected[] = {PackColor({0, 0, 1, 1}), PackColor({1, 1, 1, 1}),
+                                 PackColor({0, 1, 0, 1}), PackColor({1, 0, 0, 1})};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(frame.vertices[i * perSprite].color, expected[i]) << "slot " << i;
     EXPECT_EQ(frame.batches.size(), 1u);  // same state throughout: still one call
 }
 

@@ -41,8 +41,9 @@ TEST_F(Cameras, OrthographicWorldToScreenHasTheOriginTopLeft)
     ASSERT_NE(cam, nullptr);
     EXPECT_NEAR(cam->Aspect(), 1280.0f / 720.0f, 1e-5f);
     ExpectNear(cam->WorldToScreenPoint({0, 0, 0}), {640, 360, 10});
-    ExpectNear(cam->WorldToScreenPoint({0, 5, 0}), {640, 0, 10});                   // top edge
-    ExpectNear(cam->WorldToScreenPoint({-5 * 1280.0f / 720.0f, -5, 3}), {0, 720, 13});  // bottom left
+    ExpectNear(cam->WorldToScreenPoint({0, 5, 0}), {640, 0, 10});  // top edge
+    ExpectNear(cam->WorldToScreenPoint({-5 * 1280.0f / 720.0f, -5, 3}),
+               {0, 720, 13});  // bottom left
     ExpectNear(cam->WorldToViewportPoint({0, -5, 0}), {0.5f, 0, 10});
 }
 
@@ -88,7 +89,8 @@ TEST_F(Cameras, MainCameraIsTheTaggedOneElseTheFirst)
 
 TEST_F(Cameras, RenderersReportWorldBoundsForPools)
 {
-    SpriteLibrary::Get().AddInline("BoundsBox", R"({"shapes": [{"type": "rect", "center": [1, 0], "size": [2, 1]}]})");
+    SpriteLibrary::Get().AddInline(
+        "BoundsBox", R"({"shapes": [{"type": "rect", "center": [1, 0], "size": [2, 1]}]})");
     world.LoadJson(R"({"objects": [
         {"name": "S", "transform": {"position": [10, 0, 0], "scale": [2, 3, 1]},
          "components": [{"type": "SpriteRenderer", "Sprite": "BoundsBox"}]},

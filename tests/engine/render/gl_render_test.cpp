@@ -4,11 +4,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
-#include <unistd.h>
 
 #include "app/runtime.h"
 #include "engine/core/game_object.h"
@@ -60,7 +60,8 @@ protected:
     {
         g_drawUi = nullptr;
         runtime_.reset();
-        for (const auto& f : temps_) std::filesystem::remove(f);
+        for (const auto& f : temps_)
+            std::filesystem::remove(f);
     }
 
     std::string Temp(const std::string& name)
@@ -78,16 +79,22 @@ protected:
     }
     void Step(int frames)
     {
-        for (int i = 0; i < frames; ++i) runtime_->Step(1.0f / 60.0f);
+        for (int i = 0; i < frames; ++i)
+            runtime_->Step(1.0f / 60.0f);
     }
     Rgb Pixel(int x, int y) const
     {
         const auto& f = graphics_->LastFrame();
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(graphics_->LastFrameWidth()) +
-                          static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(graphics_->LastFrameWidth()) +
+             static_cast<size_t>(x)) *
+            4;
         return {f[i], f[i + 1], f[i + 2]};
     }
-    Rgb PixelAt(Vec3 screen) const { return Pixel(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+    Rgb PixelAt(Vec3 screen) const
+    {
+        return Pixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
 
     std::unique_ptr<Runtime> runtime_;
     Graphics* graphics_ = nullptr;
@@ -118,7 +125,8 @@ TEST_F(GlRender, DemoSceneScreenshotShowsSkyGroundWaterSpritesAndModels)
     for (int y = 0; y < image->h; y += 4)
         for (int x = 0; x < image->w; x += 4) {
             const uint8_t* p = px + y * image->pitch + x * 4;
-            colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+            colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 |
+                           static_cast<uint32_t>(p[1] >> 3) << 5 |
                            static_cast<uint32_t>(p[2] >> 3));
         }
     SDL_FreeSurface(image);
@@ -131,15 +139,19 @@ TEST_F(GlRender, DemoSceneScreenshotShowsSkyGroundWaterSpritesAndModels)
     EXPECT_GT(sky.b, sky.r + 40) << "sky at the top";
     const Rgb ground = Pixel(600, 350);
     EXPECT_GT(ground.r, ground.b + 40) << "earth at the bottom right";
-    const Rgb water = PixelAt(main->WorldToScreenPoint(scene.Find("Play Field/Water")->transform().Position()));
+    const Rgb water =
+        PixelAt(main->WorldToScreenPoint(scene.Find("Play Field/Water")->transform().Position()));
     EXPECT_GT(water.b, water.r + 40) << "water at the bottom left";
-    const Rgb runner = PixelAt(main->WorldToScreenPoint(scene.Find("Play Field/Runner")->transform().Position()));
+    const Rgb runner =
+        PixelAt(main->WorldToScreenPoint(scene.Find("Play Field/Runner")->transform().Position()));
     EXPECT_GT(runner.r, runner.b + 80) << "the orange runner";
 
     Camera* models = scene.Find("Model Camera")->GetComponent<Camera>();
-    const Rgb sphere = PixelAt(models->WorldToScreenPoint(scene.Find("Primitive Set/Sphere")->transform().Position()));
+    const Rgb sphere = PixelAt(
+        models->WorldToScreenPoint(scene.Find("Primitive Set/Sphere")->transform().Position()));
     EXPECT_GT(sphere.b, sphere.r + 60) << "the blue sphere of the model camera";
-    const Rgb cone = PixelAt(models->WorldToScreenPoint(scene.Find("Primitive Set/Cone")->transform().Position()));
+    const Rgb cone = PixelAt(
+        models->WorldToScreenPoint(scene.Find("Primitive Set/Cone")->transform().Position()));
     EXPECT_GT(cone.b, cone.g + 40) << "the purple cone";
 
     EXPECT_LE(graphics_->Stats().drawCalls, 16);
@@ -174,7 +186,9 @@ TEST_F(GlRender, ImagesUploadOnceAndAgainWhenTheirVersionChanges)
     Image image;
     image.width = image.height = 2;
     image.rgba.assign(16, 0);
-    for (int i = 0; i < 4; ++i) image.rgba[static_cast<size_t>(i * 4 + 1)] = image.rgba[static_cast<size_t>(i * 4 + 3)] = 255;
+    for (int i = 0; i < 4; ++i)
+        image.rgba[static_cast<size_t>(i * 4 + 1)] = image.rgba[static_cast<size_t>(i * 4 + 3)] =
+            255;
     g_drawUi = [&image](UiDrawList& ui) { ui.AddQuad({0, 0, 64, 64}, {1, 1, 1, 1}, &image); };
     Step(1);
     EXPECT_GT(Pixel(32, 32).g, 200);
@@ -196,12 +210,14 @@ TEST_F(GlRender, StatisticsOverlayShowsInTheTopLeftCorner)
     Step(1);
     int lit = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x) lit += Pixel(x, y).r > 100;
+        for (int x = 0; x < 120; ++x)
+            lit += Pixel(x, y).r > 100;
     EXPECT_EQ(lit, 0);
     graphics_->SetStatsOverlay(true);
     Step(1);
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x) lit += Pixel(x, y).r > 100;
+        for (int x = 0; x < 120; ++x)
+            lit += Pixel(x, y).r > 100;
     EXPECT_GT(lit, 40) << "digits of the frame rate";
 }
 

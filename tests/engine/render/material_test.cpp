@@ -45,10 +45,13 @@ TEST(Material, LerpTowardsBlendsEveryPropertyAndSwitchesTheRestAtTheEnd)
 TEST(Material, EachRendererOwnsItsMaterial)
 {
     testing::TestWorld world;
-    world.AddTemplate("Test/Water", R"({"name": "Water", "components": [{"type": "MeshRenderer", "Primitive": "Quad",
+    world.AddTemplate(
+        "Test/Water",
+        R"({"name": "Water", "components": [{"type": "MeshRenderer", "Primitive": "Quad",
         "Material": {"shader": "Water", "color": "#2080c0", "texture": "waves", "textureScale": [4, 1],
                      "floats": {"_FlowSpeedY": 0.25}, "colors": {"_WaveColor": "#ffffff80"}}}]})");
-    world.LoadJson(R"({"objects": [{"name": "A", "template": "Test/Water"}, {"name": "B", "template": "Test/Water"}]})");
+    world.LoadJson(
+        R"({"objects": [{"name": "A", "template": "Test/Water"}, {"name": "B", "template": "Test/Water"}]})");
     MeshRenderer* a = world.Get<MeshRenderer>("A");
     MeshRenderer* b = world.Get<MeshRenderer>("B");
     const Material& m = b->GetMaterial();
@@ -68,7 +71,8 @@ TEST(Material, BadMaterialsFailTheLoadWithTheirLocation)
     testing::TestWorld world;
     const std::string unknownKey = world.TryLoadJson(
         R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "Material": {"colour": "#fff"}}]}]})");
-    EXPECT_NE(unknownKey.find("/objects/0/components/0/Material/colour"), std::string::npos) << unknownKey;
+    EXPECT_NE(unknownKey.find("/objects/0/components/0/Material/colour"), std::string::npos)
+        << unknownKey;
     const std::string badShader = world.TryLoadJson(
         R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "Material": {"shader": "Toon"}}]}]})");
     EXPECT_NE(badShader.find("Material/shader"), std::string::npos) << badShader;

@@ -18,7 +18,8 @@ protected:
 
     ParticleSystem& Load(const std::string& fields)
     {
-        world.LoadJson(R"({"objects": [{"name": "P", "components": [{"type": "ParticleSystem", )" + fields + "}]}]}");
+        world.LoadJson(R"({"objects": [{"name": "P", "components": [{"type": "ParticleSystem", )" +
+                       fields + "}]}]}");
         return *world.Get<ParticleSystem>("P");
     }
 };
@@ -33,7 +34,8 @@ TEST_F(Particles, SteadyRateEmitsThatManyPerSecond)
 
 TEST_F(Particles, BurstsFireOncePerCycleAndLoop)
 {
-    ParticleSystem& p = Load(R"("RateOverTime": 0, "Duration": 1, "Bursts": [[0, 30], [0.5, 5]], "StartLifetime": [0.3, 0.3])");
+    ParticleSystem& p = Load(
+        R"("RateOverTime": 0, "Duration": 1, "Bursts": [[0, 30], [0.5, 5]], "StartLifetime": [0.3, 0.3])");
     world.Step(1);
     EXPECT_EQ(p.ParticleCount(), 30);
     world.Step(10);  // 0.55 s: the first burst died, the second is alive
@@ -65,7 +67,8 @@ TEST_F(Particles, StartSizeChangedWhileRunningAppliesToNewParticles)
 
 TEST_F(Particles, PausedTimeFreezesParticles)
 {
-    ParticleSystem& p = Load(R"("RateOverTime": 20, "StartLifetime": [0.5, 0.5], "StartSpeed": [1, 1])");
+    ParticleSystem& p =
+        Load(R"("RateOverTime": 20, "StartLifetime": [0.5, 0.5], "StartSpeed": [1, 1])");
     world.Step(4);
     const int count = p.ParticleCount();
     const Vec3 where = p.Particles()[0].position;
@@ -96,7 +99,8 @@ TEST_F(Particles, StopLetsLiveParticlesFinishAndClearRemovesThem)
 
 TEST_F(Particles, OneShotSystemStopsAfterItsDuration)
 {
-    ParticleSystem& p = Load(R"("Looping": false, "Duration": 0.5, "RateOverTime": 10, "StartLifetime": [0.1, 0.1])");
+    ParticleSystem& p = Load(
+        R"("Looping": false, "Duration": 0.5, "RateOverTime": 10, "StartLifetime": [0.1, 0.1])");
     world.Step(11);
     EXPECT_FALSE(p.IsPlaying());
     world.Step(5);
@@ -105,7 +109,8 @@ TEST_F(Particles, OneShotSystemStopsAfterItsDuration)
 
 TEST_F(Particles, GravityPullsWorldSpaceParticlesDown)
 {
-    ParticleSystem& p = Load(R"("RateOverTime": 0, "Bursts": [[0, 1]], "StartSpeed": [0, 0], "GravityModifier": 1,
+    ParticleSystem& p =
+        Load(R"("RateOverTime": 0, "Bursts": [[0, 1]], "StartSpeed": [0, 0], "GravityModifier": 1,
                                 "StartLifetime": [5, 5], "Shape": "Point")");
     world.Step(21);
     ASSERT_EQ(p.ParticleCount(), 1);

@@ -37,8 +37,7 @@ struct AreaCase
 };
 
 class SpriteArea : public ::testing::TestWithParam<AreaCase>
-{
-};
+{};
 
 TEST_P(SpriteArea, FilledAreaMatchesTheShape)
 {
@@ -54,18 +53,25 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{R"({"type": "ellipse", "radii": [2, 0.5], "segments": 128})", 3.14159f, 0.01f},
         AreaCase{R"({"type": "rect", "size": [2, 3]})", 6.0f, 1e-4f},
         // A rounded rectangle loses the corners outside the quarter circles: (4 - pi) r^2.
-        AreaCase{R"({"type": "roundedRect", "size": [2, 2], "radius": 0.5})", 4 - (4 - 3.14159f) * 0.25f, 0.01f},
+        AreaCase{R"({"type": "roundedRect", "size": [2, 2], "radius": 0.5})",
+                 4 - (4 - 3.14159f) * 0.25f, 0.01f},
         // A concave "U": ear clipping must not fill the notch (area 3 x 2 - 1 x 1).
-        AreaCase{R"({"type": "polygon", "points": [[0,0],[3,0],[3,2],[2,2],[2,1],[1,1],[1,2],[0,2]]})", 5.0f, 1e-4f},
+        AreaCase{
+            R"({"type": "polygon", "points": [[0,0],[3,0],[3,2],[2,2],[2,1],[1,1],[1,2],[0,2]]})",
+            5.0f, 1e-4f},
         // Clockwise points fill the same.
-        AreaCase{R"({"type": "polygon", "points": [[0,2],[1,2],[1,1],[2,1],[2,2],[3,2],[3,0],[0,0]]})", 5.0f, 1e-4f},
+        AreaCase{
+            R"({"type": "polygon", "points": [[0,2],[1,2],[1,1],[2,1],[2,2],[3,2],[3,0],[0,0]]})",
+            5.0f, 1e-4f},
         AreaCase{R"({"type": "line", "points": [[0,0],[4,0]], "width": 0.5})", 2.0f, 1e-4f},
-        AreaCase{R"({"type": "gradient", "size": [4, 2], "stops": [[0, "#000000"], [0.5, "#ff0000"], [1, "#ffffff"]]})",
-                 8.0f, 1e-4f}));
+        AreaCase{
+            R"({"type": "gradient", "size": [4, 2], "stops": [[0, "#000000"], [0.5, "#ff0000"], [1, "#ffffff"]]})",
+            8.0f, 1e-4f}));
 
 TEST(Sprite, BoundsCoverEveryShape)
 {
-    auto s = Make(R"({"type": "circle", "center": [1, 1], "radius": 0.5}, {"type": "rect", "center": [-2, 0], "size": [1, 4]})");
+    auto s = Make(
+        R"({"type": "circle", "center": [1, 1], "radius": 0.5}, {"type": "rect", "center": [-2, 0], "size": [1, 4]})");
     EXPECT_NEAR(s->min.x, -2.5f, 1e-5f);
     EXPECT_NEAR(s->min.y, -2.0f, 1e-5f);
     EXPECT_NEAR(s->max.x, 1.5f, 1e-5f);
@@ -74,7 +80,8 @@ TEST(Sprite, BoundsCoverEveryShape)
 
 TEST(Sprite, GradientFillInterpolatesAlongItsAxis)
 {
-    auto s = Make(R"({"type": "rect", "size": [2, 2], "gradient": {"from": [0, -1], "to": [0, 1], "colors": ["#000000", "#ffffff"]}})");
+    auto s = Make(
+        R"({"type": "rect", "size": [2, 2], "gradient": {"from": [0, -1], "to": [0, 1], "colors": ["#000000", "#ffffff"]}})");
     for (const SpriteVertex& v : s->vertices) {
         const float expected = (v.position.y + 1) * 0.5f;
         EXPECT_NEAR(v.color.r, expected, 1e-5f) << "at y " << v.position.y;
@@ -83,7 +90,8 @@ TEST(Sprite, GradientFillInterpolatesAlongItsAxis)
 
 TEST(Sprite, MultiStopGradientIsExactAtEachStop)
 {
-    auto s = Make(R"({"type": "gradient", "size": [2, 2], "stops": [[0, "#000000"], [0.5, "#ff0000"], [1, "#0000ff"]]})");
+    auto s = Make(
+        R"({"type": "gradient", "size": [2, 2], "stops": [[0, "#000000"], [0.5, "#ff0000"], [1, "#0000ff"]]})");
     bool sawMiddle = false;
     for (const SpriteVertex& v : s->vertices)
         if (std::abs(v.position.y) < 1e-5f) {
