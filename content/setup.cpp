@@ -1,10 +1,13 @@
 #include "content/setup.h"
 
+#include "content/camera_behavior.h"
 #include "content/distance_spawner.h"
+#include "content/kills_player_on_touch.h"
 #include "content/moving_object.h"
 #include "content/out_of_bounds_recycle.h"
 #include "content/parallax.h"
 #include "content/parallax_offset.h"
+#include "content/pickable_object.h"
 #include "content/reactivate_on_spawn.h"
 #include "content/timed_spawner.h"
 #include "engine/core/engine.h"
@@ -22,6 +25,11 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<TimedSpawner>();
     registry.Add<Parallax>();
     registry.Add<ParallaxOffset>();
+    registry.Add<PickableObject>();
+    registry.Add<Coin>();
+    registry.Add<SpeedBonus>();
+    registry.Add<KillsPlayerOnTouch>();
+    registry.Add<CameraBehavior>();
 }
 
 void InstallContent(Engine& /*engine*/) {}
