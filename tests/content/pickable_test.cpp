@@ -173,5 +173,21 @@ TEST_F(PickableTest, HazardKillsOnlyATaggedCharacter)
     }
 }
 
+TEST_F(PickableTest, ScrollingCoinIsPickedByTheCharactersTwoDimensionalBody)
+{
+    world.LoadJson(Scene(LevelManagers(10) + R"(,
+        {"name": "Runner", "tag": "Player", "components": [{"type": "TestRunner"},
+            {"type": "Rigidbody2D", "gravityScale": 0}, {"type": "BoxCollider2D", "size": [1, 1]}]},
+        {"name": "Coin", "transform": {"position": [3, 0, 0]}, "components": [
+            {"type": "BoxCollider2D", "isTrigger": true, "size": [0.5, 0.5]},
+            {"type": "MovingObject", "Speed": 10}, {"type": "Coin"}]})"));
+    world.Step();
+    const float before = Game().Points;
+    world.StepSeconds(0.5);  // 10 units a second: it reaches the runner after about 0.22 s
+    EXPECT_FALSE(world.Find("Coin")->ActiveSelf());
+    // The automatic score runs too; the coin's 10 are on top of it.
+    EXPECT_GE(Game().Points - before, 10.0f);
+}
+
 }  // namespace
 }  // namespace nr::testing
