@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/io/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/rect_transform.h"
 
 namespace nr {
 namespace {
@@ -154,7 +156,21 @@ TEST_F(GlRender, DemoSceneScreenshotShowsSkyGroundWaterSpritesAndModels)
         models->WorldToScreenPoint(scene.Find("Primitive Set/Cone")->transform().Position()));
     EXPECT_GT(cone.b, cone.g + 40) << "the purple cone";
 
-    EXPECT_LE(graphics_->Stats().drawCalls, 16);
+    // The widget panel on the right: light title text on a dark panel.
+    GameObject* title = scene.Find("Widgets/Safe/Panel/Title");
+    ASSERT_NE(title, nullptr);
+    const ScreenRect r = title->GetComponent<RectTransform>()->GetScreenRect();
+    int light = 0, dark = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const Rgb p = Pixel(std::clamp(x, 0, 639), std::clamp(y, 0, 359));
+            light += p.r > 200 && p.g > 200 && p.b > 200;
+            dark += p.r < 80 && p.g < 80;
+        }
+    EXPECT_GT(light, 60) << "title text";
+    EXPECT_GT(dark, light) << "on the dark panel";
+
+    EXPECT_LE(graphics_->Stats().drawCalls, 40);
 }
 
 TEST_F(GlRender, OverlayDrawsOnTopInScreenPixelsAndIsClearedEachFrame)
