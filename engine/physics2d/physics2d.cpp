@@ -254,7 +254,10 @@ void Physics2D::SyncBody(b2Body& body)
 
 void Physics2D::PushTransforms()
 {
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) SyncBody(*b);
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (Rigidbody2D* rb = LinkOf(b)->rigidbody) rb->ApplyChangedSettings();
+        SyncBody(*b);
+    }
 }
 
 void Physics2D::StartMoves(float dt)

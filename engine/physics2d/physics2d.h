@@ -113,6 +113,7 @@ public:
     const Physics2DDef& Def() const { return def_; }
     bool LayersCollide(int a, int b) const;
     size_t ContactPairCount() const { return contacts_.Size(); }
+    const ContactBook<Collider2D>& Contacts() const { return contacts_; }
 
     // ---- Used by the components
     void MarkDirty(Collider2D& collider);
@@ -159,7 +160,8 @@ class Rigidbody2D : public Component
 {
     NR_COMPONENT(Rigidbody2D)
 public:
-    // ---- Set in the scene
+    // ---- Set in the scene; changes made at run time take effect by the next step (the
+    // setters below apply them at once)
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     float mass = 1;
     float gravityScale = 1;
@@ -199,9 +201,24 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Applies fields changed since they were last applied; true if any were.
+    bool ApplyChangedSettings();
+
 private:
     friend class Physics2D;
     void ApplySettings();
+    struct Settings
+    {
+        RigidbodyType2D bodyType;
+        float mass, gravityScale, linearDrag, angularDrag;
+        bool freezeRotation, continuous;
+        friend bool operator==(const Settings&, const Settings&) = default;
+    };
+    Settings Current() const
+    {
+        return {bodyType, mass, gravityScale, linearDrag, angularDrag, freezeRotation, continuous};
+    }
+    Settings applied_{};
     BodyLink2D link_;
     std::optional<Vec2> pendingMove_;
     std::optional<float> pendingRotation_;

@@ -95,10 +95,22 @@ void Rigidbody2D::OnDisable()
     pendingRotation_.reset();
 }
 
+bool Rigidbody2D::ApplyChangedSettings()
+{
+    if (!link_.body || Current() == applied_) return false;
+    if (bodyType != applied_.bodyType && bodyType != RigidbodyType2D::Dynamic) {
+        link_.body->SetLinearVelocity(b2Vec2_zero);
+        link_.body->SetAngularVelocity(0);
+    }
+    ApplySettings();
+    return true;
+}
+
 void Rigidbody2D::ApplySettings()
 {
     b2Body* b = link_.body;
     if (!b) return;
+    applied_ = Current();
     if (b->GetType() != ToBox2D(bodyType)) b->SetType(ToBox2D(bodyType));
     b->SetGravityScale(gravityScale);
     b->SetLinearDamping(linearDrag);
@@ -175,35 +187,26 @@ void Rigidbody2D::SetKinematic(bool kinematic)
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type)
 {
-    if (type == bodyType) return;
     bodyType = type;
-    if (!link_.body) return;
-    link_.body->SetType(ToBox2D(type));
-    if (type != RigidbodyType2D::Dynamic) {
-        link_.body->SetLinearVelocity(b2Vec2_zero);
-        link_.body->SetAngularVelocity(0);
-    }
-    ApplyMass();
+    ApplyChangedSettings();
 }
 
 void Rigidbody2D::SetMass(float m)
 {
     mass = m;
-    ApplyMass();
+    ApplyChangedSettings();
 }
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
     gravityScale = scale;
-    if (link_.body) link_.body->SetGravityScale(scale);
+    ApplyChangedSettings();
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze)
 {
     freezeRotation = freeze;
-    if (!link_.body) return;
-    link_.body->SetFixedRotation(freeze);
-    ApplyMass();
+    ApplyChangedSettings();
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode)

@@ -76,10 +76,18 @@ void Rigidbody::OnDisable()
     link_.children.clear();
 }
 
+bool Rigidbody::ApplyChangedSettings()
+{
+    if (!link_.body || Current() == applied_) return false;
+    ApplySettings();
+    return true;
+}
+
 void Rigidbody::ApplySettings()
 {
     Physics3D* physics = Physics3D::Instance();
     if (!physics || !link_.body) return;
+    applied_ = Current();
     btRigidBody& b = *link_.body;
     physics->RemoveBody(link_);
     btVector3 inertia(0, 0, 0);
@@ -141,27 +149,26 @@ Quat Rigidbody::rotation() const
 
 void Rigidbody::SetKinematic(bool kinematic)
 {
-    if (kinematic == isKinematic) return;
     isKinematic = kinematic;
-    ApplySettings();
+    ApplyChangedSettings();
 }
 
 void Rigidbody::SetUseGravity(bool use)
 {
     useGravity = use;
-    ApplySettings();
+    ApplyChangedSettings();
 }
 
 void Rigidbody::SetConstraints(uint32_t bits)
 {
     constraints = bits;
-    ApplySettings();
+    ApplyChangedSettings();
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze)
 {
     freezeRotation = freeze;
-    ApplySettings();
+    ApplyChangedSettings();
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode)

@@ -276,6 +276,9 @@ void Physics3D::SyncBody(BodyLink3D& link)
 
 void Physics3D::PushTransforms()
 {
+    // By index: a changed setting re-adds its body, which reorders the list.
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        if (Rigidbody* rb = bodies_[i]->rigidbody; rb && !bodies_[i]->own) rb->ApplyChangedSettings();
     for (BodyLink3D* link : bodies_) SyncBody(*link);
 }
 

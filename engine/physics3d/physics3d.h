@@ -159,6 +159,8 @@ class Rigidbody : public Component
 {
     NR_COMPONENT(Rigidbody)
 public:
+    // Set in the scene; changes made at run time take effect by the next step (the setters
+    // below apply them at once).
     float mass = 1;
     float drag = 0;
     float angularDrag = 0.05f;
@@ -194,8 +196,20 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Applies fields changed since they were last applied; true if any were.
+    bool ApplyChangedSettings();
+
 private:
     friend class Physics3D;
+    struct Settings
+    {
+        float mass, drag, angularDrag;
+        bool useGravity, isKinematic, freezeRotation;
+        uint32_t constraints;
+        friend bool operator==(const Settings&, const Settings&) = default;
+    };
+    Settings Current() const { return {mass, drag, angularDrag, useGravity, isKinematic, freezeRotation, constraints}; }
+    Settings applied_{};
     Physics3D::BodyLink3D link_;
 };
 
