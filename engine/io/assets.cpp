@@ -307,11 +307,7 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
         error = fmt::format("'{}' is not a scene name (letters, digits, '_', '-' and '.' only)", name);
         return false;
     }
-    std::optional<std::string> text;
-    if (auto it = inlineScenes_.find(name); it != inlineScenes_.end())
-        text = it->second;
-    else
-        text = ReadFile(file);
+    const std::optional<std::string> text = SceneText(name);
     if (!text) {
         error = fmt::format("{}: no such scene file", file);
         return false;
