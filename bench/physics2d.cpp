@@ -29,17 +29,35 @@ void* Allocate(std::size_t n)
     throw std::bad_alloc();
 }
 }  // namespace
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n)
+{
+    return Allocate(n);
+}
+void* operator new[](std::size_t n)
+{
+    return Allocate(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -47,8 +65,8 @@ constexpr int kObstacles = 150;
 constexpr int kCoins = 100;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = 0.02f;
-constexpr float kSpeed = 6.0f;   // scroll speed, units per second
-constexpr float kSpan = 60.0f;   // content wraps round over this width
+constexpr float kSpeed = 6.0f;  // scroll speed, units per second
+constexpr float kSpan = 60.0f;  // content wraps round over this width
 constexpr int kGround = 8, kPlayer = 9, kHazards = 10, kPickables = 11;
 
 double g_bareMicros = 0;
@@ -57,9 +75,18 @@ struct Placement
 {
     float x, y;
 };
-Placement ObstacleAt(int i) { return {-kSpan / 2 + i * (kSpan / kObstacles), 2.5f + (i % 5) * 1.2f}; }
-Placement CoinAt(int i) { return {-kSpan / 2 + i * (kSpan / kCoins), 0.5f}; }
-float Wrap(float x) { return x < -kSpan / 2 ? x + kSpan : x; }
+Placement ObstacleAt(int i)
+{
+    return {-kSpan / 2 + i * (kSpan / kObstacles), 2.5f + (i % 5) * 1.2f};
+}
+Placement CoinAt(int i)
+{
+    return {-kSpan / 2 + i * (kSpan / kCoins), 0.5f};
+}
+float Wrap(float x)
+{
+    return x < -kSpan / 2 ? x + kSpan : x;
+}
 
 // ============================================================================
 // Ours: components on scene objects, moved by a behaviour through their transforms
@@ -148,8 +175,14 @@ struct BareScene : b2ContactListener
     int64_t enters = 0, exits = 0;
     float accumulator = 0;
 
-    void BeginContact(b2Contact* c) override { events.push_back({c->GetFixtureA(), c->GetFixtureB(), true}); }
-    void EndContact(b2Contact* c) override { events.push_back({c->GetFixtureA(), c->GetFixtureB(), false}); }
+    void BeginContact(b2Contact* c) override
+    {
+        events.push_back({c->GetFixtureA(), c->GetFixtureB(), true});
+    }
+    void EndContact(b2Contact* c) override
+    {
+        events.push_back({c->GetFixtureA(), c->GetFixtureB(), false});
+    }
 
     b2Body* Add(b2BodyType type, b2Vec2 p, const b2Shape& shape, bool sensor)
     {
@@ -179,7 +212,8 @@ struct BareScene : b2ContactListener
         b2PolygonShape obstacle;
         obstacle.SetAsBox(0.3f, 0.3f);
         for (int i = 0; i < kObstacles; ++i) {
-            movers.push_back(Add(b2_kinematicBody, b2Vec2(ObstacleAt(i).x, ObstacleAt(i).y), obstacle, false));
+            movers.push_back(
+                Add(b2_kinematicBody, b2Vec2(ObstacleAt(i).x, ObstacleAt(i).y), obstacle, false));
             positions.push_back(movers.back()->GetPosition());
         }
         b2CircleShape coin;
@@ -194,7 +228,8 @@ struct BareScene : b2ContactListener
 
     void Frame()
     {
-        for (b2Vec2& p : positions) p.x = Wrap(p.x - kSpeed * kFrame);
+        for (b2Vec2& p : positions)
+            p.x = Wrap(p.x - kSpeed * kFrame);
         accumulator += kFrame;
         while (accumulator + 1e-6f >= kStep) {
             accumulator -= kStep;
@@ -219,12 +254,15 @@ struct BareScene : b2ContactListener
 template <class Scene, class FrameFn, class StepsFn>
 void Measure(benchmark::State& state, Scene& scene, FrameFn frame, StepsFn steps, double* micros)
 {
-    for (int i = 0; i < 120; ++i) frame(scene);  // settle and grow every buffer
+    for (int i = 0; i < 120; ++i)
+        frame(scene);  // settle and grow every buffer
     const int64_t steps0 = steps(scene);
     const int64_t alloc0 = g_allocations.load();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) frame(scene);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state)
+        frame(scene);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double n = static_cast<double>(std::max<int64_t>(steps(scene) - steps0, 1));
     *micros = seconds * 1e6 / n;
     state.counters["us_per_step"] = *micros;
@@ -253,7 +291,8 @@ void BM_OurPhysics2D(benchmark::State& state)
     double micros = 0;
     Measure(
         state, *scene, [](OurScene& s) { s.engine.Frame(kFrame); },
-        [](OurScene& s) { return static_cast<int64_t>(s.engine.Time().fixedTime / kStep + 0.5); }, &micros);
+        [](OurScene& s) { return static_cast<int64_t>(s.engine.Time().fixedTime / kStep + 0.5); },
+        &micros);
     state.counters["coin_enters"] = static_cast<double>(scene->character->enters);
     state.counters["contact_pairs"] = static_cast<double>(scene->physics->ContactPairCount());
     if (g_bareMicros > 0) state.counters["ratio_to_bare"] = micros / g_bareMicros;

@@ -31,17 +31,35 @@ void* Allocate(std::size_t n)
     throw std::bad_alloc();
 }
 }  // namespace
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n)
+{
+    return Allocate(n);
+}
+void* operator new[](std::size_t n)
+{
+    return Allocate(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -56,7 +74,10 @@ void* BulletAllocateAligned(size_t n, int alignment)
     const size_t a = static_cast<size_t>(alignment);
     return std::aligned_alloc(a, (n + a - 1) / a * a);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p)
+{
+    std::free(p);
+}
 const bool g_bulletCounted = [] {
     btAlignedAllocSetCustom(BulletAllocate, BulletFree);
     btAlignedAllocSetCustomAligned(BulletAllocateAligned, BulletFree);
@@ -73,9 +94,18 @@ constexpr int kGround = 8, kPlayer = 9, kHazards = 10, kPickables = 11;
 
 double g_bareMicros = 0;
 
-btVector3 ObstacleAt(int i) { return {-kSpan / 2 + i * (kSpan / kObstacles), 2.5f + (i % 5) * 1.2f, 0}; }
-btVector3 CoinAt(int i) { return {-kSpan / 2 + i * (kSpan / kCoins), 0.5f, 0}; }
-float Wrap(float x) { return x < -kSpan / 2 ? x + kSpan : x; }
+btVector3 ObstacleAt(int i)
+{
+    return {-kSpan / 2 + i * (kSpan / kObstacles), 2.5f + (i % 5) * 1.2f, 0};
+}
+btVector3 CoinAt(int i)
+{
+    return {-kSpan / 2 + i * (kSpan / kCoins), 0.5f, 0};
+}
+float Wrap(float x)
+{
+    return x < -kSpan / 2 ? x + kSpan : x;
+}
 
 // ============================================================================
 // Ours
@@ -193,12 +223,14 @@ struct BareScene
         runner->setAngularFactor(0);
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.3f, 0.3f, 0.3f)));
         for (int i = 0; i < kObstacles; ++i) {
-            movers.push_back(Add(shapes.back().get(), ObstacleAt(i), 0, btCollisionObject::CF_KINEMATIC_OBJECT));
+            movers.push_back(
+                Add(shapes.back().get(), ObstacleAt(i), 0, btCollisionObject::CF_KINEMATIC_OBJECT));
             positions.push_back(ObstacleAt(i));
         }
         shapes.push_back(std::make_unique<btSphereShape>(0.25f));
         for (int i = 0; i < kCoins; ++i) {
-            movers.push_back(Add(shapes.back().get(), CoinAt(i), 0, btCollisionObject::CF_NO_CONTACT_RESPONSE));
+            movers.push_back(
+                Add(shapes.back().get(), CoinAt(i), 0, btCollisionObject::CF_NO_CONTACT_RESPONSE));
             movers.back()->forceActivationState(ISLAND_SLEEPING);
             positions.push_back(CoinAt(i));
         }
@@ -206,7 +238,8 @@ struct BareScene
 
     void Frame()
     {
-        for (btVector3& p : positions) p.setX(Wrap(p.x() - kSpeed * kFrame));
+        for (btVector3& p : positions)
+            p.setX(Wrap(p.x() - kSpeed * kFrame));
         accumulator += kFrame;
         while (accumulator + 1e-6f >= kStep) {
             accumulator -= kStep;
@@ -243,12 +276,15 @@ struct BareScene
 template <class Scene, class FrameFn, class StepsFn>
 void Measure(benchmark::State& state, Scene& scene, FrameFn frame, StepsFn steps, double* micros)
 {
-    for (int i = 0; i < 120; ++i) frame(scene);
+    for (int i = 0; i < 120; ++i)
+        frame(scene);
     const int64_t steps0 = steps(scene);
     const int64_t alloc0 = g_allocations.load();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) frame(scene);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state)
+        frame(scene);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double n = static_cast<double>(std::max<int64_t>(steps(scene) - steps0, 1));
     *micros = seconds * 1e6 / n;
     state.counters["us_per_step"] = *micros;
@@ -277,7 +313,8 @@ void BM_OurPhysics3D(benchmark::State& state)
     double micros = 0;
     Measure(
         state, *scene, [](OurScene& s) { s.engine.Frame(kFrame); },
-        [](OurScene& s) { return static_cast<int64_t>(s.engine.Time().fixedTime / kStep + 0.5); }, &micros);
+        [](OurScene& s) { return static_cast<int64_t>(s.engine.Time().fixedTime / kStep + 0.5); },
+        &micros);
     state.counters["coin_enters"] = static_cast<double>(scene->character->enters);
     state.counters["contact_pairs"] = static_cast<double>(scene->physics->ContactPairCount());
     if (g_bareMicros > 0) state.counters["ratio_to_bare"] = micros / g_bareMicros;

@@ -8,7 +8,10 @@
 
 namespace nr {
 
-void BodyAdapter::Awake() { FindParts(); }
+void BodyAdapter::Awake()
+{
+    FindParts();
+}
 
 void BodyAdapter::FindParts() const
 {
@@ -30,9 +33,15 @@ Rigidbody* BodyAdapter::Body3D() const
     return body3D_.Get();
 }
 
-bool BodyAdapter::Is2D() const { return Body2D() != nullptr; }
+bool BodyAdapter::Is2D() const
+{
+    return Body2D() != nullptr;
+}
 
-bool BodyAdapter::Is3D() const { return !Is2D() && Body3D() != nullptr; }
+bool BodyAdapter::Is3D() const
+{
+    return !Is2D() && Body3D() != nullptr;
+}
 
 Vec3 BodyAdapter::Velocity() const
 {
@@ -125,13 +134,15 @@ void BodyAdapter::SetColliderEnabled(bool enabled)
         static std::vector<Collider2D*> colliders;
         colliders.clear();
         gameObject().GetComponents(colliders);
-        for (Collider2D* c : colliders) c->SetEnabled(enabled);
+        for (Collider2D* c : colliders)
+            c->SetEnabled(enabled);
         return;
     }
     static std::vector<Collider*> colliders;
     colliders.clear();
     gameObject().GetComponents(colliders);
-    for (Collider* c : colliders) c->SetEnabled(enabled);
+    for (Collider* c : colliders)
+        c->SetEnabled(enabled);
 }
 
 bool BodyAdapter::IsColliderEnabled() const

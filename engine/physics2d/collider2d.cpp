@@ -14,11 +14,15 @@ float AngleOf(const Quat& q)
     const Vec3 right = q * Vec3(1, 0, 0);
     return std::atan2(right.y, right.x);
 }
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b)
+{
+    return a.x * b.y - a.y * b.x;
+}
 float SignedArea(const std::vector<Vec2>& p)
 {
     float area = 0;
-    for (size_t i = 0; i < p.size(); ++i) area += Cross(p[i], p[(i + 1) % p.size()]);
+    for (size_t i = 0; i < p.size(); ++i)
+        area += Cross(p[i], p[(i + 1) % p.size()]);
     return area * 0.5f;
 }
 }  // namespace
@@ -56,14 +60,16 @@ struct Collider2D::ShapeBuilder
     void AddConvex(const b2Vec2* points, int count, float extraRadius)
     {
         float area = 0;
-        for (int i = 0; i < count; ++i) area += b2Cross(points[i], points[(i + 1) % count]);
+        for (int i = 0; i < count; ++i)
+            area += b2Cross(points[i], points[(i + 1) % count]);
         // Box2D swaps a degenerate polygon for a 2 x 2 box; never hand it one.
         if (std::abs(area) < 1e-5f) return;
         int distinct = 0;
         for (int i = 0; i < count; ++i) {
             bool unique = true;
             for (int k = 0; k < i; ++k)
-                if (b2DistanceSquared(points[i], points[k]) < b2_linearSlop * b2_linearSlop) unique = false;
+                if (b2DistanceSquared(points[i], points[k]) < b2_linearSlop * b2_linearSlop)
+                    unique = false;
             distinct += unique ? 1 : 0;
         }
         if (distinct < 3) return;
@@ -82,15 +88,18 @@ struct Collider2D::ShapeBuilder
         const size_t n = local.size();
         bool convex = true;
         for (size_t i = 0; i < n && convex; ++i)
-            convex = Cross(local[(i + 1) % n] - local[i], local[(i + 2) % n] - local[(i + 1) % n]) >= 0;
+            convex =
+                Cross(local[(i + 1) % n] - local[i], local[(i + 2) % n] - local[(i + 1) % n]) >= 0;
         if (convex && n <= b2_maxPolygonVertices) {
             b2Vec2 pts[b2_maxPolygonVertices];
-            for (size_t i = 0; i < n; ++i) pts[i] = Map(local[i]);
+            for (size_t i = 0; i < n; ++i)
+                pts[i] = Map(local[i]);
             AddConvex(pts, static_cast<int>(n), 0);
             return;
         }
         std::vector<size_t> idx(n);
-        for (size_t i = 0; i < n; ++i) idx[i] = i;
+        for (size_t i = 0; i < n; ++i)
+            idx[i] = i;
         auto inside = [](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
             return Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 && Cross(a - c, p - c) >= 0;
         };
@@ -171,7 +180,8 @@ void Collider2D::CreateFixtures()
         body_ = &ownBody_;
     }
     const Vec3 scale = transform().LossyScale();
-    ShapeBuilder builder{*this, *body_->body, transform().LocalToWorld(), body_->body->GetTransform(),
+    ShapeBuilder builder{*this, *body_->body, transform().LocalToWorld(),
+                         body_->body->GetTransform(),
                          std::max(std::abs(scale.x), std::abs(scale.y))};
     layer_ = gameObject().layer;
     BuildShapes(builder);
@@ -189,7 +199,8 @@ void Collider2D::DestroyFixtures()
         body_ = nullptr;
         return;
     }
-    for (b2Fixture* f : fixtures_) body_->body->DestroyFixture(f);
+    for (b2Fixture* f : fixtures_)
+        body_->body->DestroyFixture(f);
     fixtures_.clear();
     if (body_ == &ownBody_) {
         physics->World().DestroyBody(ownBody_.body);
@@ -258,7 +269,8 @@ void BoxCollider2D::Describe(Fields<BoxCollider2D>& f)
 void BoxCollider2D::BuildShapes(ShapeBuilder& b) const
 {
     const Vec2 h = size * 0.5f;
-    const b2Vec2 corners[4] = {b.Map({-h.x, -h.y}), b.Map({h.x, -h.y}), b.Map({h.x, h.y}), b.Map({-h.x, h.y})};
+    const b2Vec2 corners[4] = {b.Map({-h.x, -h.y}), b.Map({h.x, -h.y}), b.Map({h.x, h.y}),
+                               b.Map({-h.x, h.y})};
     b.AddConvex(corners, 4, edgeRadius * b.radiusScale);
 }
 
@@ -284,7 +296,10 @@ void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f)
     f.Add("points", &PolygonCollider2D::points);
 }
 
-void PolygonCollider2D::BuildShapes(ShapeBuilder& b) const { b.AddPolygon(points); }
+void PolygonCollider2D::BuildShapes(ShapeBuilder& b) const
+{
+    b.AddPolygon(points);
+}
 
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f)
 {
@@ -301,7 +316,8 @@ void EdgeCollider2D::BuildShapes(ShapeBuilder& b) const
     line.reserve(points.size());
     for (const Vec2& p : points) {
         const b2Vec2 v = b.Map(p);
-        if (!line.empty() && b2DistanceSquared(line.back(), v) <= 4 * b2_linearSlop * b2_linearSlop) continue;
+        if (!line.empty() && b2DistanceSquared(line.back(), v) <= 4 * b2_linearSlop * b2_linearSlop)
+            continue;
         line.push_back(v);
     }
     if (line.size() < 2) return;

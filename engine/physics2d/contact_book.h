@@ -29,8 +29,8 @@ public:
     {
         Handle keyA, keyB;  // ordered so that keyA < keyB
         Ref<ColliderT> a, b;
-        Collision info;     // seen from a: other = b's object, normal from b towards a
-        int touching = 0;   // 2D: live Box2D contacts of the pair; 3D: 1 when touching this step
+        Collision info;    // seen from a: other = b's object, normal from b towards a
+        int touching = 0;  // 2D: live Box2D contacts of the pair; 3D: 1 when touching this step
         bool trigger = false;
         bool reported = false;  // enter delivered, exit not yet
     };
@@ -55,7 +55,8 @@ public:
     // Whole-step bookkeeping (3D): clear, then Touch each touching pair.
     void ClearTouching()
     {
-        for (Pair& p : pairs_) p.touching = 0;
+        for (Pair& p : pairs_)
+            p.touching = 0;
     }
     void Touch(ColliderT& a, ColliderT& b, bool trigger, const Collision& info)
     {

@@ -15,7 +15,8 @@ namespace nr {
 
 using LayerCollisionMasks = std::array<uint32_t, LayerTable::kCount>;
 
-inline LayerCollisionMasks ReadIgnoredLayerPairs(const nlohmann::json& section, const LayerTable& layers)
+inline LayerCollisionMasks ReadIgnoredLayerPairs(const nlohmann::json& section,
+                                                 const LayerTable& layers)
 {
     LayerCollisionMasks masks;
     masks.fill(0xffffffffu);
@@ -23,13 +24,15 @@ inline LayerCollisionMasks ReadIgnoredLayerPairs(const nlohmann::json& section, 
     if (it == section.end() || !it->is_array()) return masks;
     for (const nlohmann::json& pair : *it) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-            log::Error("settings.json: /physics/ignoreLayerCollisions: expected pairs of layer names");
+            log::Error(
+                "settings.json: /physics/ignoreLayerCollisions: expected pairs of layer names");
             continue;
         }
         const int a = layers.NameToLayer(pair[0].get<std::string>());
         const int b = layers.NameToLayer(pair[1].get<std::string>());
         if (a < 0 || b < 0) {
-            log::Error("settings.json: /physics/ignoreLayerCollisions: unknown layer in {}", pair.dump());
+            log::Error("settings.json: /physics/ignoreLayerCollisions: unknown layer in {}",
+                       pair.dump());
             continue;
         }
         masks[a] &= ~(1u << b);

@@ -18,7 +18,10 @@ Collider2D* ColliderOf(b2Fixture* f)
 {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
-BodyLink2D* LinkOf(b2Body* b) { return reinterpret_cast<BodyLink2D*>(b->GetUserData().pointer); }
+BodyLink2D* LinkOf(b2Body* b)
+{
+    return reinterpret_cast<BodyLink2D*>(b->GetUserData().pointer);
+}
 
 // Rays longer than this are cut: Box2D needs a finite segment.
 constexpr float kLongestRay = 1e7f;
@@ -32,12 +35,24 @@ Physics2DDef ReadPhysics2DDef(const Json& section, const LayerTable& layers)
 {
     Physics2DDef def;
     if (!section.is_object()) return def;
-    if (auto g = section.find("gravity2D"); g != section.end() && g->is_array() && g->size() == 2)
-        def.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>()};
-    def.velocityIterations = section.value("velocityIterations", def.velocityIterations);
-    def.positionIterations = section.value("positionIterations", def.positionIterations);
-    def.queriesHitTriggers = section.value("queriesHitTriggers", def.queriesHitTriggers);
-    def.queriesStartInColliders = section.value("queriesStartInColliders", def.queriesStartInColliders);
+    if (auto g = section.find("gravity2D"); g != section.end()) {
+        if (g->is_array() && g->size() == 2 && (*g)[0].is_number() && (*g)[1].is_number())
+            def.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>()};
+        else
+            log::Error("settings.json: /physics/gravity2D: expected [x, y]");
+    }
+    // A wrong type keeps the default with a message; a settings typo must not stop the game.
+    try {
+        def.velocityIterations =
+            std::max(1, section.value("velocityIterations", def.velocityIterations));
+        def.positionIterations =
+            std::max(1, section.value("positionIterations", def.positionIterations));
+        def.queriesHitTriggers = section.value("queriesHitTriggers", def.queriesHitTriggers);
+        def.queriesStartInColliders =
+            section.value("queriesStartInColliders", def.queriesStartInColliders);
+    } catch (const Json::exception& e) {
+        log::Error("settings.json: /physics: {}", e.what());
+    }
     def.collisionMasks = ReadIgnoredLayerPairs(section, layers);
     return def;
 }
@@ -79,7 +94,8 @@ public:
 
     void EndContact(b2Contact* contact) override
     {
-        physics_.contacts_.End(*ColliderOf(contact->GetFixtureA()), *ColliderOf(contact->GetFixtureB()));
+        physics_.contacts_.End(*ColliderOf(contact->GetFixtureA()),
+                               *ColliderOf(contact->GetFixtureB()));
     }
 
 private:
@@ -141,14 +157,20 @@ Physics2D::~Physics2D()
     if (g_physics2D == this) g_physics2D = nullptr;
 }
 
-Physics2D* Physics2D::Instance() { return g_physics2D; }
+Physics2D* Physics2D::Instance()
+{
+    return g_physics2D;
+}
 
 bool Physics2D::LayersCollide(int a, int b) const
 {
     return ((def_.collisionMasks[a] >> b) & 1u) && ((def_.collisionMasks[b] >> a) & 1u);
 }
 
-void Physics2D::FixedStep(Engine&, float dt) { Simulate(dt); }
+void Physics2D::FixedStep(Engine&, float dt)
+{
+    Simulate(dt);
+}
 
 void Physics2D::Simulate(float dt)
 {
@@ -220,7 +242,8 @@ void Physics2D::RefreshColliders()
         const int layer = c->gameObject().layer;
         if (layer != c->layer_) {
             c->layer_ = layer;
-            for (b2Fixture* f : c->fixtures_) f->Refilter();
+            for (b2Fixture* f : c->fixtures_)
+                f->Refilter();
         }
         if (c->transform().LossyScale() != c->builtScale_) MarkDirty(*c);
     }
@@ -298,11 +321,13 @@ void Physics2D::PullTransforms()
     }
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         BodyLink2D& link = *LinkOf(b);
-        const bool moved = link.rigidbody && (b->GetType() == b2_dynamicBody || b->GetType() == b2_kinematicBody);
+        const bool moved =
+            link.rigidbody && (b->GetType() == b2_dynamicBody || b->GetType() == b2_kinematicBody);
         if (!moved || !b->IsAwake()) continue;
         const b2Vec2 p = b->GetPosition();
         const float angle = b->GetAngle();
-        if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) continue;
+        if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle)
+            continue;
         Transform& t = *link.transform;
         const Vec3 current = t.Position();
         t.SetPosition({p.x, p.y, current.z});
@@ -361,8 +386,7 @@ class PointQuery : public b2QueryCallback
 public:
     PointQuery(b2Vec2 point, LayerMask mask, bool hitTriggers)
         : point_(point), mask_(mask), hitTriggers_(hitTriggers)
-    {
-    }
+    {}
     bool ReportFixture(b2Fixture* fixture) override
     {
         Collider2D* c = ColliderOf(fixture);
@@ -461,7 +485,8 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore)
         masks[b] |= 1u << a;
     }
     for (b2Body* body = self->world_->GetBodyList(); body; body = body->GetNext())
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            f->Refilter();
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int a, int b)

@@ -35,8 +35,17 @@ namespace nr {
 class Collider2D;
 class Rigidbody2D;
 
-enum class RigidbodyType2D { Dynamic, Kinematic, Static };
-enum class ForceMode2D { Force, Impulse };
+enum class RigidbodyType2D
+{
+    Dynamic,
+    Kinematic,
+    Static
+};
+enum class ForceMode2D
+{
+    Force,
+    Impulse
+};
 
 template <>
 struct EnumTraits<RigidbodyType2D>
@@ -49,10 +58,10 @@ inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
 
 struct RaycastHit2D
 {
-    float distance = 0;    // from the ray origin, world units
-    float fraction = 0;    // distance / ray length
+    float distance = 0;  // from the ray origin, world units
+    float fraction = 0;  // distance / ray length
     Vec2 point{0};
-    Vec2 normal{0};        // surface normal at the hit
+    Vec2 normal{0};  // surface normal at the hit
     Collider2D* collider = nullptr;
     Rigidbody2D* rigidbody = nullptr;  // null for a static collider
     GameObject* gameObject = nullptr;  // the collider's object
@@ -64,8 +73,8 @@ struct Physics2DDef
     Vec2 gravity{0, -9.81f};
     int velocityIterations = 8;
     int positionIterations = 3;
-    bool queriesHitTriggers = true;        // ray casts report trigger colliders too
-    bool queriesStartInColliders = true;   // a ray starting inside a collider hits it at 0
+    bool queriesHitTriggers = true;       // ray casts report trigger colliders too
+    bool queriesStartInColliders = true;  // a ray starting inside a collider hits it at 0
     // Per layer, the layers it collides with (all by default).
     std::array<uint32_t, LayerTable::kCount> collisionMasks;
     Physics2DDef() { collisionMasks.fill(0xffffffffu); }
@@ -91,9 +100,9 @@ public:
     // ---- Game-code API (no-ops / empty without an installed module)
     // The nearest collider on the ray from origin along direction within distance whose
     // object's layer is in mask.
-    static std::optional<RaycastHit2D> Raycast(Vec2 origin, Vec2 direction,
-                                               float distance = std::numeric_limits<float>::infinity(),
-                                               LayerMask mask = kDefaultRaycastLayers);
+    static std::optional<RaycastHit2D> Raycast(
+        Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity(),
+        LayerMask mask = kDefaultRaycastLayers);
     // A collider containing the point, or null.
     static Collider2D* OverlapPoint(Vec2 point, LayerMask mask = LayerMask::All());
     static Vec2 Gravity();

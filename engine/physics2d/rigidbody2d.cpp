@@ -11,9 +11,12 @@ namespace {
 b2BodyType ToBox2D(RigidbodyType2D t)
 {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        case RigidbodyType2D::Dynamic: break;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -235,8 +238,14 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode)
         link_.body->ApplyTorque(torque, true);
 }
 
-void Rigidbody2D::MovePosition(Vec2 target) { pendingMove_ = target; }
+void Rigidbody2D::MovePosition(Vec2 target)
+{
+    pendingMove_ = target;
+}
 
-void Rigidbody2D::MoveRotation(float degrees) { pendingRotation_ = degrees; }
+void Rigidbody2D::MoveRotation(float degrees)
+{
+    pendingRotation_ = degrees;
+}
 
 }  // namespace nr

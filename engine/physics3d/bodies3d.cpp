@@ -36,7 +36,10 @@ void Rigidbody::Describe(Fields<Rigidbody>& f)
     f.Add("constraints", &Rigidbody::constraints);
 }
 
-btRigidBody* Rigidbody::Body() const { return link_.body.get(); }
+btRigidBody* Rigidbody::Body() const
+{
+    return link_.body.get();
+}
 
 void Rigidbody::OnEnable()
 {
@@ -90,21 +93,33 @@ void Rigidbody::ApplySettings()
     applied_ = Current();
     btRigidBody& b = *link_.body;
     physics->RemoveBody(link_);
+    // One collider on the body's own origin, the common case, goes in without the compound:
+    // Bullet's compound pairs allocate on every new contact and cost more per step.
+    btCollisionShape* shape = link_.compound.get();
+    if (link_.compound->getNumChildShapes() == 1) {
+        const btTransform& local = link_.compound->getChildTransform(0);
+        if (local.getOrigin().length2() < 1e-12f && local.getRotation().getAngle() < 1e-6f)
+            shape = link_.compound->getChildShape(0);
+    }
+    b.setCollisionShape(shape);
     btVector3 inertia(0, 0, 0);
     if (!isKinematic && link_.compound->getNumChildShapes() > 0)
-        link_.compound->calculateLocalInertia(mass, inertia);
+        shape->calculateLocalInertia(mass, inertia);
     b.setMassProps(isKinematic ? 0 : std::max(mass, 1e-4f), inertia);
-    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
     b.updateInertiaTensor();
     b.setDamping(std::clamp(drag, 0.0f, 1.0f), std::clamp(angularDrag, 0.0f, 1.0f));
     auto factor = [this](uint32_t bit) { return (constraints & bit) ? 0.0f : 1.0f; };
-    b.setLinearFactor(btVector3(factor(FreezePositionX), factor(FreezePositionY), factor(FreezePositionZ)));
+    b.setLinearFactor(
+        btVector3(factor(FreezePositionX), factor(FreezePositionY), factor(FreezePositionZ)));
     if (freezeRotation)
         b.setAngularFactor(btVector3(0, 0, 0));
     else
-        b.setAngularFactor(btVector3(factor(FreezeRotationX), factor(FreezeRotationY), factor(FreezeRotationZ)));
+        b.setAngularFactor(
+            btVector3(factor(FreezeRotationX), factor(FreezeRotationY), factor(FreezeRotationZ)));
     if (useGravity)
         b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     else
@@ -118,7 +133,10 @@ void Rigidbody::ApplySettings()
     b.forceActivationState(DISABLE_DEACTIVATION);
 }
 
-Vec3 Rigidbody::velocity() const { return link_.body ? FromBt(link_.body->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::velocity() const
+{
+    return link_.body ? FromBt(link_.body->getLinearVelocity()) : Vec3(0);
+}
 
 void Rigidbody::SetVelocity(Vec3 v)
 {
@@ -139,12 +157,14 @@ void Rigidbody::SetAngularVelocity(Vec3 w)
 
 Vec3 Rigidbody::position() const
 {
-    return link_.body ? FromBt(link_.body->getWorldTransform().getOrigin()) : transform().Position();
+    return link_.body ? FromBt(link_.body->getWorldTransform().getOrigin())
+                      : transform().Position();
 }
 
 Quat Rigidbody::rotation() const
 {
-    return link_.body ? FromBt(link_.body->getWorldTransform().getRotation()) : transform().Rotation();
+    return link_.body ? FromBt(link_.body->getWorldTransform().getRotation())
+                      : transform().Rotation();
 }
 
 void Rigidbody::SetKinematic(bool kinematic)
@@ -177,15 +197,26 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode)
     btRigidBody& b = *link_.body;
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(f); break;
-        case ForceMode::Acceleration: b.applyCentralForce(f * mass); break;
-        case ForceMode::Impulse: b.applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + f * b.getLinearFactor()); break;
+        case ForceMode::Force:
+            b.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b.applyCentralForce(f * mass);
+            break;
+        case ForceMode::Impulse:
+            b.applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + f * b.getLinearFactor());
+            break;
     }
     b.activate(true);
 }
 
-void Rigidbody::AddRelativeForce(Vec3 localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
+void Rigidbody::AddRelativeForce(Vec3 localForce, ForceMode mode)
+{
+    AddForce(rotation() * localForce, mode);
+}
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode)
 {
@@ -194,9 +225,13 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode)
     const btVector3 t = ToBt(torque);
     switch (mode) {
         case ForceMode::Force:
-        case ForceMode::Acceleration: b.applyTorque(t); break;
+        case ForceMode::Acceleration:
+            b.applyTorque(t);
+            break;
         case ForceMode::Impulse:
-        case ForceMode::VelocityChange: b.applyTorqueImpulse(t); break;
+        case ForceMode::VelocityChange:
+            b.applyTorqueImpulse(t);
+            break;
     }
     b.activate(true);
 }
@@ -284,7 +319,9 @@ void Collider::Attach()
     own.lastRotation = transform().Rotation();
     int flags = own.body->getCollisionFlags();
     if (isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (own.rigidbody) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (own.rigidbody)
+        flags =
+            (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     own.body->setCollisionFlags(flags);
     physics->AddBody(own);
     if (own.rigidbody) own.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -325,7 +362,8 @@ Box Collider::WorldBounds() const
     if (link_ != &ownBody_) {
         const auto& children = link_->children;
         const auto it = std::find(children.begin(), children.end(), this);
-        if (it != children.end()) xf = xf * link_->compound->getChildTransform(static_cast<int>(it - children.begin()));
+        if (it != children.end())
+            xf = xf * link_->compound->getChildTransform(static_cast<int>(it - children.begin()));
     }
     btVector3 lo, hi;
     shape_->getAabb(xf, lo, hi);
@@ -376,8 +414,9 @@ void CapsuleCollider::Describe(Fields<CapsuleCollider>& f)
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vec3& scale) const
 {
     const int axis = std::clamp(direction, 0, 2);
-    const float across = axis == 0 ? std::max(scale.y, scale.z) : axis == 1 ? std::max(scale.x, scale.z)
-                                                                              : std::max(scale.x, scale.y);
+    const float across = axis == 0   ? std::max(scale.y, scale.z)
+                         : axis == 1 ? std::max(scale.x, scale.z)
+                                     : std::max(scale.x, scale.y);
     const float r = std::abs(radius) * across;
     const float length = std::abs(height) * scale[axis];
     if (r <= 0) return nullptr;

@@ -8,9 +8,21 @@
 
 namespace nr {
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(const Vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(const Quat& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vec3 FromBt(const btVector3& v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+inline Quat FromBt(const btQuaternion& q)
+{
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 }  // namespace nr

@@ -27,8 +27,14 @@ Physics3D::BodyLink3D* LinkOf(const btCollisionObject* o)
 Physics3D::BodyLink3D::BodyLink3D() = default;
 Physics3D::BodyLink3D::~BodyLink3D() = default;
 
-bool Physics3D::BodyLink3D::Dynamic() const { return rigidbody && !own && !rigidbody->isKinematic; }
-bool Physics3D::BodyLink3D::Trigger() const { return own && own->isTrigger; }
+bool Physics3D::BodyLink3D::Dynamic() const
+{
+    return rigidbody && !own && !rigidbody->isKinematic;
+}
+bool Physics3D::BodyLink3D::Trigger() const
+{
+    return own && own->isTrigger;
+}
 
 // ============================================================================
 // Settings
@@ -38,9 +44,15 @@ Physics3DDef ReadPhysics3DDef(const Json& section, const LayerTable& layers)
 {
     Physics3DDef def;
     if (!section.is_object()) return def;
-    if (auto g = section.find("gravity3D"); g != section.end() && g->is_array() && g->size() == 3)
-        def.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()};
-    def.queriesHitTriggers = section.value("queriesHitTriggers", def.queriesHitTriggers);
+    if (auto g = section.find("gravity3D"); g != section.end()) {
+        if (g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() &&
+            (*g)[2].is_number())
+            def.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()};
+        else
+            log::Error("settings.json: /physics/gravity3D: expected [x, y, z]");
+    }
+    if (auto q = section.find("queriesHitTriggers"); q != section.end() && q->is_boolean())
+        def.queriesHitTriggers = q->get<bool>();
     // The same ignored pairs as in 2D: one matrix for the game.
     def.collisionMasks = ReadIgnoredLayerPairs(section, layers);
     return def;
@@ -92,7 +104,8 @@ struct Physics3D::Hooks
             return;
         }
         const Collision c = ContactBook<Collider>::SeenFrom(p, self, other, selfIsA);
-        ForEachContactListener(self.gameObject(), BodyObject(self), [&](Behaviour& b) { b.OnCollisionEnter(c); });
+        ForEachContactListener(self.gameObject(), BodyObject(self),
+                               [&](Behaviour& b) { b.OnCollisionEnter(c); });
     }
     void Exit(Collider& self, Collider& other, const Pair& p, bool selfIsA)
     {
@@ -102,7 +115,8 @@ struct Physics3D::Hooks
             return;
         }
         const Collision c = ContactBook<Collider>::SeenFrom(p, self, other, selfIsA);
-        ForEachContactListener(self.gameObject(), BodyObject(self), [&](Behaviour& b) { b.OnCollisionExit(c); });
+        ForEachContactListener(self.gameObject(), BodyObject(self),
+                               [&](Behaviour& b) { b.OnCollisionExit(c); });
     }
 };
 
@@ -135,16 +149,25 @@ Physics3D::~Physics3D()
     if (g_physics3D == this) g_physics3D = nullptr;
 }
 
-Physics3D* Physics3D::Instance() { return g_physics3D; }
+Physics3D* Physics3D::Instance()
+{
+    return g_physics3D;
+}
 
-btDiscreteDynamicsWorld& Physics3D::World() { return bullet_->world; }
+btDiscreteDynamicsWorld& Physics3D::World()
+{
+    return bullet_->world;
+}
 
 bool Physics3D::LayersCollide(int a, int b) const
 {
     return ((def_.collisionMasks[a] >> b) & 1u) && ((def_.collisionMasks[b] >> a) & 1u);
 }
 
-void Physics3D::FixedStep(Engine&, float dt) { Simulate(dt); }
+void Physics3D::FixedStep(Engine&, float dt)
+{
+    Simulate(dt);
+}
 
 void Physics3D::Simulate(float dt)
 {
@@ -172,7 +195,8 @@ void Physics3D::AddBody(BodyLink3D& link)
     link.index = static_cast<int>(bodies_.size());
     bodies_.push_back(&link);
     bullet_->world.addRigidBody(link.body.get(), -1, -1);
-    if (link.Dynamic() && link.rigidbody && !link.rigidbody->useGravity) link.body->setGravity(btVector3(0, 0, 0));
+    if (link.Dynamic() && link.rigidbody && !link.rigidbody->useGravity)
+        link.body->setGravity(btVector3(0, 0, 0));
 }
 
 void Physics3D::RemoveBody(BodyLink3D& link)
@@ -278,8 +302,10 @@ void Physics3D::PushTransforms()
 {
     // By index: a changed setting re-adds its body, which reorders the list.
     for (size_t i = 0; i < bodies_.size(); ++i)
-        if (Rigidbody* rb = bodies_[i]->rigidbody; rb && !bodies_[i]->own) rb->ApplyChangedSettings();
-    for (BodyLink3D* link : bodies_) SyncBody(*link);
+        if (Rigidbody* rb = bodies_[i]->rigidbody; rb && !bodies_[i]->own)
+            rb->ApplyChangedSettings();
+    for (BodyLink3D* link : bodies_)
+        SyncBody(*link);
 }
 
 void Physics3D::PullTransforms()
@@ -326,10 +352,10 @@ void Physics3D::CollectContacts()
         if (!trigger) {
             info.point = FromBt(touching->getPositionWorldOnA());
             info.normal = FromBt(touching->m_normalWorldOnB);  // from b towards a
-            const btVector3 va = la->body->getVelocityInLocalPoint(touching->getPositionWorldOnA() -
-                                                                    la->body->getCenterOfMassPosition());
-            const btVector3 vb = lb->body->getVelocityInLocalPoint(touching->getPositionWorldOnB() -
-                                                                    lb->body->getCenterOfMassPosition());
+            const btVector3 va = la->body->getVelocityInLocalPoint(
+                touching->getPositionWorldOnA() - la->body->getCenterOfMassPosition());
+            const btVector3 vb = lb->body->getVelocityInLocalPoint(
+                touching->getPositionWorldOnB() - lb->body->getCenterOfMassPosition());
             info.relativeVelocity = FromBt(vb - va);
         }
         contacts_.Touch(*a, *b, trigger, info);
@@ -365,15 +391,17 @@ struct NearestRay : public btCollisionWorld::RayResultCallback
     {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return r.m_hitFraction;
     }
 };
 }  // namespace
 
-std::optional<RaycastHit> Physics3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask)
+std::optional<RaycastHit> Physics3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                             LayerMask mask)
 {
     Physics3D* self = Instance();
     const float length = glm::length(direction);
@@ -430,8 +458,10 @@ void Physics3D::IgnoreLayerCollision(int a, int b, bool ignore)
     }
     // Re-add every body so existing pairs go through the new filter.
     std::vector<BodyLink3D*> all = self->bodies_;
-    for (BodyLink3D* link : all) self->RemoveBody(*link);
-    for (BodyLink3D* link : all) self->AddBody(*link);
+    for (BodyLink3D* link : all)
+        self->RemoveBody(*link);
+    for (BodyLink3D* link : all)
+        self->AddBody(*link);
 }
 
 bool Physics3D::GetIgnoreLayerCollision(int a, int b)

@@ -36,10 +36,17 @@ class Rigidbody;
 
 // Force: over one step, mass-scaled; Impulse: now, mass-scaled; VelocityChange: now;
 // Acceleration: over one step.
-enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+enum class ForceMode
+{
+    Force,
+    Impulse,
+    VelocityChange,
+    Acceleration
+};
 
 // Bit flags of Rigidbody::constraints.
-enum RigidbodyConstraints : uint32_t {
+enum RigidbodyConstraints : uint32_t
+{
     FreezePositionX = 1u << 1,
     FreezePositionY = 1u << 2,
     FreezePositionZ = 1u << 3,
@@ -84,9 +91,9 @@ public:
     static Physics3D* Instance();
 
     // ---- Game-code API
-    static std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction,
-                                             float maxDistance = std::numeric_limits<float>::infinity(),
-                                             LayerMask mask = LayerMask{~(1u << 2)});
+    static std::optional<RaycastHit> Raycast(
+        Vec3 origin, Vec3 direction, float maxDistance = std::numeric_limits<float>::infinity(),
+        LayerMask mask = LayerMask{~(1u << 2)});
     static Vec3 Gravity();
     static void SetGravity(Vec3 gravity);
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
@@ -208,7 +215,10 @@ private:
         uint32_t constraints;
         friend bool operator==(const Settings&, const Settings&) = default;
     };
-    Settings Current() const { return {mass, drag, angularDrag, useGravity, isKinematic, freezeRotation, constraints}; }
+    Settings Current() const
+    {
+        return {mass, drag, angularDrag, useGravity, isKinematic, freezeRotation, constraints};
+    }
     Settings applied_{};
     Physics3D::BodyLink3D link_;
 };
@@ -282,7 +292,7 @@ class CapsuleCollider : public Collider
     NR_COMPONENT(CapsuleCollider)
 public:
     float radius = 0.5f;
-    float height = 2;  // end to end, caps included
+    float height = 2;   // end to end, caps included
     int direction = 1;  // axis: 0 x, 1 y, 2 z
     static void Describe(Fields<CapsuleCollider>& f);
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;

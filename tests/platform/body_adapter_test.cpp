@@ -121,7 +121,9 @@ TEST_P(BodyAdapterTest, ColliderOffAndOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BodyAdapterTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "TwoD" : "ThreeD"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TwoD" : "ThreeD";
+                         });
 
 TEST(BodyAdapterWithoutBody, IsNeitherAndDoesNothing)
 {

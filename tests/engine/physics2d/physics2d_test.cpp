@@ -51,13 +51,17 @@ protected:
     // Frame time = fixed step: one physics step per frame.
     testing::TestWorld world{0.02f};
 
-    LayerMask Mask(std::string_view layer) { return {1u << world.GetEngine().Layers().NameToLayer(layer)}; }
+    LayerMask Mask(std::string_view layer)
+    {
+        return {1u << world.GetEngine().Layers().NameToLayer(layer)};
+    }
     Vec3 Pos(std::string_view name) { return world.Find(name)->transform().Position(); }
     ContactLog& Log(std::string_view name) { return *world.Get<ContactLog>(name); }
 };
 
 // Ground: a 40 x 1 box whose top is at y = 0.
-constexpr const char* kGround = R"({"name": "Ground", "layer": "Ground", "transform": {"position": [0, -0.5]},
+constexpr const char* kGround =
+    R"({"name": "Ground", "layer": "Ground", "transform": {"position": [0, -0.5]},
     "components": [{"type": "BoxCollider2D", "size": [40, 1]}, {"type": "ContactLog"}]})";
 
 std::string Scene(std::initializer_list<std::string> objects)
@@ -74,7 +78,8 @@ std::string Scene(std::initializer_list<std::string> objects)
 
 TEST_F(Physics2DTest, BodyFallsRestsOnTheGroundAndRaysReadTheDistance)
 {
-    world.LoadJson(Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 5]},
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 5]},
         "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}, {"type": "ContactLog"}]})"}));
     world.StepSeconds(3);
     EXPECT_NEAR(Pos("Box").y, 0.5f, 0.02f);
@@ -97,7 +102,8 @@ TEST_F(Physics2DTest, BodyFallsRestsOnTheGroundAndRaysReadTheDistance)
     ASSERT_TRUE(under);
     EXPECT_LT(under->distance, 0.03f);
     // The box itself is on "Player": a Ground-only ray never sees it, an all-layer one does.
-    EXPECT_EQ(Physics2D::Raycast({0, 3}, {0, -1}, 50, LayerMask::All())->gameObject, world.Find("Box"));
+    EXPECT_EQ(Physics2D::Raycast({0, 3}, {0, -1}, 50, LayerMask::All())->gameObject,
+              world.Find("Box"));
     EXPECT_FALSE(Physics2D::Raycast({0, 3}, {0, -1}, 2, Mask("Ground")));
 }
 
@@ -112,10 +118,11 @@ TEST_F(Physics2DTest, RayStartingInsideAColliderHitsItAtZero)
 
 TEST_F(Physics2DTest, TriggerEnterAndExitReachBothObjectsOnceEach)
 {
-    world.LoadJson(Scene({kGround,
-                          R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 3]},
+    world.LoadJson(
+        Scene({kGround,
+               R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 3]},
         "components": [{"type": "CircleCollider2D", "radius": 0.5, "isTrigger": true}, {"type": "ContactLog"}]})",
-                          R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 6]},
+               R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 6]},
         "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.25},
                        {"type": "ContactLog"}]})"}));
     world.StepSeconds(3);
@@ -131,7 +138,8 @@ TEST_F(Physics2DTest, TriggerEnterAndExitReachBothObjectsOnceEach)
 
 TEST_F(Physics2DTest, CollisionMatrixAndRayMasks)
 {
-    world.LoadJson(Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 2]},
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 2]},
         "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]})"}));
     const LayerTable& layers = world.GetEngine().Layers();
     const int player = layers.NameToLayer("Player"), ground = layers.NameToLayer("Ground");
@@ -161,21 +169,33 @@ TEST_F(Physics2DTest, SettingsReadTheCollisionMatrixByLayerName)
     {
         const char *a, *b;
         bool collide;
-    } cases[] = {{"Pickables", "Ground", false}, {"Ground", "Pickables", false}, {"Hazards", "Hazards", false},
-                 {"Player", "Ground", true},     {"Pickables", "Player", true}};
-    for (const Case& c : cases) EXPECT_EQ(collide(c.a, c.b), c.collide) << c.a << " / " << c.b;
+    } cases[] = {{"Pickables", "Ground", false},
+                 {"Ground", "Pickables", false},
+                 {"Hazards", "Hazards", false},
+                 {"Player", "Ground", true},
+                 {"Pickables", "Player", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(collide(c.a, c.b), c.collide) << c.a << " / " << c.b;
+
+    // A malformed section keeps the defaults instead of stopping the game.
+    const Physics2DDef bad = ReadPhysics2DDef(
+        Json::parse(R"({"gravity2D": "down", "velocityIterations": "many", "ignoreLayerCollisions": 3})"),
+        layers);
+    EXPECT_EQ(bad.gravity, Vec2(0, -9.81f));
+    EXPECT_EQ(bad.velocityIterations, 8);
 }
 
 TEST_F(Physics2DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
 {
     // A wall without a rigidbody and a trigger gate, both moved through their transforms.
-    world.LoadJson(Scene({kGround,
-                          R"({"name": "Crate", "layer": "Player", "transform": {"position": [0, 0.5]},
+    world.LoadJson(
+        Scene({kGround,
+               R"({"name": "Crate", "layer": "Player", "transform": {"position": [0, 0.5]},
         "components": [{"type": "Rigidbody2D", "freezeRotation": true}, {"type": "BoxCollider2D"},
                        {"type": "ContactLog"}]})",
-                          R"({"name": "Wall", "transform": {"position": [-3, 1]},
+               R"({"name": "Wall", "transform": {"position": [-3, 1]},
         "components": [{"type": "BoxCollider2D", "size": [1, 2]}]})",
-                          R"({"name": "Gate", "transform": {"position": [8, 1]},
+               R"({"name": "Gate", "transform": {"position": [8, 1]},
         "components": [{"type": "BoxCollider2D", "size": [0.5, 2], "isTrigger": true},
                        {"type": "ContactLog"}]})"}));
     world.Step(10);
@@ -197,7 +217,8 @@ TEST_F(Physics2DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
 
 TEST_F(Physics2DTest, KinematicBodyMovedByTransformAndSwitchedAtRunTime)
 {
-    world.LoadJson(Scene({kGround, R"({"name": "Flyer", "layer": "Player", "transform": {"position": [0, 4]},
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Flyer", "layer": "Player", "transform": {"position": [0, 4]},
         "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"}, {"type": "CircleCollider2D"}]})"}));
     world.StepSeconds(1);
     EXPECT_FLOAT_EQ(Pos("Flyer").y, 4.0f);  // no gravity while kinematic
@@ -215,7 +236,8 @@ TEST_F(Physics2DTest, KinematicBodyMovedByTransformAndSwitchedAtRunTime)
 
 TEST_F(Physics2DTest, DisabledColliderSendsExitsAndLetsGo)
 {
-    world.LoadJson(Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 0.6]},
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 0.6]},
         "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}, {"type": "ContactLog"}]})"}));
     world.StepSeconds(0.5);
     ASSERT_EQ(Log("Box").collisionEnter, 1);
@@ -230,17 +252,18 @@ TEST_F(Physics2DTest, DisabledColliderSendsExitsAndLetsGo)
 }
 
 // A ball drops through a coin whose trigger hook does something drastic.
-class DestroyInsideNotification : public Physics2DTest, public ::testing::WithParamInterface<const char*>
-{
-};
+class DestroyInsideNotification : public Physics2DTest,
+                                  public ::testing::WithParamInterface<const char*>
+{};
 
 TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
 {
     const std::string action = GetParam();
-    world.LoadJson(Scene({kGround,
-                          R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 3]},
+    world.LoadJson(
+        Scene({kGround,
+               R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 3]},
         "components": [{"type": "BoxCollider2D", "isTrigger": true}, {"type": "ContactLog"}]})",
-                          R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 5]},
+               R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 5]},
         "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.25},
                        {"type": "ContactLog"}]})"}));
     Log("Coin").onTrigger = action;
@@ -313,7 +336,8 @@ TEST_F(Physics2DTest, BallInAValleyTouchesTwoSegmentsButHearsOneEnter)
 
 TEST_F(Physics2DTest, BoundsFollowOffsetScaleAndParents)
 {
-    world.LoadJson(Scene({R"({"name": "Platform", "transform": {"position": [2, 1], "scale": [2, 1, 1]},
+    world.LoadJson(
+        Scene({R"({"name": "Platform", "transform": {"position": [2, 1], "scale": [2, 1, 1]},
         "children": [{"name": "Top", "layer": "Ground", "transform": {"position": [0, 1]},
                       "components": [{"type": "BoxCollider2D", "size": [1, 0.5], "offset": [0.5, 0]}]}]})"}));
     auto& top = *world.Get<BoxCollider2D>("Platform/Top");
@@ -379,7 +403,7 @@ TEST_F(Physics2DTest, MovePositionArrivesInOneStep)
     EXPECT_NEAR(Pos("Lift").y, 1.0f, 1e-4f);
     world.Step();
     EXPECT_NEAR(Pos("Lift").y, 1.0f, 1e-4f);  // the move's velocity was not kept
-    rb.MovePosition({30, -4});  // too far to sweep in one step: a jump
+    rb.MovePosition({30, -4});                // too far to sweep in one step: a jump
     world.Step();
     EXPECT_NEAR(Pos("Lift").x, 30.0f, 1e-4f);
     EXPECT_NEAR(Pos("Lift").y, -4.0f, 1e-4f);

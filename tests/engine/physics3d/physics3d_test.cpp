@@ -43,13 +43,17 @@ protected:
     void SetUp() override { ComponentRegistry::Global().Add<ContactLog3D>(); }
     testing::TestWorld world{0.02f};
 
-    LayerMask Mask(std::string_view layer) { return {1u << world.GetEngine().Layers().NameToLayer(layer)}; }
+    LayerMask Mask(std::string_view layer)
+    {
+        return {1u << world.GetEngine().Layers().NameToLayer(layer)};
+    }
     Vec3 Pos(std::string_view name) { return world.Find(name)->transform().Position(); }
     ContactLog3D& Log(std::string_view name) { return *world.Get<ContactLog3D>(name); }
 };
 
 // Ground: a 40 x 1 x 40 box whose top is at y = 0.
-constexpr const char* kGround = R"({"name": "Ground", "layer": "Ground", "transform": {"position": [0, -0.5, 0]},
+constexpr const char* kGround =
+    R"({"name": "Ground", "layer": "Ground", "transform": {"position": [0, -0.5, 0]},
     "components": [{"type": "BoxCollider", "size": [40, 1, 40]}, {"type": "ContactLog3D"}]})";
 
 std::string Scene(std::initializer_list<std::string> objects)
@@ -66,7 +70,8 @@ std::string Scene(std::initializer_list<std::string> objects)
 
 TEST_F(Physics3DTest, BodyFallsRestsOnTheGroundAndRaysReadTheDistance)
 {
-    world.LoadJson(Scene({kGround, R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 4, 0]},
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 4, 0]},
         "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5},
                        {"type": "ContactLog3D"}]})"}));
     world.StepSeconds(3);
@@ -101,10 +106,11 @@ TEST_F(Physics3DTest, BodyFallsRestsOnTheGroundAndRaysReadTheDistance)
 
 TEST_F(Physics3DTest, TriggerEnterAndExitOnceEach)
 {
-    world.LoadJson(Scene({kGround,
-                          R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 2.5, 0]},
+    world.LoadJson(
+        Scene({kGround,
+               R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 2.5, 0]},
         "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": true}, {"type": "ContactLog3D"}]})",
-                          R"({"name": "Runner", "layer": "Player", "transform": {"position": [0, 5, 0]},
+               R"({"name": "Runner", "layer": "Player", "transform": {"position": [0, 5, 0]},
         "components": [{"type": "Rigidbody", "freezeRotation": true},
                        {"type": "CapsuleCollider", "radius": 0.25, "height": 1}, {"type": "ContactLog3D"}]})"}));
     world.StepSeconds(3);
@@ -118,17 +124,22 @@ TEST_F(Physics3DTest, TriggerEnterAndExitOnceEach)
 
 TEST_F(Physics3DTest, CollisionMatrixFromIgnoredPairs)
 {
-    world.LoadJson(Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 2, 0]},
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 2, 0]},
         "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})"}));
     const LayerTable& layers = world.GetEngine().Layers();
     Physics3D::IgnoreLayerCollision(layers.NameToLayer("Player"), layers.NameToLayer("Ground"));
     world.StepSeconds(1);
     EXPECT_LT(Pos("Box").y, -1.0f);
-    Physics3D::IgnoreLayerCollision(layers.NameToLayer("Player"), layers.NameToLayer("Ground"), false);
-    EXPECT_FALSE(Physics3D::GetIgnoreLayerCollision(layers.NameToLayer("Ground"), layers.NameToLayer("Player")));
+    Physics3D::IgnoreLayerCollision(layers.NameToLayer("Player"), layers.NameToLayer("Ground"),
+                                    false);
+    EXPECT_FALSE(Physics3D::GetIgnoreLayerCollision(layers.NameToLayer("Ground"),
+                                                    layers.NameToLayer("Player")));
 
     const Physics3DDef def = ReadPhysics3DDef(
-        Json::parse(R"({"gravity3D": [0, -5, 0], "ignoreLayerCollisions": [["Player", "Hazards"]]})"), layers);
+        Json::parse(
+            R"({"gravity3D": [0, -5, 0], "ignoreLayerCollisions": [["Player", "Hazards"]]})"),
+        layers);
     EXPECT_EQ(def.gravity, Vec3(0, -5, 0));
     const int player = layers.NameToLayer("Player"), hazards = layers.NameToLayer("Hazards");
     EXPECT_EQ((def.collisionMasks[player] >> hazards) & 1u, 0u);
@@ -138,13 +149,14 @@ TEST_F(Physics3DTest, CollisionMatrixFromIgnoredPairs)
 
 TEST_F(Physics3DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
 {
-    world.LoadJson(Scene({kGround,
-                          R"({"name": "Crate", "layer": "Player", "transform": {"position": [0, 0.5, 0]},
+    world.LoadJson(
+        Scene({kGround,
+               R"({"name": "Crate", "layer": "Player", "transform": {"position": [0, 0.5, 0]},
         "components": [{"type": "Rigidbody", "freezeRotation": true}, {"type": "BoxCollider"},
                        {"type": "ContactLog3D"}]})",
-                          R"({"name": "Pusher", "transform": {"position": [-3, 1, 0]},
+               R"({"name": "Pusher", "transform": {"position": [-3, 1, 0]},
         "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 2, 3]}]})",
-                          R"({"name": "Gate", "transform": {"position": [8, 1, 0]},
+               R"({"name": "Gate", "transform": {"position": [8, 1, 0]},
         "components": [{"type": "BoxCollider", "size": [0.5, 2, 3], "isTrigger": true},
                        {"type": "ContactLog3D"}]})"}));
     world.Step(10);
@@ -170,10 +182,11 @@ TEST_F(Physics3DTest, DestroyOrDeactivateInsideATriggerHook)
 {
     for (const char* action : {"destroySelf", "deactivateSelf"}) {
         SCOPED_TRACE(action);
-        world.LoadJson(Scene({kGround,
-                              R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 2, 0]},
+        world.LoadJson(
+            Scene({kGround,
+                   R"({"name": "Coin", "layer": "Pickables", "transform": {"position": [0, 2, 0]},
             "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "ContactLog3D"}]})",
-                              R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 4, 0]},
+                   R"({"name": "Ball", "layer": "Player", "transform": {"position": [0, 4, 0]},
             "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25},
                            {"type": "ContactLog3D"}]})"}));
         Log("Coin").onTrigger = action;
@@ -208,7 +221,8 @@ TEST_F(Physics3DTest, KinematicSwitchForcesAndConstraints)
 
 TEST_F(Physics3DTest, ChildCollidersMoveWithTheirBody)
 {
-    world.LoadJson(Scene({kGround, R"({"name": "Cart", "layer": "Player", "transform": {"position": [0, 2, 0]},
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Cart", "layer": "Player", "transform": {"position": [0, 2, 0]},
         "components": [{"type": "Rigidbody", "freezeRotation": true}, {"type": "BoxCollider", "size": [2, 0.5, 1]}],
         "children": [{"name": "Mast", "layer": "Player", "transform": {"position": [0, 1, 0]},
                       "components": [{"type": "BoxCollider", "size": [0.2, 1.5, 0.2]}]}]})"}));
@@ -216,7 +230,8 @@ TEST_F(Physics3DTest, ChildCollidersMoveWithTheirBody)
     EXPECT_NEAR(Pos("Cart").y, 0.25f, 0.03f);
     const Box mast = world.Get<BoxCollider>("Cart/Mast")->bounds();
     EXPECT_NEAR(mast.center.y, 1.25f, 0.03f);
-    EXPECT_EQ(world.Get<BoxCollider>("Cart/Mast")->attachedRigidbody(), world.Get<Rigidbody>("Cart"));
+    EXPECT_EQ(world.Get<BoxCollider>("Cart/Mast")->attachedRigidbody(),
+              world.Get<Rigidbody>("Cart"));
     auto hit = Physics3D::Raycast({0, 5, 0}, {0, -1, 0}, 10, Mask("Player"));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, world.Get<BoxCollider>("Cart/Mast"));
