@@ -191,8 +191,10 @@ void Graphics::Render(Engine& engine)
         }
         b.SetLighting(light);
         cameras_.assign(Camera::All().begin(), Camera::All().end());
-        std::stable_sort(cameras_.begin(), cameras_.end(),
-                         [](const Camera* x, const Camera* y) { return x->Depth < y->Depth; });
+        // Insertion sort: stable, no allocation, and there are only ever a few cameras.
+        for (size_t i = 1; i < cameras_.size(); ++i)
+            for (size_t j = i; j > 0 && cameras_[j]->Depth < cameras_[j - 1]->Depth; --j)
+                std::swap(cameras_[j], cameras_[j - 1]);
         const Camera* main = Camera::Main();
         const bool lines = debug::IsDrawing();
         for (Camera* c : cameras_)
