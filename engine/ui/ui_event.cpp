@@ -70,14 +70,9 @@ UiActions& UiActions::Global()
 UiActions::UiActions()
 {
     Action setActive;
-    setActive.find = [](GameObject& o) -> Component* {
-        // Any component stands for the object; the call goes to the object itself.
-        return o.Components().empty() ? nullptr : o.Components().front().get();
-    };
+    setActive.accepts = [](GameObject&) { return true; };
     setActive.takesArgument = true;
-    setActive.call = [](Component& c, const UiArgument& a) {
-        c.gameObject().SetActive(a.AsBool());
-    };
+    setActive.call = [](GameObject& o, const UiArgument& a) { o.SetActive(a.AsBool()); };
     actions_["GameObject.SetActive"] = std::move(setActive);
 }
 
@@ -145,7 +140,7 @@ void FieldCodec<PersistentCall>::Read(const Json& j, PersistentCall& v, LoadCont
     const std::string methodName = v.method;
     const std::string type = methodName.substr(0, methodName.find('.'));
     ctx.DeferReference(*target, [slot, action, type](GameObject& o, LoadContext& c) -> bool {
-        if (!action->find(o)) return c.ReferenceFailed(o, type);
+        if (!action->accepts(o)) return c.ReferenceFailed(o, type);
         *slot = &o;
         return true;
     });
@@ -159,12 +154,12 @@ void InvokePersistentCall(const PersistentCall& call, const UiArgument& eventVal
         log::Warning("UI call '{}': its target is gone", call.method);
         return;
     }
-    Component* c = action->find(*target);
-    if (!c) {
+    if (!action->accepts(*target)) {
         log::Warning("UI call '{}': '{}' has no such component", call.method, target->Path());
         return;
     }
-    action->call(*c, call.argument.kind != UiArgument::Kind::None ? call.argument : eventValue);
+    action->call(*target,
+                 call.argument.kind != UiArgument::Kind::None ? call.argument : eventValue);
 }
 
 }  // namespace nr

@@ -61,8 +61,9 @@ class UiActions
 public:
     struct Action
     {
-        Component* (*find)(GameObject&) = nullptr;  // the component the method runs on
-        std::function<void(Component&, const UiArgument&)> call;
+        // Can it run on this object (has the object the component)?
+        bool (*accepts)(GameObject&) = nullptr;
+        std::function<void(GameObject&, const UiArgument&)> call;
         bool takesArgument = false;
     };
 
@@ -78,8 +79,7 @@ public:
     void Add(std::string_view method, R (T::*fn)(A))
     {
         using V = std::remove_cvref_t<A>;
-        Put<T>(method, true, [fn](Component& c, const UiArgument& a) {
-            T& t = static_cast<T&>(c);
+        Put<T>(method, true, [fn](T& t, const UiArgument& a) {
             if constexpr (std::is_same_v<V, bool>)
                 (t.*fn)(a.AsBool());
             else if constexpr (std::is_same_v<V, int>)
@@ -101,13 +101,14 @@ public:
 
 private:
     UiActions();
-    template <class T>
-    void Put(std::string_view method, bool takesArgument,
-             std::function<void(Component&, const UiArgument&)> call)
+    template <class T, class Fn>
+    void Put(std::string_view method, bool takesArgument, Fn fn)
     {
         Action a;
-        a.find = [](GameObject& o) -> Component* { return o.GetComponent<T>(); };
-        a.call = std::move(call);
+        a.accepts = [](GameObject& o) { return o.GetComponent<T>() != nullptr; };
+        a.call = [fn](GameObject& o, const UiArgument& arg) {
+            if (T* t = o.GetComponent<T>()) fn(*t, arg);
+        };
         a.takesArgument = takesArgument;
         actions_[std::string(T::kTypeName) + "." + std::string(method)] = std::move(a);
     }

@@ -66,6 +66,7 @@ UiModule::UiModule(const UiModuleDef& def) : fonts_(std::make_unique<Fonts>(def.
 {
     assert(!g_ui && "one interface module at a time");
     g_ui = this;
+    gui::FocusControl("");
 }
 
 UiModule::~UiModule()
@@ -477,6 +478,8 @@ void UiModule::SceneUnloaded(Engine& /*engine*/)
         s.data = {};
     }
     elements_.clear();
+    // Focus named in the old scene must not pick an object of the same name in the new one.
+    gui::FocusControl("");
     appliedFocus_.clear();
 }
 

@@ -155,11 +155,14 @@ TEST_F(Events, BoundCallsRunFromTheSceneFile)
     LoadCanvas(
         Box("B", 100, 100, 100, 100, R"({"type": "Image"}, {"type": "Button", "onClick": [
                        {"target": {"ref": "Canvas/Panel"}, "method": "GameObject.SetActive", "argument": false},
-                       {"target": {"ref": "Canvas/T"}, "method": "Toggle.SetIsOn", "argument": true}]})") +
+                       {"target": {"ref": "Canvas/T"}, "method": "Toggle.SetIsOn", "argument": true},
+                       {"target": {"ref": "Plain"}, "method": "GameObject.SetActive", "argument": false}]})") +
         "," + Box("Panel", 600, 600, 10, 10, R"({"type": "Image"})") + "," +
-        Box("T", 900, 600, 10, 10, R"({"type": "Image"}, {"type": "Toggle", "isOn": false})"));
+        Box("T", 900, 600, 10, 10, R"({"type": "Image"}, {"type": "Toggle", "isOn": false})") +
+        R"(, {"name": "Plain"})");
     Tap({100, 620});
     EXPECT_FALSE(world.Find("Canvas/Panel")->ActiveSelf());
+    EXPECT_FALSE(world.Find("Canvas/Plain")->ActiveSelf());  // an object without components
     EXPECT_TRUE(Get<Toggle>("Canvas/T")->IsOn());
 }
 
