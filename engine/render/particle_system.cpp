@@ -87,6 +87,8 @@ void ParticleSystem::Play()
 {
     if (playing_) return;
     Reserve();
+    // Bursts fire in time order whatever order the file lists them in.
+    std::sort(Bursts.begin(), Bursts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
     playing_ = true;
     cycleTime_ = 0;
     emitDebt_ = 0;
