@@ -228,6 +228,10 @@ public:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (!def.offscreen) flags |= SDL_WINDOW_RESIZABLE;
         if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Smooth sprite edges on screen; offscreen frames stay exact for screenshot checks.
+        const int samples = def.offscreen ? 0 : 4;
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
         if (!window_) {
@@ -235,6 +239,15 @@ public:
             return false;
         }
         context_ = SDL_GL_CreateContext(window_);
+        if (!context_ && samples > 0) {
+            // No multisampled context here: make the window again without it.
+            SDL_DestroyWindow(window_);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+            window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+            context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+        }
         if (!context_) {
             log::Error("renderer: no GLES 3.0 context ({})", SDL_GetError());
             return false;
