@@ -153,6 +153,22 @@ TEST_F(Physics2DTest, CollisionMatrixAndRayMasks)
     EXPECT_FALSE(Physics2D::Raycast({5, 5}, {0, -1}, 10, Mask("Water")));
 }
 
+TEST_F(Physics2DTest, LayerChangedAtRunTimeGoesThroughTheMatrix)
+{
+    world.LoadJson(
+        Scene({kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 0.5]},
+        "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]})"}));
+    const LayerTable& layers = world.GetEngine().Layers();
+    Physics2D::IgnoreLayerCollision(layers.NameToLayer("Water"), layers.NameToLayer("Ground"));
+    world.StepSeconds(0.5);
+    EXPECT_NEAR(Pos("Box").y, 0.5f, 0.02f);
+    world.Find("Box")->layer = layers.NameToLayer("Water");
+    world.StepSeconds(0.5);
+    EXPECT_LT(Pos("Box").y, -0.5f);
+    EXPECT_EQ(Physics2D::Raycast({0, 5}, {0, -1}, 10, Mask("Water"))->gameObject,
+              world.Find("Box"));
+}
+
 TEST_F(Physics2DTest, SettingsReadTheCollisionMatrixByLayerName)
 {
     const LayerTable& layers = world.GetEngine().Layers();
@@ -179,7 +195,8 @@ TEST_F(Physics2DTest, SettingsReadTheCollisionMatrixByLayerName)
 
     // A malformed section keeps the defaults instead of stopping the game.
     const Physics2DDef bad = ReadPhysics2DDef(
-        Json::parse(R"({"gravity2D": "down", "velocityIterations": "many", "ignoreLayerCollisions": 3})"),
+        Json::parse(
+            R"({"gravity2D": "down", "velocityIterations": "many", "ignoreLayerCollisions": 3})"),
         layers);
     EXPECT_EQ(bad.gravity, Vec2(0, -9.81f));
     EXPECT_EQ(bad.velocityIterations, 8);
@@ -270,7 +287,11 @@ TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
     ContactLog& ball = Log("Ball");
     ContactLog& coin = Log("Coin");
     world.StepSeconds(3);
-    EXPECT_EQ(ball.triggerEnter, 1);
+    EXPECT_EQ(coin.triggerEnter, 1);
+    // Both sides hear the enter, unless the first one switched the other off (no fixed order).
+    if (action != "deactivateOther") {
+        EXPECT_EQ(ball.triggerEnter, 1);
+    }
     if (action == "destroySelf") {
         EXPECT_EQ(world.Find("Coin"), nullptr);
         EXPECT_EQ(ball.triggerExit, 0);  // a destroyed collider's pairs end without an exit
@@ -280,6 +301,7 @@ TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
         EXPECT_FALSE(world.Find("Coin")->ActiveSelf());
     } else {
         EXPECT_FALSE(world.Find("Ball")->ActiveSelf());
+        EXPECT_LE(ball.triggerEnter, 1);
         EXPECT_EQ(coin.triggerExit, 1);
         EXPECT_EQ(ball.triggerExit, 0);
     }

@@ -147,6 +147,23 @@ TEST_F(Physics3DTest, CollisionMatrixFromIgnoredPairs)
     EXPECT_EQ((def.collisionMasks[player] >> layers.NameToLayer("Ground")) & 1u, 1u);
 }
 
+TEST_F(Physics3DTest, LayerChangedAtRunTimeGoesThroughTheMatrix)
+{
+    world.LoadJson(Scene(
+        {kGround, R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 0.5, 0]},
+        "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})"}));
+    const LayerTable& layers = world.GetEngine().Layers();
+    Physics3D::IgnoreLayerCollision(layers.NameToLayer("Water"), layers.NameToLayer("Ground"));
+    world.StepSeconds(0.5);
+    EXPECT_NEAR(Pos("Box").y, 0.5f, 0.03f);
+    world.Find("Box")->layer = layers.NameToLayer("Water");
+    world.StepSeconds(0.5);
+    EXPECT_LT(Pos("Box").y, -0.5f);
+    auto hit = Physics3D::Raycast({0, 5, 0}, {0, -1, 0}, 10, Mask("Water"));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, world.Find("Box"));
+}
+
 TEST_F(Physics3DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
 {
     world.LoadJson(
