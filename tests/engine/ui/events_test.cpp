@@ -156,7 +156,7 @@ TEST_F(Events, BoundCallsRunFromTheSceneFile)
         Box("B", 100, 100, 100, 100, R"({"type": "Image"}, {"type": "Button", "onClick": [
                        {"target": {"ref": "Canvas/Panel"}, "method": "GameObject.SetActive", "argument": false},
                        {"target": {"ref": "Canvas/T"}, "method": "Toggle.SetIsOn", "argument": true},
-                       {"target": {"ref": "Plain"}, "method": "GameObject.SetActive", "argument": false}]})") +
+                       {"target": {"ref": "Canvas/Plain"}, "method": "GameObject.SetActive", "argument": false}]})") +
         "," + Box("Panel", 600, 600, 10, 10, R"({"type": "Image"})") + "," +
         Box("T", 900, 600, 10, 10, R"({"type": "Image"}, {"type": "Toggle", "isOn": false})") +
         R"(, {"name": "Plain"})");

@@ -220,3 +220,23 @@ TEST_F(Widgets, ButtonTintFollowsPressAndInteractable)
 
 }  // namespace
 }  // namespace nr
+
+namespace nr {
+namespace {
+
+TEST_F(Widgets, BoundCallWithoutArgumentPassesTheEventValue)
+{
+    // A mirrors its state into B and B into A; the chain ends once the values stop changing.
+    LoadCanvas(
+        testing::Box("A", 100, 100, 50, 50, R"({"type": "Image"}, {"type": "Toggle", "isOn": true,
+        "onValueChanged": [{"target": {"ref": "Canvas/B"}, "method": "Toggle.SetIsOn"}]})") +
+        "," +
+        testing::Box("B", 300, 100, 50, 50, R"({"type": "Image"}, {"type": "Toggle", "isOn": true,
+        "onValueChanged": [{"target": {"ref": "Canvas/A"}, "method": "Toggle.SetIsOn"}]})"));
+    Tap({100, 620});
+    EXPECT_FALSE(Get<Toggle>("Canvas/A")->IsOn());
+    EXPECT_FALSE(Get<Toggle>("Canvas/B")->IsOn());
+}
+
+}  // namespace
+}  // namespace nr
