@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -60,6 +61,7 @@ struct UiModule::Walk
 {
     float scale = 1;
     float screenHeight = 0;
+    bool atRoot = true;  // the canvas object itself fills the canvas
 };
 
 UiModule::UiModule(const UiModuleDef& def) : fonts_(std::make_unique<Fonts>(def.fontDir))
@@ -152,55 +154,69 @@ void UiModule::LayoutCanvas(Canvas& canvas, Walk& walk)
 {
     walk.scale = canvas.ScaleFactor();
     walk.screenHeight = ScreenSize().y;
+    walk.atRoot = true;
     const Vec2 size = canvas.Size();
     LayoutObject(canvas.gameObject(), {0, 0, size.x, size.y}, Vec2(1), Inherited{}, walk);
 }
 
-void UiModule::LayoutObject(GameObject& object, const Rect& rect, Vec2 scale,
+// One pass over an object's components finds what layout needs; its own rectangle comes from
+// its parent's (the canvas' for the root), so children are placed as they are reached.
+void UiModule::LayoutObject(GameObject& object, const Rect& parentRect, Vec2 parentScale,
                             const Inherited& parent, Walk& walk)
 {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     Inherited own = parent;
+    RectTransform* rt = nullptr;
+    bool safeArea = false, mask = false;
+    Graphic* graphics[8];
+    size_t graphicCount = 0;
     for (const auto& c : object.Components()) {
-        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (!g || !g->IsActiveAndEnabled()) continue;
-        if (g->ignoreParentGroups) own.group = GroupState{};
-        own.group.alpha *= g->alpha;
-        own.group.interactable = own.group.interactable && g->interactable;
-        own.group.blocksRaycasts = own.group.blocksRaycasts && g->blocksRaycasts;
+        Component* comp = c.get();
+        if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+            rt = r;
+        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            if (g->IsActiveAndEnabled() && !g->IsDestroyed() && graphicCount < std::size(graphics))
+                graphics[graphicCount++] = g;
+        } else if (auto* group = dynamic_cast<const CanvasGroup*>(comp)) {
+            if (!group->IsActiveAndEnabled()) continue;
+            if (group->ignoreParentGroups) own.group = GroupState{};
+            own.group.alpha *= group->alpha;
+            own.group.interactable = own.group.interactable && group->interactable;
+            own.group.blocksRaycasts = own.group.blocksRaycasts && group->blocksRaycasts;
+        } else if (dynamic_cast<const SafeArea*>(comp)) {
+            safeArea = true;
+        } else if (dynamic_cast<const RectMask2D*>(comp)) {
+            mask = mask || comp->IsActiveAndEnabled();
+        }
     }
 
     const float s = walk.scale;
+    Rect rect = parentRect;
+    Vec2 scale = parentScale;
+    if (walk.atRoot) {
+        walk.atRoot = false;
+    } else if (safeArea) {
+        const ScreenRect safe = SafeAreaRect();
+        rect = {safe.x / s, (walk.screenHeight - safe.y - safe.height) / s, safe.width / s,
+                safe.height / s};
+    } else if (rt) {
+        rect = rt->Place(parentRect, parentScale);
+        const Vec3& ls = object.transform().LocalScale();
+        scale = parentScale * Vec2(ls.x, ls.y);
+    }
     const ScreenRect screen{rect.x * s, walk.screenHeight - (rect.y + rect.height) * s,
                             rect.width * s, rect.height * s};
-    if (auto* rt = object.GetComponent<RectTransform>()) rt->screenRect_ = screen;
-    if (auto* mask = object.GetComponent<RectMask2D>(); mask && mask->IsActiveAndEnabled())
-        own.clip = Intersect(own.clip, screen);
+    if (rt) rt->screenRect_ = screen;
+    if (mask) own.clip = Intersect(own.clip, screen);
 
-    for (const auto& c : object.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->IsActiveAndEnabled() || g->IsDestroyed()) continue;
+    for (size_t i = 0; i < graphicCount; ++i) {
+        Graphic* g = graphics[i];
         if (auto* t = dynamic_cast<Text*>(g)) t->UpdateLayout(screen, s);
         elements_.push_back({g, Ref<Graphic>(g), &object, screen, own.clip, s, own.group.alpha,
                              own.group.blocksRaycasts});
     }
-
-    for (Transform* child : object.transform().Children()) {
-        GameObject& co = child->GetGameObject();
-        if (!co.ActiveInHierarchy()) continue;
-        Rect childRect = rect;
-        Vec2 childScale = scale;
-        if (co.GetComponent<SafeArea>()) {
-            const ScreenRect safe = SafeAreaRect();
-            childRect = {safe.x / s, (walk.screenHeight - safe.y - safe.height) / s, safe.width / s,
-                         safe.height / s};
-        } else if (const auto* rt = co.GetComponent<RectTransform>()) {
-            childRect = rt->Place(rect, scale);
-            const Vec3& ls = co.transform().LocalScale();
-            childScale = scale * Vec2(ls.x, ls.y);
-        }
-        LayoutObject(co, childRect, childScale, own, walk);
-    }
+    for (Transform* child : object.transform().Children())
+        LayoutObject(child->GetGameObject(), rect, scale, own, walk);
 }
 
 GameObject* UiModule::Raycast(Vec2 p) const

@@ -109,8 +109,8 @@ private:
     };
 
     void LayoutCanvas(Canvas& canvas, Walk& walk);
-    void LayoutObject(GameObject& object, const Rect& rect, Vec2 scale, const Inherited& parent,
-                      Walk& walk);
+    void LayoutObject(GameObject& object, const Rect& parentRect, Vec2 parentScale,
+                      const Inherited& parent, Walk& walk);
     void SortCanvases();
 
     void ProcessPointers(Engine& engine);
