@@ -6,7 +6,8 @@
 // Bodies and transforms stay in step both ways. Before each step every body whose transform
 // was moved by game code (moving content, parented colliders, lane changes) is put where its
 // transform says; after the step dynamic bodies write their pose back. A collider without a
-// Rigidbody2D on itself or a parent is static and follows its transform.
+// Rigidbody2D on itself or a parent is static and follows its transform (from its first move on
+// Box2D sees it as kinematic, so resting bodies notice it).
 //
 // Collision and trigger enter/exit go out after the step, never from inside Box2D, to every
 // live behaviour on both objects, once per collider pair. Disabling a collider or deactivating
