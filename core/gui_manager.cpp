@@ -11,7 +11,9 @@
 #include "engine/io/assets.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/fades.h"
 #include "engine/ui/text.h"
+#include "platform/prefs.h"
 
 namespace nr {
 
@@ -25,7 +27,43 @@ void GUIManager::Describe(Fields<GUIManager>& f)
     f.Add("CountdownText", &GUIManager::CountdownText);
     f.Add("Fader", &GUIManager::Fader);
     f.Add("soundPage", &GUIManager::soundPage);
+    f.Add("NoticeText", &GUIManager::NoticeText);
 }
+
+// ============================================================================
+// Game events
+// ============================================================================
+
+void GUIManager::OnEnable()
+{
+    _events.Listen([this](const GameEvent& e) { HandleGameEvent(e); });
+}
+
+void GUIManager::OnDisable()
+{
+    _events.Stop();
+}
+
+void GUIManager::HandleGameEvent(const GameEvent& e)
+{
+    if (e.EventName == "PauseOn")
+        SetPause(true);
+    else if (e.EventName == "PauseOff")
+        SetPause(false);
+    else if (e.EventName == "GameStart")
+        OnGameStart();
+}
+
+void GUIManager::OnGameStart() {}
+
+void GUIManager::SetPause(bool state)
+{
+    if (GameObject* screen = PauseScreen.Get()) screen->SetActive(state);
+}
+
+// ============================================================================
+// Score, hearts, countdown
+// ============================================================================
 
 void GUIManager::Initialize()
 {
@@ -70,6 +108,37 @@ void GUIManager::SetCountdownText(std::string_view newText)
     if (Text* countdown = CountdownText.Get()) countdown->text.assign(newText);
 }
 
+void GUIManager::SetGameOverScreen(bool state)
+{
+    GameObject* screen = GameOverScreen.Get();
+    if (!screen) return;
+    screen->SetActive(state);
+    GameObject* label = screen->Find(kGameOverText);
+    Text* text = label ? label->GetComponent<Text>() : nullptr;
+    if (!text) return;
+    const float rounded = RoundedScore(GameManager::Instance().Points);
+    text->text = fmt::format("GAME OVER\nYOUR SCORE : {:.0f}", rounded);
+    BookScore(rounded, Engine::Current().ActiveSceneName());
+}
+
+float GUIManager::RoundedScore(float points)
+{
+    // Ties go to the even neighbour so that a run of halves does not drift the totals upward.
+    return std::nearbyint(points);
+}
+
+void GUIManager::BookScore(float roundedScore, std::string_view levelName)
+{
+    Prefs* prefs = Prefs::TryGet();
+    if (!prefs) return;
+    prefs->SetFloat("TotalPoints", prefs->GetFloat("TotalPoints") + roundedScore);
+    // Level keys hold whole numbers; a score beyond their range is kept at the largest one.
+    constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
+    const float best = std::fmin(roundedScore, kLargest);
+    if (best > static_cast<float>(prefs->GetInt(levelName)))
+        prefs->SetInt(levelName, static_cast<int32_t>(best));
+}
+
 void GUIManager::RefreshPoints()
 {
     if (Text* points = PointsText.Get()) FormatPoints(GameManager::Instance().Points, points->text);
@@ -78,6 +147,51 @@ void GUIManager::RefreshPoints()
 void GUIManager::SetLevelName(std::string_view name)
 {
     if (Text* level = LevelText.Get()) level->text.assign(name);
+}
+
+// ============================================================================
+// Fader, sound page, notices
+// ============================================================================
+
+void GUIManager::FaderOn(bool state, float duration)
+{
+    FaderTo(state ? Color::Black() : Color::Clear(), duration);
+}
+
+void GUIManager::FaderTo(Color newColor, float duration)
+{
+    UiImage* fader = Fader.Get();
+    if (!fader) return;
+    fader->gameObject().SetActive(true);
+    // A new fade replaces the one under way, so two fades never fight over the alpha.
+    StopRoutine(_fade);
+    _fade = StartRoutine(Fade(Ref<Graphic>(fader), newColor, duration));
+}
+
+void GUIManager::OnClickSound()
+{
+    if (GameObject* page = soundPage.Get()) page->SetActive(true);
+}
+
+void GUIManager::OnClickCloseSound()
+{
+    if (GameObject* page = soundPage.Get()) page->SetActive(false);
+}
+
+void GUIManager::ShowNotice(std::string_view text)
+{
+    Text* notice = NoticeText.Get();
+    if (!notice) return;
+    notice->text.assign(text);
+    notice->gameObject().SetActive(true);
+    StopRoutine(_notice);
+    _notice = StartRoutine(HideNoticeLater());
+}
+
+Routine GUIManager::HideNoticeLater()
+{
+    co_await RealSeconds(kNoticeSeconds);
+    if (Text* notice = NoticeText.Get()) notice->gameObject().SetActive(false);
 }
 
 void GUIManager::FormatPoints(float points, std::string& out)

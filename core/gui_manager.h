@@ -1,13 +1,17 @@
 #pragma once
-// The heads-up display of a level scene: score, hearts, level name and countdown. The pause
-// and game-over screens, the fader and the sound page come with the rest of the HUD.
+// The heads-up display of a level scene: score, hearts, level name, countdown, the pause and
+// game-over screens, the full-screen fader, the sound page and a short notice line. At game
+// over it books the run's score into the stored totals.
 
 #include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/io/fields.h"
+#include "platform/game_event.h"
 #include "platform/singleton.h"
 
 namespace nr {
@@ -29,24 +33,55 @@ public:
     Ref<Text> CountdownText;
     Ref<UiImage> Fader;
     Ref<GameObject> soundPage;
+    // A line that tells the player why something they asked for did not happen.
+    Ref<Text> NoticeText;
 
     static void Describe(Fields<GUIManager>& f);
 
     // Heart icons, copied from templates.
     static constexpr const char* kHeartFull = "GUI/GUIHeartFull";
     static constexpr const char* kHeartEmpty = "GUI/GUIHeartEmpty";
+    // The child of the game-over screen that shows the score.
+    static constexpr const char* kGameOverText = "GameOverScreenText";
+    // Seconds of real time a notice stays up.
+    static constexpr float kNoticeSeconds = 3;
 
     // ---- Operations, in order
+    virtual void HandleGameEvent(const GameEvent& e);
     virtual void Initialize();
     virtual void InitializeLives();
+    virtual void OnGameStart();
+    virtual void SetPause(bool state);
     virtual void SetCountdownActive(bool state);
     virtual void SetCountdownText(std::string_view newText);
+    virtual void SetGameOverScreen(bool state);
     virtual void RefreshPoints();
     virtual void SetLevelName(std::string_view name);
+    virtual void FaderOn(bool state, float duration);
+    virtual void FaderTo(Color newColor, float duration);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void OnClickSound();
+    void OnClickCloseSound();
+    // Shows text on the notice line for a few seconds (works while paused).
+    void ShowNotice(std::string_view text);
 
     // The score as the HUD writes it: rounded, at least nine digits, "000 000 000".
     // Writes into out without allocating once out has room (the score refreshes every frame).
     static void FormatPoints(float points, std::string& out);
+    // The score booked at game over: the nearest whole number, halves to the even one.
+    static float RoundedScore(float points);
+    // Adds a finished run's score to the stored totals: the accumulated points and, when
+    // higher, the best score stored under the level's name.
+    static void BookScore(float roundedScore, std::string_view levelName);
+
+private:
+    Routine HideNoticeLater();
+
+    GameEventSubscription _events;
+    RoutineHandle _fade;
+    RoutineHandle _notice;
 };
 
 }  // namespace nr

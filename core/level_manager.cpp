@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
+#include "core/rewarded_offer.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -85,7 +86,10 @@ void LevelManager::Start()
     _savedPoints = game.Points;
     game.SetStatus(GameStatus::BeforeGameStart);
     game.SetPointsPerSecond(PointsPerSecond);
-    if (GUIManager* hud = GUIManager::TryInstance()) hud->SetLevelName(ActiveSceneName());
+    if (GUIManager* hud = GUIManager::TryInstance()) {
+        hud->SetLevelName(ActiveSceneName());
+        hud->FaderOn(false, IntroFadeDuration);
+    }
     PrepareStart();
     myCodes = CurrentScene().Find("AdManager", true);
     if (RectTransform* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
@@ -220,7 +224,7 @@ bool LevelManager::CheckDeathCondition(const Box& objectBounds)
 
 void LevelManager::GotoLevel(const std::string& levelName)
 {
-    // The fade to black comes with the HUD's fader.
+    if (GUIManager* hud = GUIManager::TryInstance()) hud->FaderOn(true, OutroFadeDuration);
     StartRoutine(GotoLevelCo(levelName));
 }
 
@@ -229,8 +233,15 @@ Routine LevelManager::GotoLevelCo(std::string levelName)
     // Paused means no time passes: leave at once rather than wait for a fade that cannot run.
     if (Time().timeScale > 0) co_await Seconds(OutroFadeDuration);
     GameManager::Instance().UnPause();
-    SceneLoader::Load(levelName.empty() ? std::string_view("StartScreen")
-                                        : std::string_view(levelName));
+    const std::string_view target =
+        levelName.empty() ? std::string_view("StartScreen") : std::string_view(levelName);
+    if (SceneLoader::Load(target)) co_return;
+    // The scene is not there: the player stays in a level that still runs, with the picture
+    // back and a word on what happened, rather than a black screen.
+    if (GUIManager* hud = GUIManager::TryInstance()) {
+        hud->FaderOn(false, IntroFadeDuration);
+        hud->ShowNotice(std::string(target) + " is not available");
+    }
 }
 
 void LevelManager::GameOverAction()
@@ -278,7 +289,7 @@ void LevelManager::AllCharactersAreDead()
     if (boolNoAd || !IsNormalMode()) {
         game.UnPause();
         if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
-        // The game-over screen (and the booking of the score) comes with the HUD screens.
+        if (GUIManager* hud = GUIManager::TryInstance()) hud->SetGameOverScreen(true);
         game.SetStatus(GameStatus::GameOver);
         GameEventBus::Instance().Publish("GameOver");
         return;
@@ -297,7 +308,12 @@ void LevelManager::OnClickContinueNoAd()
 void LevelManager::OnClickWatchAd()
 {
     boolAddLife = true;
-    // Asking the ad object for the video comes with the rewarded ads.
+    GameObject* adObject = myCodes.Get();
+    RewardedVideoOffer* ads = adObject ? adObject->GetComponent<RewardedVideoOffer>() : nullptr;
+    // Without the ad object nothing can be shown: the offer stays up and only the decline
+    // leaves it.
+    if (!ads) return;
+    ads->OnClickWatchAd();
     if (ActiveSceneName() == kNarrowedContinueLevel) DeathBounds = tempBounds;
     if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
 }
