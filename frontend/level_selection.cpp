@@ -1,0 +1,282 @@
+#include "frontend/level_selection.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/io/assets.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "frontend/level_selector.h"
+#include "frontend/level_table.h"
+#include "platform/prefs.h"
+
+namespace nr {
+
+namespace {
+
+void SetActive(const Ref<GameObject>& ref, bool active)
+{
+    if (GameObject* o = ref.Get()) o->SetActive(active);
+}
+
+void SetLabel(GameObject* object, std::string_view childName, std::string_view text)
+{
+    if (!object) return;
+    GameObject* child = childName.empty() ? object : object->Find(childName);
+    if (Text* label = child ? child->GetComponent<Text>() : nullptr) label->text.assign(text);
+}
+
+}  // namespace
+
+std::string FormatThousands(int64_t value)
+{
+    const std::string digits = fmt::format("{}", value < 0 ? -value : value);
+    std::string out = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+// ============================================================================
+// LevelSelection
+// ============================================================================
+
+void LevelSelection::Describe(Fields<LevelSelection>& f)
+{
+    f.Add("next", &LevelSelection::next);
+    f.Add("previous", &LevelSelection::previous);
+    f.Add("pointNeeded", &LevelSelection::pointNeeded);
+    f.Add("mask", &LevelSelection::mask);
+    f.Add("info", &LevelSelection::info);
+    f.Add("panelMask", &LevelSelection::panelMask);
+    f.Add("popUp", &LevelSelection::popUp);
+    f.Add("tra", &LevelSelection::tra);
+    f.Add("from", &LevelSelection::from);
+    f.Add("to", &LevelSelection::to);
+    f.Add("slide1", &LevelSelection::slide1);
+    f.Add("width", &LevelSelection::width);
+    f.Add("nextPrevButtonCount", &LevelSelection::nextPrevButtonCount);
+}
+
+void LevelSelection::OnEnable()
+{
+    Unlock();
+    // A slide cut short by hiding the page ends where it was going, arrows back.
+    if (sliding_) {
+        transform().SetLocalPosition(to);
+        ShowArrows();
+    }
+    if (nextPrevButtonCount == 0) SetActive(previous, false);
+    if (RectTransform* slide = slide1.Get()) width = slide->rect().width;
+}
+
+void LevelSelection::Unlock()
+{
+    const size_t count = std::min({static_cast<size_t>(kLevels), pointNeeded.size(), mask.size()});
+    for (size_t k = 0; k < count; ++k) {
+        const float total = Prefs::Get().GetFloat("TotalPoints");
+        if (total < static_cast<float>(pointNeeded[k])) continue;
+        GameObject* m = mask[k].Get();
+        if (!m) continue;
+        if (m->transform().ChildCount() > 0)
+            m->transform().Child(0)->GetGameObject().SetActive(false);
+        m->SetActive(false);
+    }
+}
+
+void LevelSelection::OnClickNext()
+{
+    _slide = StartRoutine(Next());
+}
+
+void LevelSelection::OnClickPrev()
+{
+    _slide = StartRoutine(Prev());
+}
+
+Routine LevelSelection::Next()
+{
+    ++nextPrevButtonCount;
+    co_await Slide(-width);
+}
+
+Routine LevelSelection::Prev()
+{
+    --nextPrevButtonCount;
+    co_await Slide(width);
+}
+
+void LevelSelection::ShowArrows()
+{
+    sliding_ = false;
+    SetActive(previous, true);
+    SetActive(next, true);
+    if (nextPrevButtonCount >= kLastSlide) SetActive(next, false);
+    if (nextPrevButtonCount <= 0) SetActive(previous, false);
+}
+
+// One slide width in one second of game time, whatever the frame rate; the arrows are hidden
+// meanwhile so no second slide can start.
+Routine LevelSelection::Slide(float step)
+{
+    Transform& strip = transform();
+    tra = &gameObject();
+    from = strip.LocalPosition();
+    to = from + Vec3(step, 0, 0);
+    sliding_ = true;
+    SetActive(previous, false);
+    SetActive(next, false);
+    float t = 0;
+    while (t < 1) {
+        t += Time().deltaTime;
+        strip.SetLocalPosition(glm::mix(from, to, std::min(t, 1.0f)));
+        co_await NextFrame();
+    }
+    strip.SetLocalPosition(to);
+    ShowArrows();
+}
+
+void LevelSelection::OnClick1()
+{
+    SetActive(panelMask, true);
+}
+
+void LevelSelection::ShowPointsNeeded(int level)
+{
+    SetActive(popUp, true);
+    const int index = level - 2;
+    if (index >= 0 && index < static_cast<int>(info.size()))
+        SetActive(info[static_cast<size_t>(index)], true);
+    else
+        log::Error("{}: no points-needed message for level {}", gameObject().Path(), level);
+    SetActive(panelMask, true);
+}
+
+void LevelSelection::OnClick2()
+{
+    ShowPointsNeeded(2);
+}
+void LevelSelection::OnClick3()
+{
+    ShowPointsNeeded(3);
+}
+void LevelSelection::OnClick4()
+{
+    ShowPointsNeeded(4);
+}
+void LevelSelection::OnClick5()
+{
+    ShowPointsNeeded(5);
+}
+void LevelSelection::OnClick6()
+{
+    ShowPointsNeeded(6);
+}
+void LevelSelection::OnClick7()
+{
+    ShowPointsNeeded(7);
+}
+void LevelSelection::OnClick8()
+{
+    ShowPointsNeeded(8);
+}
+void LevelSelection::OnClick9()
+{
+    ShowPointsNeeded(9);
+}
+
+void LevelSelection::OnClickOK()
+{
+    for (size_t k = 0; k < info.size() && k < kLevels - 1; ++k)
+        SetActive(info[k], false);
+    SetActive(popUp, false);
+    SetActive(panelMask, false);
+}
+
+// ============================================================================
+// LevelStripSetup
+// ============================================================================
+
+void LevelStripSetup::Awake()
+{
+    const std::vector<LevelInfo> levels = LevelTable();
+    const Assets* assets = Engine::Current().GetModule<Assets>();
+    LevelSelection* strip = GetComponent<LevelSelection>();
+    const Prefs& prefs = Prefs::Get();
+    const float total = prefs.GetFloat("TotalPoints");
+    if (levels.size() < LevelSelection::kLevels)
+        log::Error("settings: the level table lists {} levels, the strip shows {}", levels.size(),
+                   static_cast<int>(LevelSelection::kLevels));
+
+    const size_t count = std::min(
+        {levels.size(), levelButtons.size(), static_cast<size_t>(LevelSelection::kLevels)});
+    comingSoon_.assign(count, false);
+    if (strip && strip->pointNeeded.size() < count) strip->pointNeeded.resize(count, 0);
+
+    for (size_t k = 0; k < count; ++k) {
+        const LevelInfo& level = levels[k];
+        const bool playable = assets && assets->SceneExists(level.scene);
+        comingSoon_[k] = !playable;
+        GameObject* button = levelButtons[k].Get();
+        SetLabel(button, "Title", level.title);
+        const int32_t best = prefs.GetInt(level.scene);
+        SetLabel(button, "Best",
+                 best > 0 ? "Best " + FormatThousands(best) : std::string("Not played yet"));
+        if (button) {
+            if (auto* selector = button->GetComponent<LevelSelector>())
+                selector->LevelName = level.scene;
+            if (auto* press = button->GetComponent<Button>()) press->interactable = playable;
+        }
+        if (!strip) continue;
+        strip->pointNeeded[k] = playable ? level.points : kNeverOpens;
+        GameObject* m = k < strip->mask.size() ? strip->mask[k].Get() : nullptr;
+        SetLabel(m, "Caption",
+                 playable ? FormatThousands(level.points) + " points" : std::string("Coming soon"));
+        if (k > 0 && k - 1 < strip->info.size()) {
+            const float missing = std::max(0.0f, static_cast<float>(level.points) - total);
+            SetLabel(strip->info[k - 1].Get(), "",
+                     fmt::format("{} opens at {} points.\nYou have {}: {} more to go.", level.title,
+                                 FormatThousands(level.points),
+                                 FormatThousands(static_cast<int64_t>(total)),
+                                 FormatThousands(static_cast<int64_t>(missing + 0.5f))));
+        }
+        // Not built yet: its mask tells so instead of asking for points.
+        if (!playable && m)
+            if (auto* maskButton = m->GetComponent<Button>()) {
+                maskButton->onClick.persistentCalls.clear();
+                maskButton->onClick.AddListener([this, k] { ShowComingSoon(static_cast<int>(k)); });
+            }
+    }
+    if (GameObject* popUp = strip ? strip->popUp.Get() : nullptr)
+        if (auto* ok = popUp->GetComponentInChildren<Button>(true))
+            ok->onClick.AddListener([this] {
+                if (GameObject* message = comingSoon.Get()) message->SetActive(false);
+            });
+}
+
+bool LevelStripSetup::IsComingSoon(int k) const
+{
+    return k >= 0 && k < static_cast<int>(comingSoon_.size()) &&
+           comingSoon_[static_cast<size_t>(k)];
+}
+
+void LevelStripSetup::ShowComingSoon(int k)
+{
+    const std::vector<LevelInfo> levels = LevelTable();
+    const std::string title =
+        k < static_cast<int>(levels.size()) ? levels[static_cast<size_t>(k)].title : "";
+    SetLabel(comingSoon.Get(), "",
+             fmt::format("{} is coming soon.\nIt opens by itself once it is ready.", title));
+    LevelSelection* strip = GetComponent<LevelSelection>();
+    if (strip) SetActive(strip->popUp, true);
+    SetActive(comingSoon, true);
+    if (strip) SetActive(strip->panelMask, true);
+}
+
+}  // namespace nr

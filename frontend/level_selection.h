@@ -1,0 +1,107 @@
+#pragma once
+// The level-selection strip: nine level buttons on three slides with arrows between them. A
+// level opens once the accumulated points reach its threshold; until then a mask over its
+// button catches taps and opens a popup with the points it needs. Points are never spent, so
+// an open level stays open.
+//
+// LevelStripSetup, on the same object before LevelSelection, fills the strip from the level
+// table of the settings: titles, thresholds, popup texts and the scenes the buttons start. A
+// level whose scene is not there yet stays masked as "coming soon" and cannot be started; it
+// opens by itself once its scene is added.
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/io/fields.h"
+#include "engine/ui/rect_transform.h"
+
+namespace nr {
+
+class LevelSelection : public Behaviour
+{
+    NR_COMPONENT(LevelSelection)
+public:
+    static constexpr int kLevels = 9;
+    static constexpr int kLastSlide = 2;
+
+    Ref<GameObject> next;
+    Ref<GameObject> previous;
+    std::vector<int32_t> pointNeeded;   // threshold of level k+1 at k
+    std::vector<Ref<GameObject>> mask;  // over the button of level k+1; first child: the lock sign
+    std::vector<Ref<GameObject>> info;  // popup message of level k+2 at k
+    Ref<GameObject> panelMask;
+    Ref<GameObject> popUp;
+    Ref<GameObject> tra;  // the object being slid, set when a slide starts
+    Vec3 from{0};
+    Vec3 to{0};
+    Ref<RectTransform> slide1;
+    float width = 0;
+    int32_t nextPrevButtonCount = 0;
+
+    static void Describe(Fields<LevelSelection>& f);
+
+    void OnEnable() override;
+
+    void OnClickNext();
+    void OnClickPrev();
+    void OnClick1();
+    void OnClick2();
+    void OnClick3();
+    void OnClick4();
+    void OnClick5();
+    void OnClick6();
+    void OnClick7();
+    void OnClick8();
+    void OnClick9();
+    void OnClickOK();
+
+    // Levels 2 to 9: the popup with that level's message over the backdrop.
+    void ShowPointsNeeded(int level);
+    bool IsSliding() const { return IsRoutineRunning(_slide); }
+
+private:
+    Routine Next();
+    Routine Prev();
+    Routine Slide(float step);
+    void Unlock();
+    void ShowArrows();
+    RoutineHandle _slide;
+    bool sliding_ = false;  // a slide began and has not reached its end
+};
+
+class LevelStripSetup : public Behaviour
+{
+    NR_COMPONENT(LevelStripSetup)
+public:
+    // The nine level buttons, each with a LevelSelector, a "Title" label and a "Best" label.
+    std::vector<Ref<GameObject>> levelButtons;
+    // The popup's message for a level that is not available yet, shown by its mask.
+    Ref<GameObject> comingSoon;
+
+    static void Describe(Fields<LevelStripSetup>& f)
+    {
+        f.Add("levelButtons", &LevelStripSetup::levelButtons);
+        f.Add("comingSoon", &LevelStripSetup::comingSoon);
+    }
+
+    // Threshold given to a level that cannot be played yet: no total of points reaches it.
+    static constexpr int32_t kNeverOpens = INT32_MAX;
+
+    void Awake() override;
+
+    // Whether level k+1 was found missing at this scene's start.
+    bool IsComingSoon(int k) const;
+
+private:
+    void ShowComingSoon(int k);
+    std::vector<bool> comingSoon_;
+};
+
+// "1 000" style: groups of three digits split by a thin space.
+std::string FormatThousands(int64_t value);
+
+}  // namespace nr

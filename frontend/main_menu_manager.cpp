@@ -1,0 +1,111 @@
+#include "frontend/main_menu_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
+#include "frontend/level_table.h"
+#include "frontend/web_link.h"
+#include "platform/prefs.h"
+
+namespace nr {
+
+void MainMenuManager::Describe(Fields<MainMenuManager>& f)
+{
+    f.Add("pages", &MainMenuManager::pages);
+    f.Add("points", &MainMenuManager::points);
+    f.Add("aboutNormal", &MainMenuManager::aboutNormal);
+    f.Add("aboutHighScore", &MainMenuManager::aboutHighScore);
+    f.Add("panelmask", &MainMenuManager::panelmask);
+}
+
+std::string MainMenuManager::PointsText(float value)
+{
+    return fmt::format("{}", value);
+}
+
+void MainMenuManager::OnEnable()
+{
+    GameObject* label = points.Get();
+    if (!label) return;
+    if (Text* text = label->GetComponent<Text>())
+        text->text = PointsText(Prefs::Get().GetFloat("TotalPoints"));
+}
+
+void MainMenuManager::ShowPage(int page)
+{
+    for (const Ref<GameObject>& p : pages)
+        if (GameObject* o = p.Get()) o->SetActive(false);
+    if (page < 0 || page >= static_cast<int>(pages.size())) {
+        log::Error("{}: the menu has no page {} (it lists {})", gameObject().Path(), page,
+                   pages.size());
+        return;
+    }
+    if (GameObject* o = pages[static_cast<size_t>(page)].Get()) o->SetActive(true);
+}
+
+void MainMenuManager::OnClickMainMenu()
+{
+    ShowPage(kMainPage);
+}
+void MainMenuManager::OnClickSettings()
+{
+    ShowPage(kSettingsPage);
+}
+void MainMenuManager::OnClickQuit()
+{
+    ShowPage(kQuitPage);
+}
+void MainMenuManager::OnClickGameModeSelection()
+{
+    ShowPage(kModeSelectionPage);
+}
+void MainMenuManager::OnClickCredits()
+{
+    ShowPage(kCreditsPage);
+}
+
+void MainMenuManager::OnClickNormalMode()
+{
+    Prefs::Get().SetInt("NormalMode", 1);
+    ShowPage(kLevelSelectionPage);
+}
+
+void MainMenuManager::OnClickHighScoreMode()
+{
+    Prefs::Get().SetInt("NormalMode", 0);
+    ShowPage(kLevelSelectionPage);
+}
+
+void MainMenuManager::OnClickAboutNormal()
+{
+    if (GameObject* o = aboutNormal.Get()) o->SetActive(true);
+    if (GameObject* o = panelmask.Get()) o->SetActive(true);
+}
+
+void MainMenuManager::OnClickAboutHigh()
+{
+    if (GameObject* o = aboutHighScore.Get()) o->SetActive(true);
+    if (GameObject* o = panelmask.Get()) o->SetActive(true);
+}
+
+void MainMenuManager::CloseAboutMessage()
+{
+    for (const Ref<GameObject>* r : {&aboutNormal, &aboutHighScore, &panelmask})
+        if (GameObject* o = r->Get()) o->SetActive(false);
+}
+
+void MainMenuManager::OnClickQuitYes()
+{
+    Prefs::Get().Save();
+    Engine::Current().Quit();
+}
+
+void MainMenuManager::OnClickPrivacyPolicy()
+{
+    OpenWebAddress(PrivacyPolicyAddress());
+}
+
+}  // namespace nr

@@ -1,0 +1,73 @@
+#pragma once
+// The glue between scenes: the splash of the launch scene, the start screen that moves on after
+// a pause, and a button that jumps straight to the menu scene.
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/io/fields.h"
+#include "platform/singleton.h"
+
+namespace nr {
+
+// Fades in from black, stays AutoSkipDelay seconds, fades out and loads FirstLevel directly.
+// A delay of 1 or less keeps the splash on screen until something calls LoadFirstLevel.
+class SplashScreen : public Behaviour
+{
+    NR_COMPONENT(SplashScreen)
+public:
+    std::string FirstLevel;
+    float AutoSkipDelay = 2;
+
+    static void Describe(Fields<SplashScreen>& f)
+    {
+        f.Add("FirstLevel", &SplashScreen::FirstLevel);
+        f.Add("AutoSkipDelay", &SplashScreen::AutoSkipDelay);
+    }
+
+    void Start() override;
+    // Starts the timed load (a second call starts it afresh rather than loading twice).
+    virtual void LoadFirstLevel();
+
+    float DelayAfterClick() const { return _delayAfterClick; }
+
+protected:
+    float _delayAfterClick = 1;
+
+private:
+    Routine LoadFirstLevelRoutine();
+    RoutineHandle _load;
+};
+
+// Loads NextLevelName through the loading screen three seconds after its scene starts.
+class StartScreen : public SceneSingleton<StartScreen>
+{
+    NR_COMPONENT(StartScreen)
+public:
+    std::string NextLevelName;
+
+    static constexpr float kDelay = 3;
+
+    static void Describe(Fields<StartScreen>& f)
+    {
+        f.Add("NextLevelName", &StartScreen::NextLevelName);
+    }
+
+    void Start() override;
+    void LoadMainMenu();
+
+private:
+    Routine LoadMainMenuRoutine();
+    RoutineHandle _load;
+};
+
+// A button's way straight back to the menu scene: no fade, no loading screen.
+class ChangeScene : public Behaviour
+{
+    NR_COMPONENT(ChangeScene)
+public:
+    static constexpr const char* kMenuScene = "LevelSelection";
+    virtual void GoToMainMenu();
+};
+
+}  // namespace nr
