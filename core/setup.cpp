@@ -1,5 +1,7 @@
 #include "core/setup.h"
 
+#include <string>
+
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/instructions.h"
@@ -10,6 +12,21 @@
 
 namespace nr {
 
+namespace {
+// A button bound to one of these reaches the scene's single instance whatever object the call
+// names, so the shared HUD template can reach the managers of any level it is placed in.
+template <class T, class R>
+void AddInstanceAction(UiActions& actions, std::string name, R (T::*fn)())
+{
+    UiActions::Action action;
+    action.accepts = [](GameObject&) { return true; };
+    action.call = [fn](GameObject&, const UiArgument&) {
+        if (T* instance = T::TryInstance()) (instance->*fn)();
+    };
+    actions.AddCustom(std::move(name), std::move(action));
+}
+}  // namespace
+
 void RegisterGameCore(ComponentRegistry& registry)
 {
     registry.Add<GameManager>();
@@ -19,10 +36,11 @@ void RegisterGameCore(ComponentRegistry& registry)
 
     // Operations that the HUD's buttons call.
     UiActions& actions = UiActions::Global();
-    actions.Add("Pause", &GameManager::Pause);
-    actions.Add("UnPause", &GameManager::UnPause);
-    actions.Add("OnClickWatchAd", &LevelManager::OnClickWatchAd);
-    actions.Add("OnClickContinueNoAd", &LevelManager::OnClickContinueNoAd);
+    AddInstanceAction(actions, "GameManager.Pause", &GameManager::Pause);
+    AddInstanceAction(actions, "GameManager.UnPause", &GameManager::UnPause);
+    AddInstanceAction(actions, "LevelManager.OnClickWatchAd", &LevelManager::OnClickWatchAd);
+    AddInstanceAction(actions, "LevelManager.OnClickContinueNoAd",
+                      &LevelManager::OnClickContinueNoAd);
     actions.Add("OnClickSound", &GUIManager::OnClickSound);
     actions.Add("OnClickCloseSound", &GUIManager::OnClickCloseSound);
 }
