@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "app/bench_command.h"
+#include "app/bot.h"
+#include "app/replay.h"
 #include "app/runtime.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
@@ -31,11 +34,44 @@ struct Options
     std::string screenshot;
     std::string window;
     bool fullscreen = false;
+    bool bot = false;
+    std::string record;
+    std::string replay;
 };
 
-void WriteReport(const std::string& path, nr::Engine& engine, const Options& opt)
+// The end of a run as a record keeps it.
+nr::RecordOutcome CurrentOutcome(nr::Engine& engine)
 {
-    nlohmann::json r;
+    nr::RecordOutcome o;
+    o.present = true;
+    o.frames = engine.Time().frameCount;
+    if (const nr::GameManager* game = nr::GameManager::TryInstance()) {
+        o.points = game->Points;
+        o.status = nr::ToString(game->Status);
+        o.lives = game->CurrentLives;
+    }
+    return o;
+}
+
+nlohmann::json BotSummaryJson(const nr::BotSummary& s)
+{
+    return {{"scene", s.scene},
+            {"frames", s.frames},
+            {"gameSeconds", s.gameSeconds},
+            {"playSeconds", s.playSeconds},
+            {"firstLifeSeconds", s.firstLifeSeconds},
+            {"points", s.points},
+            {"livesLost", s.livesLost},
+            {"multiplier", s.multiplier},
+            {"jumps", s.jumps},
+            {"status", s.status},
+            {"gameOver", s.gameOver}};
+}
+
+void WriteReport(const std::string& path, nr::Engine& engine, const Options& opt,
+                 const nlohmann::json& extra)
+{
+    nlohmann::json r = extra.is_object() ? extra : nlohmann::json::object();
     r["scene"] = engine.ActiveSceneName();
     r["frames"] = engine.Time().frameCount;
     r["gameSeconds"] = engine.Time().time;
@@ -64,6 +100,7 @@ double Now()
 int main(int argc, char** argv)
 {
     Options opt;
+    nr::BenchDef bench;
     CLI::App cli{"Nine Runs - an endless runner in nine levels"};
     cli.add_flag("--headless", opt.headless, "no window and no sound; frames run back to back");
     cli.add_option("--scene", opt.scene, "scene to start with (default: Splash)");
@@ -76,6 +113,17 @@ int main(int argc, char** argv)
     cli.add_option("--screenshot", opt.screenshot, "write the last frame here as PNG at exit");
     cli.add_option("--window", opt.window, "window size in pixels, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
+    cli.add_flag("--bot", opt.bot, "let the autoplay bot play; the run ends at game over");
+    cli.add_option("--record", opt.record, "write the seed and every input event to this file");
+    cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
+    CLI::App* benchCommand =
+        cli.add_subcommand("bench", "time a level headless with the bot playing");
+    benchCommand->add_option("--scene", bench.scene, "the level")->required();
+    benchCommand->add_option("--seconds", bench.seconds, "seconds of play in fixed frames");
+    benchCommand->add_option("--frame-time", bench.frameTime, "fixed frame time (default 1/60)");
+    benchCommand->add_option("--seed", bench.seed, "seed of the random numbers");
+    benchCommand->add_option("--prefs", bench.prefsPath, "stored-preferences database file");
+    benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -85,16 +133,49 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (benchCommand->parsed()) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return nr::RunBench(bench);
+    }
+
+    // A replay runs what the record says, headless, with the frame time it was made with.
+    nr::Recording recording;
+    if (!opt.replay.empty()) {
+        if (!opt.record.empty()) {
+            std::fprintf(stderr, "ninerun: --replay and --record cannot be used together\n");
+            return 2;
+        }
+        std::string why;
+        if (!nr::ReadRecording(opt.replay, recording, why)) {
+            std::fprintf(stderr, "ninerun: refusing the record %s\n", why.c_str());
+            return 2;
+        }
+        opt.headless = true;
+        opt.scene = recording.header.scene;
+        opt.seed = recording.header.seed;
+        opt.frameTime = recording.header.frameTime;
+    }
+    // A record replays only with a fixed frame time.
+    if (!opt.record.empty() && !opt.frameTime) opt.frameTime = 1.0 / 60.0;
+    if (opt.frameTime && !(*opt.frameTime >= 1e-4 && *opt.frameTime <= 1.0 / 3.0)) {
+        std::fprintf(stderr, "ninerun: --frame-time must be from 0.0001 to 1/3 s\n");
+        return 2;
+    }
+
     if (opt.headless) {
         // The offscreen driver still gives a GL context (software) for screenshots.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
+    // Runs nobody played keep away from the player's stored scores.
+    const bool unplayed = opt.bot || !opt.replay.empty();
+    nr::ThrowAwayPrefs prefs(unplayed ? opt.prefs : std::string("-"));
     nr::RuntimeDef def;
     def.headless = opt.headless;
     def.seed = opt.seed;
-    def.prefsPath = opt.prefs;
+    def.prefsPath = unplayed ? prefs.Path() : opt.prefs;
     def.screenshotPath = opt.screenshot;
     def.fullscreen = opt.fullscreen;
     if (!opt.window.empty()) {
@@ -118,12 +199,34 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    nr::InputFeed feed(engine);
+    nr::RecordWriter writer;
+    std::optional<nr::DeviceRecorder> deviceRecorder;
+    if (!opt.record.empty()) {
+        std::string why;
+        if (!writer.Open(opt.record, {opt.scene, opt.seed, *opt.frameTime}, why)) {
+            std::fprintf(stderr, "ninerun: %s\n", why.c_str());
+            return 2;
+        }
+        feed.SetWriter(&writer);
+        if (!opt.headless) deviceRecorder.emplace(engine, writer);
+    }
+    std::optional<nr::AutoplayBot> bot;
+    if (opt.bot) bot.emplace(nr::BotDef{.seed = opt.seed});
+    std::optional<nr::Replayer> replayer;
+    if (!opt.replay.empty()) replayer.emplace(recording);
+
     const float fixedFrame = static_cast<float>(opt.frameTime.value_or(1.0 / 60.0));
     const bool fixedTiming = opt.headless || opt.frameTime.has_value();
     double last = Now();
     while (!engine.QuitRequested()) {
-        if (opt.frames && static_cast<long>(engine.Time().frameCount) >= *opt.frames) break;
-        if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
+        if (replayer) {
+            if (engine.Time().frameCount >= recording.outcome.frames) break;
+        } else {
+            if (opt.frames && static_cast<long>(engine.Time().frameCount) >= *opt.frames) break;
+            if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
+        }
+        if (replayer) replayer->Feed(feed);
         float dt = fixedFrame;
         if (!fixedTiming) {
             const double now = Now();
@@ -131,9 +234,48 @@ int main(int argc, char** argv)
             last = now;
         }
         runtime.Step(dt);
+        if (bot) {
+            bot->Think(engine, feed);
+            if (bot->GameOver()) break;
+        }
     }
+    // The outcome as of the last frame, before quitting lets behaviours save.
+    const nr::RecordOutcome outcome = CurrentOutcome(engine);
+    deviceRecorder.reset();
     engine.NotifyApplicationQuit();
-    if (!opt.report.empty()) WriteReport(opt.report, engine, opt);
+
+    int exitCode = 0;
+    nlohmann::json extra = nlohmann::json::object();
+    if (bot) {
+        bot->UpdateSummary(engine);
+        const nr::BotSummary& s = bot->Summary();
+        nr::log::Info(
+            "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life {:.1f} s), "
+            "x{} multiplier, {} lives lost, {} jumps, {} frames",
+            s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier, s.livesLost,
+            s.jumps, s.frames);
+        extra["bot"] = BotSummaryJson(s);
+    }
+    if (!opt.record.empty()) {
+        std::string why;
+        if (!writer.Finish(outcome, why)) {
+            std::fprintf(stderr, "ninerun: %s: %s\n", opt.record.c_str(), why.c_str());
+            exitCode = 1;
+        }
+    }
+    if (replayer) {
+        const std::string diff = nr::CompareOutcome(recording.outcome, outcome);
+        extra["replay"] = {{"matches", diff.empty()}, {"differences", diff}};
+        if (diff.empty()) {
+            nr::log::Info("replay matches the record: {} frames, {} points, status {}", outcome.frames,
+                          outcome.points, outcome.status);
+        } else {
+            std::fprintf(stderr, "ninerun: the replay ended differently from the record:%s\n",
+                         diff.c_str());
+            exitCode = 3;
+        }
+    }
+    if (!opt.report.empty()) WriteReport(opt.report, engine, opt, extra);
     if (!opt.screenshot.empty()) {
         nr::Graphics* graphics = nr::Graphics::Get();
         if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {
@@ -141,5 +283,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    return 0;
+    return exitCode;
 }

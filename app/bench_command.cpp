@@ -1,0 +1,241 @@
+#include "app/bench_command.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/bot.h"
+#include "app/replay.h"
+#include "app/runtime.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+// ============================================================================
+// Counting heap allocations (this executable only)
+// ============================================================================
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<uint64_t> gAllocations{0};
+
+void Count()
+{
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* Allocate(std::size_t size)
+{
+    Count();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align)
+{
+    Count();
+    void* p = nullptr;
+    const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
+    if (posix_memalign(&p, a, size ? size : 1) != 0) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    Count();
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    Count();
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace nr {
+
+void SetAllocationCounting(bool on)
+{
+    gCounting.store(on, std::memory_order_relaxed);
+}
+
+uint64_t AllocationCount()
+{
+    return gAllocations.load(std::memory_order_relaxed);
+}
+
+ThrowAwayPrefs::ThrowAwayPrefs(const std::string& given) : path_(given)
+{
+    if (!path_.empty()) return;
+    static int serial = 0;
+    std::error_code ec;
+    const auto dir = std::filesystem::temp_directory_path(ec);
+    path_ = ((ec ? std::filesystem::path("/tmp") : dir) /
+             fmt::format("ninerun-{}-{}.db", static_cast<long>(getpid()), ++serial))
+                .string();
+    owned_ = true;
+}
+
+ThrowAwayPrefs::~ThrowAwayPrefs()
+{
+    if (!owned_) return;
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(path_ + suffix, ec);
+}
+
+// ============================================================================
+// The bench
+// ============================================================================
+
+namespace {
+
+double Percentile(const std::vector<double>& sorted, double q)
+{
+    if (sorted.empty()) return 0;
+    const size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(sorted.size()))) - 1;
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
+}  // namespace
+
+nlohmann::json BenchFiguresJson(const BenchFigures& f)
+{
+    nlohmann::json j;
+    j["frames"] = f.frames;
+    j["frameMicros"] = {{"p50", f.p50Micros}, {"p99", f.p99Micros}, {"max", f.maxMicros}};
+    j["fixedStepsPerSecond"] = f.fixedStepsPerSecond;
+    j["allocationsPerFrame"] = f.allocationsPerFrame;
+    j["allocations"] = f.allocations;
+    j["measuredFrames"] = f.measuredFrames;
+    j["status"] = f.status;
+    j["points"] = f.points;
+    j["playSeconds"] = f.playSeconds;
+    return j;
+}
+
+int RunBench(const BenchDef& def)
+{
+    if (!(def.seconds > 0) || def.seconds > 24 * 3600) {
+        std::fprintf(stderr, "ninerun bench: --seconds must be above 0 and at most a day\n");
+        return 2;
+    }
+    if (!(def.frameTime >= 1e-4 && def.frameTime <= 1.0 / 3.0)) {
+        std::fprintf(stderr, "ninerun bench: --frame-time must be from 0.0001 to 1/3 s\n");
+        return 2;
+    }
+    ThrowAwayPrefs prefs(def.prefsPath);
+    RuntimeDef rdef;
+    rdef.headless = true;
+    rdef.seed = def.seed;
+    rdef.prefsPath = prefs.Path();
+    Runtime runtime(rdef);
+    Engine& engine = runtime.GetEngine();
+    std::string error;
+    if (!engine.LoadSceneNow(def.scene, error)) {
+        std::fprintf(stderr, "ninerun bench: %s\n", error.c_str());
+        return 2;
+    }
+
+    BotDef botDef;
+    botDef.seed = def.seed;
+    AutoplayBot bot(botDef);
+    InputFeed feed(engine);
+    const float dt = static_cast<float>(def.frameTime);
+    const uint64_t frames = static_cast<uint64_t>(std::ceil(def.seconds / def.frameTime - 1e-9));
+    const uint64_t warmup = static_cast<uint64_t>(std::ceil(1.0 / def.frameTime - 1e-9));
+    std::vector<double> micros;
+    micros.reserve(frames);
+
+    using clock = std::chrono::steady_clock;
+    double busySeconds = 0;
+    uint64_t allocationsBefore = 0;
+    const double fixedBefore = engine.Time().fixedTime;
+    for (uint64_t n = 0; n < frames && !engine.QuitRequested(); ++n) {
+        if (n == warmup) {
+            allocationsBefore = AllocationCount();
+            SetAllocationCounting(true);
+        }
+        const auto t0 = clock::now();
+        runtime.Step(dt);
+        bot.Think(engine, feed);
+        const double s = std::chrono::duration<double>(clock::now() - t0).count();
+        busySeconds += s;
+        micros.push_back(s * 1e6);
+    }
+    SetAllocationCounting(false);
+    bot.UpdateSummary(engine);
+
+    BenchFigures f;
+    f.frames = micros.size();
+    f.measuredFrames = f.frames > warmup ? f.frames - warmup : 0;
+    f.allocations = f.measuredFrames ? AllocationCount() - allocationsBefore : 0;
+    f.allocationsPerFrame =
+        f.measuredFrames ? static_cast<double>(f.allocations) / static_cast<double>(f.measuredFrames) : 0;
+    const double steps = std::round((engine.Time().fixedTime - fixedBefore) / engine.Time().fixedDeltaTime);
+    f.fixedStepsPerSecond = busySeconds > 0 ? steps / busySeconds : 0;
+    std::vector<double> sorted = micros;
+    std::sort(sorted.begin(), sorted.end());
+    f.p50Micros = Percentile(sorted, 0.50);
+    f.p99Micros = Percentile(sorted, 0.99);
+    f.maxMicros = sorted.empty() ? 0 : sorted.back();
+    const BotSummary& s = bot.Summary();
+    f.status = s.status;
+    f.points = s.points;
+    f.playSeconds = s.playSeconds;
+
+    std::printf("bench %s: %llu frames of %.4f s (%.1f s), bot playing\n", def.scene.c_str(),
+                static_cast<unsigned long long>(f.frames), def.frameTime,
+                static_cast<double>(f.frames) * def.frameTime);
+    std::printf("frame time (us): p50 %.1f  p99 %.1f  max %.1f\n", f.p50Micros, f.p99Micros,
+                f.maxMicros);
+    std::printf("fixed steps per second: %.0f\n", f.fixedStepsPerSecond);
+    std::printf("heap allocations per frame after the first second: %.3f (%llu in %llu frames)\n",
+                f.allocationsPerFrame, static_cast<unsigned long long>(f.allocations),
+                static_cast<unsigned long long>(f.measuredFrames));
+    std::printf("run: status %s, points %.0f, %.1f s of play, %d lives lost\n",
+                f.status.empty() ? "-" : f.status.c_str(), f.points, static_cast<double>(f.playSeconds),
+                s.livesLost);
+
+    if (!def.reportPath.empty()) {
+        nlohmann::json r;
+        r["scene"] = def.scene;
+        r["seed"] = def.seed;
+        r["frameTime"] = def.frameTime;
+        r["bench"] = BenchFiguresJson(f);
+        std::ofstream out(def.reportPath);
+        out << r.dump(2) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "ninerun bench: could not write the report to %s\n",
+                         def.reportPath.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace nr

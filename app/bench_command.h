@@ -1,0 +1,64 @@
+#pragma once
+// `ninerun bench`: a level run headless with the bot playing, timed frame by frame. It prints
+// the frame-time percentiles, the fixed steps simulated per second of real time and the heap
+// allocations per frame once the first second (loading, pools filling) is over.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace nr {
+
+struct BenchDef
+{
+    std::string scene;
+    double seconds = 10;  // of game time, in fixed frames
+    double frameTime = 1.0 / 60.0;
+    uint64_t seed = 0;
+    std::string prefsPath;  // empty: a throw-away file
+    std::string reportPath;
+};
+
+struct BenchFigures
+{
+    uint64_t frames = 0;
+    double p50Micros = 0, p99Micros = 0, maxMicros = 0;
+    double fixedStepsPerSecond = 0;
+    double allocationsPerFrame = 0;  // after the first second
+    uint64_t allocations = 0;
+    uint64_t measuredFrames = 0;
+    std::string status;
+    double points = 0;
+    float playSeconds = 0;
+};
+
+// A preferences file for runs the player did not play (bot, replay, bench): a path that is given
+// is used as it is; otherwise a fresh file in the temporary folder, removed at the end, so a bot's
+// scores never reach the player's profile and every run starts from the same stored values.
+class ThrowAwayPrefs
+{
+public:
+    explicit ThrowAwayPrefs(const std::string& given);
+    ~ThrowAwayPrefs();
+    ThrowAwayPrefs(const ThrowAwayPrefs&) = delete;
+    ThrowAwayPrefs& operator=(const ThrowAwayPrefs&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    bool owned_ = false;
+};
+
+// Runs the bench and prints its figures; the exit code of the command.
+int RunBench(const BenchDef& def);
+
+nlohmann::json BenchFiguresJson(const BenchFigures& figures);
+
+// Heap allocations counted by the executable's global operator new, while counting is on.
+// Both are cheap: one relaxed atomic load per allocation when off.
+void SetAllocationCounting(bool on);
+uint64_t AllocationCount();
+
+}  // namespace nr
