@@ -6,6 +6,7 @@
 // 3D). Input dispatch calls the fifteen action operations; the base versions do nothing, and
 // each character overrides the ones its controls use.
 
+#include "core/level_character.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -33,7 +34,7 @@ GroundHit NearerGroundHit(const GroundHit& left, const GroundHit& right);
 // the tolerance.
 bool IsGroundedAt(float distanceToTheGround, float halfHeight, float tolerance);
 
-class PlayableCharacter : public Behaviour
+class PlayableCharacter : public LevelCharacter
 {
     NR_COMPONENT(PlayableCharacter)
 public:
@@ -58,7 +59,7 @@ public:
 
     // ---- Operations, in the order derived characters override them
     virtual void Initialize();
-    virtual void SetInitialPosition(Vec3 position);
+    void SetInitialPosition(Vec3 position) override;
     virtual void ComputeDistanceToTheGround();
     virtual bool DetermineIfGroudedConditionsAreMet();
     virtual void CheckDeathConditions();
@@ -67,9 +68,9 @@ public:
     virtual void UpdateAllSkelvoAnimators();
     virtual void ResetPosition();
     virtual void Disable();
-    virtual void Die();
-    virtual void DisableCollisions();
-    virtual void EnableCollisions();
+    void Die() override;
+    void DisableCollisions() override;
+    void EnableCollisions() override;
 
     virtual void MainActionStart() {}
     virtual void MainActionEnd() {}

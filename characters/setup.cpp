@@ -1,14 +1,35 @@
 #include "characters/setup.h"
 
+#include "characters/character_selector.h"
+#include "characters/input_manager.h"
+#include "characters/jumper.h"
 #include "characters/playable_character.h"
+#include "characters/swipe_zone.h"
+#include "characters/touch_zone.h"
+#include "core/character_selector_manager.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
+#include "engine/ui/ui_event.h"
 
 namespace nr {
 
 void RegisterCharacters(ComponentRegistry& registry)
 {
     registry.Add<PlayableCharacter>();
+    registry.Add<Jumper>();
+    registry.Add<InputManager>();
+    registry.Add<TouchZone>();
+    registry.Add<SwipeDetector>();
+    registry.Add<SwipeZone>();
+    registry.Add<CharacterSelector>();
+    registry.Add<CharacterSelectorManager>();
+
+    // Buttons may call the input manager's operations and the character choice by name.
+    UiActions& actions = UiActions::Global();
+    for (const InputManager::NamedOperation& op : InputManager::Operations())
+        actions.Add<InputManager>(op.name, op.operation);
+    actions.Add("StoreCharacterSelection", &CharacterSelector::StoreCharacterSelection);
+    actions.Add("LoadNextScene", &CharacterSelector::LoadNextScene);
 }
 
 void InstallCharacters(Engine& /*engine*/) {}

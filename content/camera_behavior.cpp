@@ -49,7 +49,7 @@ namespace {
 const GameObject* FirstLiveCharacter(const LevelManager& level)
 {
     if (level.CurrentPlayableCharacters.empty()) return nullptr;
-    const PlayableCharacter* first = level.CurrentPlayableCharacters.front().Get();
+    const LevelCharacter* first = level.CurrentPlayableCharacters.front().Get();
     return first ? &first->gameObject() : nullptr;
 }
 

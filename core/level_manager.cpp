@@ -1,7 +1,9 @@
 #include "core/level_manager.h"
 
 #include <string_view>
+#include <vector>
 
+#include "core/character_selector_manager.h"
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/rewarded_offer.h"
@@ -10,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/body_adapter.h"
 #include "platform/game_event.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
@@ -133,13 +136,48 @@ void LevelManager::LevelStart()
     GameEventBus::Instance().Publish("GameStart");
 }
 
+namespace {
+// The character on a fresh copy of a template, or null (logged) when the template has none.
+LevelCharacter* CharacterOn(GameObject* copy, const TemplateRef& from)
+{
+    if (!copy) return nullptr;  // the reason is logged by the instantiation
+    LevelCharacter* character = copy->GetComponent<LevelCharacter>();
+    if (!character) log::Error("character template '{}' has no character component", from.path);
+    return character;
+}
+}  // namespace
+
 void LevelManager::InstantiateCharacters()
 {
     CurrentPlayableCharacters.clear();
+    const GameObject* start = StartingPosition.Get();
+    const Vec3 origin = start ? start->transform().Position() : Vec3(0);
+
+    // A character chosen in a menu replaces the level's own.
+    if (const TemplateRef stored = CharacterSelectorManager::Stored(); !stored.IsEmpty()) {
+        const Quat rotation = start ? start->transform().Rotation() : kIdentityRotation;
+        GameObject* copy = Instantiate(stored, origin, rotation);
+        if (LevelCharacter* character = CharacterOn(copy, stored)) {
+            character->SetInitialPosition(copy->transform().Position());
+            CurrentPlayableCharacters.push_back(character);
+        }
+        GameEventBus::Instance().Publish("PlayableCharactersInstantiated");
+        return;
+    }
     if (PlayableCharacters.empty()) return;
-    // Placing characters needs the character base, which is not in this build yet.
-    log::Warning("level '{}': {} character template(s) not placed: characters are not built yet",
-                 ActiveSceneName(), PlayableCharacters.size());
+
+    for (size_t k = 0; k < PlayableCharacters.size(); ++k) {
+        const TemplateRef& from = PlayableCharacters[k];
+        GameObject* copy = Instantiate(from);
+        if (!copy) continue;
+        const Vec3 at = origin + Vec3(DistanceBetweenCharacters * static_cast<float>(k), 0, 0);
+        copy->transform().SetPosition(at);
+        if (LevelCharacter* character = CharacterOn(copy, from)) {
+            character->SetInitialPosition(at);
+            CurrentPlayableCharacters.push_back(character);
+        }
+    }
+    GameEventBus::Instance().Publish("PlayableCharactersInstantiated");
 }
 
 void LevelManager::ResetLevel()
@@ -259,14 +297,19 @@ void LevelManager::LifeLostAction()
 // Death and the continue offer
 // ============================================================================
 
-void LevelManager::KillCharacter(PlayableCharacter* character)
+void LevelManager::KillCharacter(LevelCharacter* character)
 {
     StartRoutine(KillCharacterCo(character));
 }
 
-Routine LevelManager::KillCharacterCo(PlayableCharacter* /*character*/)
+Routine LevelManager::KillCharacterCo(LevelCharacter* character)
 {
-    // Removing the character from the list and telling it to die come with the character base.
+    // Characters destroyed by other means leave the list too, so they cannot keep a run alive.
+    std::erase_if(CurrentPlayableCharacters, [character](const Ref<LevelCharacter>& c) {
+        const LevelCharacter* live = c.Get();
+        return !live || live == character || live->IsDestroyed();
+    });
+    if (character) character->Die();
     co_await Seconds(0);
     if (CurrentPlayableCharacters.empty()) AllCharactersAreDead();
 }
@@ -322,13 +365,22 @@ void LevelManager::OnClickWatchAd()
 // Invulnerability after a restart
 // ============================================================================
 
+namespace {
+void SetPlayerCollider(GameObject* player, bool enabled)
+{
+    if (!player) return;
+    if (BodyAdapter* body = player->GetComponent<BodyAdapter>()) body->SetColliderEnabled(enabled);
+}
+}  // namespace
+
 Routine LevelManager::InvulnerableTime()
 {
-    // Switching the character's collider off and on comes with the 3D physics colliders.
+    SetPlayerCollider(player.Get(), false);
     isBlinking = true;
     StartRoutine(Blinking());
     co_await Seconds(3.5);
     isBlinking = false;
+    SetPlayerCollider(player.Get(), true);
     co_await NextFrame();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/level_character.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -18,7 +19,6 @@
 namespace nr {
 
 class GameObject;
-class PlayableCharacter;
 class RectTransform;
 
 class LevelManager : public SceneSingleton<LevelManager>
@@ -38,7 +38,7 @@ public:
     float DistanceTraveled = 0;
     Ref<GameObject> StartingPosition;
     std::vector<TemplateRef> PlayableCharacters;
-    std::vector<Ref<PlayableCharacter>> CurrentPlayableCharacters;
+    std::vector<Ref<LevelCharacter>> CurrentPlayableCharacters;  // alive, in creation order
     float DistanceBetweenCharacters = 1;
     float RunningTime = 0;
     float PointsPerSecond = 20;
@@ -99,8 +99,8 @@ public:
     virtual Routine GotoLevelCo(std::string levelName);
     virtual void GameOverAction();
     virtual void LifeLostAction();
-    virtual void KillCharacter(PlayableCharacter* player);
-    virtual Routine KillCharacterCo(PlayableCharacter* player);
+    virtual void KillCharacter(LevelCharacter* player);
+    virtual Routine KillCharacterCo(LevelCharacter* player);
     virtual void AllCharactersAreDead();
 
     // ---- Not overridable

@@ -399,12 +399,12 @@ public:
     {
         f.Add("DeathBounds", &LevelManager::DeathBounds);
     }
-    void KillCharacter(PlayableCharacter* character) override
+    void KillCharacter(LevelCharacter* character) override
     {
         kills.push_back({character, Time().frameCount});
         LevelManager::KillCharacter(character);
     }
-    std::vector<std::pair<PlayableCharacter*, uint64_t>> kills;
+    std::vector<std::pair<LevelCharacter*, uint64_t>> kills;
 };
 
 TEST_F(CharacterTest, LeavingTheDeathBoundsAsksTheLevelToKill)

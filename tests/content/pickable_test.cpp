@@ -29,8 +29,8 @@ class SpyLevelManager : public LevelManager
 {
     NR_COMPONENT(SpyLevelManager)
 public:
-    void KillCharacter(PlayableCharacter* character) override { killed.push_back(character); }
-    std::vector<PlayableCharacter*> killed;
+    void KillCharacter(LevelCharacter* character) override { killed.push_back(character); }
+    std::vector<LevelCharacter*> killed;
 };
 
 class PickableTest : public ::testing::Test

@@ -1,0 +1,132 @@
+#include "characters/jumper.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/render/animator.h"
+#include "platform/body_adapter.h"
+#include "platform/game_event.h"
+
+namespace nr {
+
+namespace {
+double Now()
+{
+    return Time().time;
+}
+}  // namespace
+
+// ============================================================================
+// Life cycle and frame
+// ============================================================================
+
+void Jumper::Initialize()
+{
+    PlayableCharacter::Initialize();
+    // Input may reach a character made this frame before its start hook runs.
+    _numberOfJumpsLeft = NumberOfJumpsAllowed;
+    _lastJumpTime = Now();
+}
+
+void Jumper::Start()
+{
+    _lastJumpTime = Now();
+    _numberOfJumpsLeft = NumberOfJumpsAllowed;
+}
+
+void Jumper::OnEnable()
+{
+    audioSource = GetComponent<AudioSource>();
+}
+
+// The ground is measured first, so the animator and the drift home see this frame's ground.
+void Jumper::Update()
+{
+    ComputeDistanceToTheGround();
+    UpdateAnimator();
+    ResetPosition();
+    CheckDeathConditions();
+    if (!_grounded) return;
+    _jumping = false;
+    if (Now() - _lastJumpTime > MinimalDelayBetweenJumps) _numberOfJumpsLeft = NumberOfJumpsAllowed;
+}
+
+void Jumper::UpdateAllSkelvoAnimators()
+{
+    Animator* animator = GetAnimator();
+    SetBoolIfExists(animator, "Grounded", _grounded);
+    SetBoolIfExists(animator, "Jumping", _jumping);
+    if (BodyAdapter* body = Body()) SetFloatIfExists(animator, "VerticalSpeed", body->Velocity().y);
+    // Lets a look tell the last jump of a series (the double jump) from the first.
+    if (animator && animator->HasParameter("JumpsLeft", AnimatorParameterType::Int))
+        animator->SetInteger("JumpsLeft", _numberOfJumpsLeft);
+}
+
+// ============================================================================
+// Actions
+// ============================================================================
+
+void Jumper::MainActionStart()
+{
+    Jump();
+    if (AudioSource* sound = audioSource.Get()) sound->Play();
+}
+
+void Jumper::MainActionEnd()
+{
+    if (JumpProportionalToPress) JumpSlow();
+}
+
+// ============================================================================
+// Jumping
+// ============================================================================
+
+void Jumper::Jump()
+{
+    if (EvaluateJumpConditions()) PerformJump();
+}
+
+bool Jumper::EvaluateJumpConditions()
+{
+    if (JumpsAllowedWhenGroundedOnly && !_grounded) return false;
+    if (_numberOfJumpsLeft < 1) return false;
+    if (Now() - _lastJumpTime >= CooldownBetweenJumps) return true;
+    return _numberOfJumpsLeft == NumberOfJumpsAllowed;
+}
+
+void Jumper::PerformJump()
+{
+    _lastJumpTime = Now();
+    --_numberOfJumpsLeft;
+    // A jump made while falling starts from rest instead of fighting the fall.
+    if (BodyAdapter* body = Body(); body && body->Velocity().y < 0) body->SetVelocity(Vec3(0));
+    ApplyJumpForce();
+    GameEventBus::Instance().Publish("Jump");
+    _lastJumpTime = Now();
+    _jumping = true;
+}
+
+void Jumper::ApplyJumpForce()
+{
+    if (BodyAdapter* body = Body()) body->AddForce({0, JumpForce, 0});
+}
+
+void Jumper::JumpSlow()
+{
+    StartRoutine(JumpSlowCo());
+}
+
+// Brakes the ascent until the apex; each release brakes on its own.
+Routine Jumper::JumpSlowCo()
+{
+    for (;;) {
+        BodyAdapter* body = Body();
+        if (!body) co_return;
+        Vec3 v = body->Velocity();
+        if (!(v.y > 0)) co_return;
+        v.y -= JumpReleaseSpeed * Time().deltaTime;
+        body->SetVelocity(v);
+        co_await NextFrame();
+    }
+}
+
+}  // namespace nr

@@ -1,0 +1,75 @@
+#pragma once
+// Jumper: the runner that jumps. The main action jumps, a further press in the air jumps again
+// (twice by default), and letting go early brakes the ascent, so the height of a jump follows
+// the length of the press. Each jump is told on the game event bus as "Jump".
+
+#include <cstdint>
+
+#include "characters/playable_character.h"
+#include "engine/core/object.h"
+
+namespace nr {
+
+class AudioSource;
+
+class Jumper : public PlayableCharacter
+{
+    NR_COMPONENT(Jumper)
+public:
+    float JumpForce = 20;
+    int32_t NumberOfJumpsAllowed = 2;
+    float CooldownBetweenJumps = 0;  // seconds; the first jump of a series ignores it
+    bool JumpsAllowedWhenGroundedOnly = false;
+    float JumpReleaseSpeed = 50;  // upward speed removed per second after an early release
+    bool JumpProportionalToPress = true;
+    // After a jump, landing refills the jumps only once this long has passed (the floor is
+    // still within grounded reach in the first frames of a jump).
+    float MinimalDelayBetweenJumps = 0.02f;
+
+    int32_t _numberOfJumpsLeft = 2;
+
+    template <class T>
+    static void DescribeJumper(Fields<T>& f)
+    {
+        DescribeCharacter(f);
+        f.Add("JumpForce", &Jumper::JumpForce);
+        f.Add("NumberOfJumpsAllowed", &Jumper::NumberOfJumpsAllowed);
+        f.Add("CooldownBetweenJumps", &Jumper::CooldownBetweenJumps);
+        f.Add("JumpsAllowedWhenGroundedOnly", &Jumper::JumpsAllowedWhenGroundedOnly);
+        f.Add("JumpReleaseSpeed", &Jumper::JumpReleaseSpeed);
+        f.Add("JumpProportionalToPress", &Jumper::JumpProportionalToPress);
+        f.Add("MinimalDelayBetweenJumps", &Jumper::MinimalDelayBetweenJumps);
+    }
+    static void Describe(Fields<Jumper>& f) { DescribeJumper(f); }
+
+    bool IsJumping() const { return _jumping; }
+    double LastJumpTime() const { return _lastJumpTime; }
+
+    // ---- Engine hooks
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+
+    void Initialize() override;
+    void UpdateAllSkelvoAnimators() override;
+    void MainActionStart() override;
+    void MainActionEnd() override;
+
+    // ---- Operations added by jumpers, in the order derived jumpers override them
+    virtual void Jump();
+    virtual void PerformJump();
+    virtual void ApplyJumpForce();
+    virtual bool EvaluateJumpConditions();
+    virtual void JumpSlow();
+
+protected:
+    Routine JumpSlowCo();
+
+    bool _jumping = false;
+    double _lastJumpTime = 0;  // game time of the last jump, or of the start
+
+private:
+    Ref<AudioSource> audioSource;
+};
+
+}  // namespace nr
