@@ -9,9 +9,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/io/assets.h"
+#include "engine/ui/fades.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/fades.h"
 #include "engine/ui/text.h"
 #include "platform/prefs.h"
 

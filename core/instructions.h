@@ -12,15 +12,14 @@
 
 namespace nr {
 
-
 class Instructions : public Behaviour
 {
     NR_COMPONENT(Instructions)
 public:
     Ref<Text> InstructionsText;
     Ref<UiImage> InstructionsPanel;
-    int32_t Duration = 0;     // seconds the text stays before it fades
-    float FadeDuration = 0;   // seconds of the fade
+    int32_t Duration = 0;    // seconds the text stays before it fades
+    float FadeDuration = 0;  // seconds of the fade
 
     static void Describe(Fields<Instructions>& f)
     {

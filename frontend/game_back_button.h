@@ -3,8 +3,8 @@
 // those buttons is on screen, exactly as tapping it would.
 
 #include "engine/core/component.h"
-#include "engine/core/object.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/io/fields.h"
 
 namespace nr {

@@ -58,7 +58,8 @@ void InitializeAdsScript::Start()
         }
         ads->Initialize(id, test);
     } else {
-        log::Warning("AdManager: this build has no ad service; the continue offer cannot play videos");
+        log::Warning(
+            "AdManager: this build has no ad service; the continue offer cannot play videos");
     }
     Scene& scene = gameObject().GetScene();
     scene.DontDestroyOnLoad(gameObject());

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/rewarded_offer.h"
-#include "engine/core/object.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/io/fields.h"
 #include "engine/ui/canvas.h"
 #include "platform/ads_client.h"

@@ -16,14 +16,16 @@
 
 namespace nr {
 
-
 class LevelSelector : public Behaviour
 {
     NR_COMPONENT(LevelSelector)
 public:
     std::string LevelName;  // empty: "StartScreen"
 
-    static void Describe(Fields<LevelSelector>& f) { f.Add("LevelName", &LevelSelector::LevelName); }
+    static void Describe(Fields<LevelSelector>& f)
+    {
+        f.Add("LevelName", &LevelSelector::LevelName);
+    }
 
     virtual void GoToLevel();
     virtual void RestartLevelGameOver();

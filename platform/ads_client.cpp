@@ -38,7 +38,8 @@ void AdsClient::AddListener(AdsListener* listener)
 void AdsClient::RemoveListener(AdsListener* listener)
 {
     // Nulled rather than erased: a listener may leave while a callback is being delivered.
-    std::replace(listeners_.begin(), listeners_.end(), listener, static_cast<AdsListener*>(nullptr));
+    std::replace(listeners_.begin(), listeners_.end(), listener,
+                 static_cast<AdsListener*>(nullptr));
 }
 
 void AdsClient::Post(Callback callback)
