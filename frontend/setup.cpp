@@ -3,12 +3,95 @@
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/ui/ui_event.h"
+#include "frontend/back_button.h"
+#include "frontend/button_navigation.h"
 #include "frontend/game_back_button.h"
 #include "frontend/initialize_ads_script.h"
+#include "frontend/leaderboards.h"
+#include "frontend/level_selection.h"
 #include "frontend/level_selector.h"
+#include "frontend/main_menu_manager.h"
+#include "frontend/page_transition.h"
+#include "frontend/scene_flow.h"
+#include "frontend/sound_settings.h"
 #include "platform/ads_client.h"
+#include "platform/game_services.h"
 
 namespace nr {
+
+namespace {
+
+// The menus, the scene flow, the sound settings and the leaderboards.
+void RegisterMenus(ComponentRegistry& registry)
+{
+    registry.Add<SplashScreen>();
+    registry.Add<StartScreen>();
+    registry.Add<ChangeScene>();
+    registry.Add<BackButton>();
+    registry.Add<MainMenuManager>();
+    registry.Add<LevelSelection>();
+    registry.Add<LevelStripSetup>();
+    registry.Add<PageTransition>();
+    registry.Add<GpgsScript>();
+    registry.Add<Leaderboards>();
+    registry.Add<LeaderboardPanel>();
+    registry.Add<AudioManager>();
+    registry.Add<ToggleSoundManager>();
+    registry.Add<VibrationToggle>();
+    registry.Add<ManageAudio>();
+    registry.Add<MenuMusic>();
+    registry.Add<ButtonNavigation>();
+
+    UiActions& a = UiActions::Global();
+    a.Add("LoadFirstLevel", &SplashScreen::LoadFirstLevel);
+    a.Add("GoToMainMenu", &ChangeScene::GoToMainMenu);
+    a.Add("OnClickMainMenu", &MainMenuManager::OnClickMainMenu);
+    a.Add("OnClickSettings", &MainMenuManager::OnClickSettings);
+    a.Add("OnClickQuit", &MainMenuManager::OnClickQuit);
+    a.Add("OnClickGameModeSelection", &MainMenuManager::OnClickGameModeSelection);
+    a.Add("OnClickNormalMode", &MainMenuManager::OnClickNormalMode);
+    a.Add("OnClickHighScoreMode", &MainMenuManager::OnClickHighScoreMode);
+    a.Add("OnClickCredits", &MainMenuManager::OnClickCredits);
+    a.Add("OnClickAboutNormal", &MainMenuManager::OnClickAboutNormal);
+    a.Add("OnClickAboutHigh", &MainMenuManager::OnClickAboutHigh);
+    a.Add("CloseAboutMessage", &MainMenuManager::CloseAboutMessage);
+    a.Add("OnClickQuitYes", &MainMenuManager::OnClickQuitYes);
+    a.Add("OnClickPrivacyPolicy", &MainMenuManager::OnClickPrivacyPolicy);
+    a.Add("OnClickNext", &LevelSelection::OnClickNext);
+    a.Add("OnClickPrev", &LevelSelection::OnClickPrev);
+    a.Add("OnClick1", &LevelSelection::OnClick1);
+    a.Add("OnClick2", &LevelSelection::OnClick2);
+    a.Add("OnClick3", &LevelSelection::OnClick3);
+    a.Add("OnClick4", &LevelSelection::OnClick4);
+    a.Add("OnClick5", &LevelSelection::OnClick5);
+    a.Add("OnClick6", &LevelSelection::OnClick6);
+    a.Add("OnClick7", &LevelSelection::OnClick7);
+    a.Add("OnClick8", &LevelSelection::OnClick8);
+    a.Add("OnClick9", &LevelSelection::OnClick9);
+    a.Add("OnClickOK", &LevelSelection::OnClickOK);
+    a.Add("OnShowLeaderBoard", &GpgsScript::OnShowLeaderBoard);
+    a.Add("addScoreLeaderBoard", &GpgsScript::addScoreLeaderBoard);
+    a.Add("OnClickLeaderboards", &Leaderboards::OnClickLeaderboards);
+    a.Add("OnShowLeaderBoard", &Leaderboards::OnShowLeaderBoard);
+    a.Add("Close", &LeaderboardPanel::Close);
+    a.Add("ChangeGlobalVolume", &AudioManager::ChangeGlobalVolume);
+    a.Add("MuteUnmuteAudio", &AudioManager::MuteUnmuteAudio);
+    a.Add("GamePadMuteUnMuteSound", &ToggleSoundManager::GamePadMuteUnMuteSound);
+    a.Add("OnClickVibration", &VibrationToggle::OnClickVibration);
+    a.Add("audioFadeIn", &ManageAudio::audioFadeIn);
+    a.Add("audioFadeOut", &ManageAudio::audioFadeOut);
+    a.Add("PlayASound", &ManageAudio::PlayASound);
+    a.Add("PlayASoundFromAudioSource", &ManageAudio::PlayASoundFromAudioSource);
+}
+
+// The desktop client shows its leaderboards in the game's own panel.
+void InstallMenus(Engine& engine)
+{
+    GameServices& services = InstallGameServices(engine);
+    if (DesktopGameServices* desktop = services.Desktop()) desktop->SetPresenter([] { LeaderboardPanel::Open(); });
+}
+
+}  // namespace
 
 void RegisterFrontend(ComponentRegistry& registry)
 {
@@ -17,6 +100,8 @@ void RegisterFrontend(ComponentRegistry& registry)
     registry.Add<Map>();
     registry.Add<MapButton>();
     registry.Add<GameBackButton>();
+
+    RegisterMenus(registry);
 
     UiActions& actions = UiActions::Global();
     actions.Add("OnClickOKPopUpAdFailed", &InitializeAdsScript::OnClickOKPopUpAdFailed);
@@ -32,6 +117,7 @@ void RegisterFrontend(ComponentRegistry& registry)
 void InstallFrontend(Engine& engine)
 {
     InstallAds(engine);
+    InstallMenus(engine);
 }
 
 }  // namespace nr
