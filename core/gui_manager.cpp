@@ -168,6 +168,21 @@ void GUIManager::FaderTo(Color newColor, float duration)
     _fade = StartRoutine(Fade(Ref<Graphic>(fader), newColor, duration));
 }
 
+void GUIManager::OnClickPause()
+{
+    if (GameObject* over = GameOverScreen.Get(); over && over->ActiveInHierarchy()) return;
+    if (ContinueOfferPending()) return;
+    GameManager::Instance().Pause();
+}
+
+bool GUIManager::ContinueOfferPending()
+{
+    const GameManager* game = GameManager::TryInstance();
+    return game && game->Status == GameManager::GameStatus::Paused &&
+           game->StatusBeforePause() == GameManager::GameStatus::LifeLost &&
+           game->CurrentLives <= 0;
+}
+
 void GUIManager::OnClickSound()
 {
     if (GameObject* page = soundPage.Get()) page->SetActive(true);

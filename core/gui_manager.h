@@ -62,8 +62,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The HUD's pause button: pauses a running game and resumes a paused one, except over the
+    // game-over screen and while the continue offer waits for an answer.
+    void OnClickPause();
     void OnClickSound();
     void OnClickCloseSound();
+    // The run is paused at its last life, waiting for the continue offer to be answered (or
+    // for its video): leaving that pause any other way would hand out a free life.
+    static bool ContinueOfferPending();
     // Shows text on the notice line for a few seconds (works while paused).
     void ShowNotice(std::string_view text);
 

@@ -41,6 +41,7 @@ void RegisterGameCore(ComponentRegistry& registry)
     AddInstanceAction(actions, "LevelManager.OnClickWatchAd", &LevelManager::OnClickWatchAd);
     AddInstanceAction(actions, "LevelManager.OnClickContinueNoAd",
                       &LevelManager::OnClickContinueNoAd);
+    actions.Add("OnClickPause", &GUIManager::OnClickPause);
     actions.Add("OnClickSound", &GUIManager::OnClickSound);
     actions.Add("OnClickCloseSound", &GUIManager::OnClickCloseSound);
 }

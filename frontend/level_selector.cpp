@@ -61,13 +61,8 @@ void LevelSelector::RestartLevel()
 void LevelSelector::Resume()
 {
     GameManager* game = GameManager::TryInstance();
-    if (!game) return;
-    // With the continue offer pending the run has no life left: resuming would hand out a
-    // free one, so only the offer's own buttons end that pause.
-    const bool offerPending = game->Status == GameManager::GameStatus::Paused &&
-                              game->StatusBeforePause() == GameManager::GameStatus::LifeLost &&
-                              game->CurrentLives <= 0;
-    if (offerPending) return;
+    // Only the offer's own buttons end the pause of a pending continue offer.
+    if (!game || GUIManager::ContinueOfferPending()) return;
     game->UnPause();
 }
 
