@@ -1,0 +1,219 @@
+// Buttons that leave or restart a level, the level map and the in-level back key; a target
+// scene that does not exist leaves the player in a level that still runs.
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <string>
+
+#include "core/game_manager.h"
+#include "core/gui_manager.h"
+#include "core/level_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "frontend/level_selector.h"
+#include "platform/game_event.h"
+#include "platform/prefs.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+using GameStatus = GameManager::GameStatus;
+
+constexpr const char* kLevel = R"({"objects": [
+    {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 3}]},
+    {"name": "LevelManager", "components": [{"type": "LevelManager", "IntroFadeDuration": 0.5,
+        "OutroFadeDuration": 0.5, "watchAdScreen": {"ref": "HUD/Canvas/WatchAdScreen"}}]},
+    {"template": "GUI/HUD", "name": "HUD"},
+    {"name": "Selector", "components": [{"type": "LevelSelector", "LevelName": "Other"}]}]})";
+
+class InLevelNavigation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LevelManager::boolNoAd = false;
+        world.GetAssets().AddInlineScene("Other", R"({"objects": [{"name": "OtherScene"}]})");
+        world.GetAssets().AddInlineScene("StartScreen", R"({"objects": [{"name": "Start"}]})");
+        world.GetAssets().AddInlineScene("Meadow", kLevel);
+    }
+    void TearDown() override { LevelManager::boolNoAd = false; }
+
+    void Load()
+    {
+        world.LoadJson(kLevel, "Meadow");
+        world.StepSeconds(0.6);  // the fade-in is over
+        Grab();
+    }
+    void Grab()
+    {
+        game = world.Get<GameManager>("GameManager");
+        level = world.Get<LevelManager>("LevelManager");
+        selector = world.Get<LevelSelector>("Selector");
+    }
+    const std::string& Scene() { return world.GetEngine().ActiveSceneName(); }
+    // Steps through the fade and the loading screen.
+    void Settle() { world.StepSeconds(3); }
+    void Press(std::string_view path) { ASSERT_TRUE(world.Get<Button>(path)->Press()) << path; }
+    bool Shown(std::string_view path) { return world.Find(path)->ActiveInHierarchy(); }
+
+    testing::TestWorld world;
+    GameManager* game = nullptr;
+    LevelManager* level = nullptr;
+    LevelSelector* selector = nullptr;
+};
+
+TEST_F(InLevelNavigation, EachButtonClearsOrKeepsTheDeclineFlagAndLoadsItsScene)
+{
+    struct Case
+    {
+        const char* what;
+        void (LevelSelector::*press)();
+        const char* levelName;
+        const char* endsIn;
+        bool noAdAfter;
+    };
+    const Case cases[] = {
+        {"go to level", &LevelSelector::GoToLevel, "Other", "Other", false},
+        {"go to an unnamed level", &LevelSelector::GoToLevel, "", "StartScreen", false},
+        {"restart after game over", &LevelSelector::RestartLevelGameOver, "Other", "Meadow", false},
+        {"restart", &LevelSelector::RestartLevel, "Other", "Meadow", true},
+        {"resume", &LevelSelector::Resume, "Other", "Meadow", true},
+        {"reset the high score", &LevelSelector::ResetScore, "Other", "Meadow", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load();
+        LevelManager::boolNoAd = true;
+        selector->LevelName = c.levelName;
+        (selector->*c.press)();
+        EXPECT_EQ(LevelManager::boolNoAd, c.noAdAfter);
+        Settle();
+        EXPECT_EQ(Scene(), c.endsIn);
+    }
+}
+
+TEST_F(InLevelNavigation, RestartWhilePausedUnpausesAndLoadsWithoutWaitingForTheFade)
+{
+    Load();
+    game->Pause();
+    Press("HUD/Canvas/PauseScreen/Panel/Restart");
+    world.Step();
+    EXPECT_EQ(world.GetEngine().Time().timeScale, 1);
+    EXPECT_EQ(Scene(), "LoadingScreen");
+    Settle();
+    EXPECT_EQ(Scene(), "Meadow");
+}
+
+TEST_F(InLevelNavigation, AMissingSceneLeavesTheLevelRunningWithANotice)
+{
+    Load();
+    game->Pause();
+    world.Get<LevelSelector>("HUD/Canvas/PauseScreen/Panel/Menu")->LevelName = "NoSuchScene";
+    Press("HUD/Canvas/PauseScreen/Panel/Menu");
+    world.StepSeconds(1.5);
+    EXPECT_EQ(Scene(), "Meadow");
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+    EXPECT_FALSE(Shown("HUD/Canvas/PauseScreen"));
+    EXPECT_EQ(world.Get<UiImage>("HUD/Canvas/Fader")->color.a, 0);  // the picture is back
+    ASSERT_TRUE(Shown("HUD/Canvas/Notice"));
+    EXPECT_EQ(world.Get<Text>("HUD/Canvas/Notice")->text, "NoSuchScene is not available");
+    const float points = game->Points;
+    world.StepSeconds(0.5);
+    EXPECT_GT(game->Points, points);  // still playing
+    world.StepSeconds(GUIManager::kNoticeSeconds);
+    EXPECT_FALSE(Shown("HUD/Canvas/Notice"));
+}
+
+TEST_F(InLevelNavigation, ResumeEndsAnOrdinaryPause)
+{
+    Load();
+    game->Pause();
+    Press("HUD/Canvas/PauseScreen/Panel/Resume");
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+    EXPECT_FALSE(Shown("HUD/Canvas/PauseScreen"));
+}
+
+TEST_F(InLevelNavigation, TheBackKeyClosesTheSoundPageElsePausesElseResumes)
+{
+    Load();
+    auto back = [&] {
+        world.PressKey(SDLK_ESCAPE);
+        world.Step();
+        world.ReleaseKey(SDLK_ESCAPE);
+        world.Step();
+    };
+    back();  // playing: the pause button is on screen
+    EXPECT_EQ(game->Status, GameStatus::Paused);
+    EXPECT_TRUE(Shown("HUD/Canvas/PauseScreen"));
+
+    world.Find("HUD/Canvas/SoundPage")->SetActive(true);
+    back();  // the sound page goes first
+    EXPECT_FALSE(Shown("HUD/Canvas/SoundPage"));
+    EXPECT_EQ(game->Status, GameStatus::Paused);
+
+    world.Find("HUD/Canvas/PauseButton")->SetActive(false);
+    back();  // only the resume button is showing
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+
+    world.Find("HUD/Canvas/PauseScreen/Panel/Resume")->SetActive(false);
+    back();  // nothing showing: nothing happens
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+}
+
+TEST_F(InLevelNavigation, ThePauseButtonDoesNothingOverTheGameOverScreen)
+{
+    Load();
+    world.Get<GUIManager>("HUD")->SetGameOverScreen(true);
+    Press("HUD/Canvas/PauseButton");
+    EXPECT_NE(game->Status, GameStatus::Paused);
+}
+
+// ============================================================================
+// Level map
+// ============================================================================
+
+constexpr const char* kMapScene = R"({"objects": [
+    {"name": "GameManager", "components": [{"type": "GameManager"}]},
+    {"name": "Map", "components": [{"type": "Map", "LevelNameText": {"ref": "Label"}}]},
+    {"name": "Label", "components": [{"type": "Text", "text": "Other"}]},
+    {"name": "Button", "components": [{"type": "MapButton", "LevelName": "StartScreen"}]}]})";
+
+TEST_F(InLevelNavigation, TheMainActionLoadsTheSceneTheMapNamesOncePerPress)
+{
+    world.LoadJson(kMapScene, "MapScene");
+    world.PressButton("MainAction");
+    world.Step();
+    EXPECT_EQ(Scene(), "LoadingScreen");  // at once: no fade
+    Settle();
+    EXPECT_EQ(Scene(), "Other");
+
+    world.LoadJson(kMapScene, "MapScene");
+    world.Step(5);  // still held from before: no new press
+    EXPECT_EQ(Scene(), "MapScene");
+}
+
+TEST_F(InLevelNavigation, MapButtonsAndTheMapRestart)
+{
+    world.LoadJson(kMapScene, "MapScene");
+    world.Step();
+    world.Get<MapButton>("Button")->PressMapButton();
+    Settle();
+    EXPECT_EQ(Scene(), "StartScreen");
+
+    world.LoadJson(kMapScene, "MapScene");
+    world.Step();
+    world.Get<GameManager>("GameManager")->Pause();
+    world.Get<Map>("Map")->RestartLevel();
+    EXPECT_EQ(world.GetEngine().Time().timeScale, 1);  // unpaused before the load
+    Settle();
+    EXPECT_EQ(Scene(), "MapScene");
+}
+
+}  // namespace
+}  // namespace nr
