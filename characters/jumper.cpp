@@ -45,9 +45,19 @@ void Jumper::Update()
     UpdateAnimator();
     ResetPosition();
     CheckDeathConditions();
-    if (!_grounded) return;
+    if (!_grounded) {
+        _airborneSinceJump = true;
+        return;
+    }
     _jumping = false;
-    if (Now() - _lastJumpTime > MinimalDelayBetweenJumps) _numberOfJumpsLeft = NumberOfJumpsAllowed;
+    if (Now() - _lastJumpTime > MinimalDelayBetweenJumps && (_airborneSinceJump || !Rising()))
+        _numberOfJumpsLeft = NumberOfJumpsAllowed;
+}
+
+bool Jumper::Rising() const
+{
+    const BodyAdapter* body = Body();
+    return body && body->Velocity().y > 0;
 }
 
 void Jumper::UpdateAllSkelvoAnimators()
@@ -100,6 +110,7 @@ void Jumper::PerformJump()
     // A jump made while falling starts from rest instead of fighting the fall.
     if (BodyAdapter* body = Body(); body && body->Velocity().y < 0) body->SetVelocity(Vec3(0));
     ApplyJumpForce();
+    _airborneSinceJump = false;
     GameEventBus::Instance().Publish("Jump");
     _lastJumpTime = Now();
     _jumping = true;

@@ -64,9 +64,14 @@ public:
 
 protected:
     Routine JumpSlowCo();
+    bool Rising() const;
 
     bool _jumping = false;
     double _lastJumpTime = 0;  // game time of the last jump, or of the start
+    // The floor stays within grounded reach for the first physics steps of a jump, and how
+    // many frames that lasts depends on the frame rate: only a landing after the character was
+    // airborne (or once it no longer rises) gives the jumps back.
+    bool _airborneSinceJump = true;
 
 private:
     Ref<AudioSource> audioSource;
