@@ -45,6 +45,7 @@ void Jumper::Update()
     UpdateAnimator();
     ResetPosition();
     CheckDeathConditions();
+    BrakeAscent();
     if (!_grounded) {
         _airborneSinceJump = true;
         return;
@@ -123,21 +124,36 @@ void Jumper::ApplyJumpForce()
 
 void Jumper::JumpSlow()
 {
-    StartRoutine(JumpSlowCo());
+    BodyAdapter* body = Body();
+    if (!body) return;
+    Vec3 v = body->Velocity();
+    if (!(v.y > 0)) return;  // past the apex: nothing to brake
+    v.y -= JumpReleaseSpeed * Time().deltaTime;
+    body->SetVelocity(v);
+    const uint64_t frame = Time().frameCount;
+    if (frame != _releaseFrame) {
+        _releaseFrame = frame;
+        _releasedThisFrame = 0;
+    }
+    ++_releasedThisFrame;
+    ++_releaseBrakes;
 }
 
-// Brakes the ascent until the apex; each release brakes on its own.
-Routine Jumper::JumpSlowCo()
+// Until the apex, each release takes JumpReleaseSpeed per second off the upward speed.
+void Jumper::BrakeAscent()
 {
-    for (;;) {
-        BodyAdapter* body = Body();
-        if (!body) co_return;
-        Vec3 v = body->Velocity();
-        if (!(v.y > 0)) co_return;
-        v.y -= JumpReleaseSpeed * Time().deltaTime;
-        body->SetVelocity(v);
-        co_await NextFrame();
+    if (_releaseBrakes == 0) return;
+    BodyAdapter* body = Body();
+    Vec3 v = body ? body->Velocity() : Vec3(0);
+    if (!(v.y > 0)) {
+        _releaseBrakes = 0;
+        return;
     }
+    const int32_t fresh = Time().frameCount == _releaseFrame ? _releasedThisFrame : 0;
+    const int32_t braking = _releaseBrakes - fresh;
+    if (braking <= 0) return;
+    v.y -= JumpReleaseSpeed * Time().deltaTime * static_cast<float>(braking);
+    body->SetVelocity(v);
 }
 
 }  // namespace nr

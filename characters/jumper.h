@@ -60,10 +60,11 @@ public:
     virtual void PerformJump();
     virtual void ApplyJumpForce();
     virtual bool EvaluateJumpConditions();
-    virtual void JumpSlow();
+    virtual void JumpSlow();  // an early release: brakes the ascent until the apex
 
 protected:
-    Routine JumpSlowCo();
+    // One early-release brake for this frame, as hard as the releases of this ascent.
+    void BrakeAscent();
     bool Rising() const;
 
     bool _jumping = false;
@@ -72,6 +73,11 @@ protected:
     // many frames that lasts depends on the frame rate: only a landing after the character was
     // airborne (or once it no longer rises) gives the jumps back.
     bool _airborneSinceJump = true;
+    // Releases braking the current ascent: each brakes once when it happens and then once a
+    // frame until the apex, so the frame routine leaves out those of its own frame.
+    int32_t _releaseBrakes = 0;
+    int32_t _releasedThisFrame = 0;
+    uint64_t _releaseFrame = 0;
 
 private:
     Ref<AudioSource> audioSource;

@@ -165,6 +165,26 @@ TEST_F(JumperTest, AnEarlyReleaseBrakesTheClimbUntilTheApex)
     EXPECT_EQ(body->Velocity(), falling);
 }
 
+TEST_F(JumperTest, EachReleaseBrakesOnItsOwnEveryFrameUntilTheApex)
+{
+    const float gravityPerFrame = 9.81f * kStep;
+    for (int releases : {0, 1, 2}) {
+        Load();
+        hero->MainActionStart();
+        world.Step(2);
+        const float rising = body->Velocity().y;
+        for (int i = 0; i < releases; ++i)
+            hero->MainActionEnd();
+        const float brake = 50 * kStep * static_cast<float>(releases);
+        EXPECT_NEAR(body->Velocity().y, rising - brake, 1e-3f) << releases;
+        world.Step();
+        EXPECT_NEAR(body->Velocity().y, rising - 2 * brake - gravityPerFrame, 1e-3f) << releases;
+        world.Step();
+        EXPECT_NEAR(body->Velocity().y, rising - 3 * brake - 2 * gravityPerFrame, 1e-3f)
+            << releases;
+    }
+}
+
 TEST_F(JumperTest, ABrakedJumpIsLowerThanAHeldOne)
 {
     const auto apex = [this](int releaseAfterFrames) {
