@@ -1,0 +1,350 @@
+// The menu scene's glue: the back key presses the top open panel's button, the page switch
+// shows exactly one page, the mode buttons store the mode, the points label, axis navigation
+// through buttons, and the addresses the privacy link agrees to open.
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+#include <fmt/format.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "frontend/back_button.h"
+#include "frontend/button_navigation.h"
+#include "frontend/main_menu_manager.h"
+#include "frontend/web_link.h"
+#include "platform/prefs.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+// ---- Back key
+
+const char* const kBackButtons[] = {"quitGame",
+                                    "quitNo",
+                                    "backSettings",
+                                    "backSound",
+                                    "backModeSelection",
+                                    "backLevelSelection",
+                                    "backPopUpPointsNeeded",
+                                    "backCredits",
+                                    "closeNormalModePopUp",
+                                    "closeHighModePopUp"};
+
+class BackKey : public ::testing::Test
+{
+protected:
+    // One button per field, each under a panel of its own that starts hidden.
+    void Load()
+    {
+        std::string objects, fields;
+        for (const char* name : kBackButtons) {
+            objects += fmt::format(R"({{"name": "{0}Panel", "active": false, "children": [
+                {{"name": "{0}", "components": [{{"type": "RectTransform"}}, {{"type": "Button"}}]}}]}},)",
+                                   name);
+            fields += fmt::format(R"(, "{0}": "{0}Panel/{0}")", name);
+        }
+        world.LoadJson(fmt::format(
+            R"({{"objects": [{} {{"name": "Back", "components": [{{"type": "BackButton"{}}}]}}]}})",
+            objects, fields));
+        for (const char* name : kBackButtons)
+            world.Get<Button>(fmt::format("{0}Panel/{0}", name))->onClick.AddListener([this, name] {
+                pressed.push_back(name);
+            });
+        world.Step();
+    }
+    void Show(const char* name) { world.Find(fmt::format("{}Panel", name))->SetActive(true); }
+    void PressBack()
+    {
+        world.PressKey(SDLK_ESCAPE);
+        world.Step();
+        world.ReleaseKey(SDLK_ESCAPE);
+        world.Step();
+    }
+    testing::TestWorld world;
+    std::vector<std::string> pressed;
+};
+
+TEST_F(BackKey, PressesTheFirstOpenButtonInPriorityOrder)
+{
+    struct Case
+    {
+        std::vector<const char*> open;
+        const char* expected;  // nullptr: nothing pressed
+    };
+    const Case cases[] = {
+        {{}, nullptr},
+        {{"quitGame", "quitNo"}, "quitGame"},
+        {{"backSound", "backSettings"}, "backSettings"},
+        {{"backModeSelection", "closeHighModePopUp"}, "closeHighModePopUp"},
+        {{"closeNormalModePopUp", "closeHighModePopUp"}, "closeHighModePopUp"},
+        {{"backModeSelection", "closeNormalModePopUp"}, "closeNormalModePopUp"},
+        {{"backLevelSelection", "backPopUpPointsNeeded"}, "backPopUpPointsNeeded"},
+        {{"backLevelSelection", "backModeSelection"}, "backModeSelection"},
+        {{"backCredits", "backLevelSelection"}, "backLevelSelection"},
+        {{"backCredits"}, "backCredits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected ? c.expected : "none");
+        pressed.clear();
+        Load();
+        for (const char* name : c.open)
+            Show(name);
+        PressBack();
+        if (c.expected)
+            EXPECT_EQ(pressed, std::vector<std::string>{c.expected});
+        else
+            EXPECT_TRUE(pressed.empty());
+    }
+}
+
+TEST_F(BackKey, AButtonUnderAHiddenParentDoesNotCount)
+{
+    Load();
+    Show("backSettings");
+    Show("backSound");
+    world.Find("backSettingsPanel")->SetActive(false);
+    world.Find("backSettingsPanel/backSettings")->SetActive(true);  // active itself, parent hidden
+    PressBack();
+    EXPECT_EQ(pressed, std::vector<std::string>{"backSound"});
+}
+
+TEST_F(BackKey, HoldingTheKeyPressesOnce)
+{
+    Load();
+    Show("backCredits");
+    world.PressKey(SDLK_ESCAPE);
+    world.Step(30);
+    world.ReleaseKey(SDLK_ESCAPE);
+    world.Step();
+    EXPECT_EQ(pressed.size(), 1u);
+}
+
+// ---- Pages, modes and the points label (the real menu scene)
+
+class Menu : public ::testing::Test
+{
+protected:
+    void Load()
+    {
+        world.LoadFile("LevelSelection");
+        world.Step();
+        menu = world.Get<MainMenuManager>("Menu");
+        ASSERT_NE(menu, nullptr);
+    }
+    std::vector<int> ActivePages()
+    {
+        std::vector<int> active;
+        for (size_t i = 0; i < menu->pages.size(); ++i)
+            if (menu->pages[i]->ActiveSelf()) active.push_back(static_cast<int>(i));
+        return active;
+    }
+    testing::TestWorld world;
+    MainMenuManager* menu = nullptr;
+};
+
+TEST_F(Menu, EverySwitchLeavesExactlyOnePage)
+{
+    Load();
+    EXPECT_GE(menu->pages.size(), 8u);
+    EXPECT_EQ(ActivePages(), std::vector<int>{0});
+    for (auto* p : {&menu->pages[1], &menu->pages[5], &menu->pages[6]})
+        (*p)->SetActive(true);
+    struct Case
+    {
+        void (MainMenuManager::*handler)();
+        int page;
+    };
+    for (const Case c :
+         {Case{&MainMenuManager::OnClickCredits, 7}, Case{&MainMenuManager::OnClickSettings, 1},
+          Case{&MainMenuManager::OnClickQuit, 2},
+          Case{&MainMenuManager::OnClickGameModeSelection, 3},
+          Case{&MainMenuManager::OnClickNormalMode, 4},
+          Case{&MainMenuManager::OnClickMainMenu, 0}}) {
+        (menu->*c.handler)();
+        EXPECT_EQ(ActivePages(), std::vector<int>{c.page});
+    }
+}
+
+TEST_F(Menu, ModeButtonsStoreTheModeBeforeTheLevelPage)
+{
+    Load();
+    EXPECT_EQ(Prefs::Get().GetInt("NormalMode"), 0);  // never chosen: high-score mode
+    world.Get<Button>("Menu/Pages/Main/Play")->Press();
+    world.Get<Button>("Menu/Pages/Mode/Normal/Choose")->Press();
+    EXPECT_EQ(Prefs::Get().GetInt("NormalMode"), 1);
+    EXPECT_EQ(ActivePages(), std::vector<int>{4});
+    menu->OnClickHighScoreMode();
+    EXPECT_EQ(Prefs::Get().GetInt("NormalMode"), 0);
+    EXPECT_TRUE(Prefs::Get().HasKey("NormalMode"));
+    EXPECT_EQ(ActivePages(), std::vector<int>{4});
+}
+
+TEST_F(Menu, AboutPopupsCloseTogetherWithTheirBackdrop)
+{
+    Load();
+    menu->OnClickGameModeSelection();
+    world.Get<Button>("Menu/Pages/Mode/HighScore/About")->Press();
+    EXPECT_TRUE(menu->aboutHighScore->ActiveSelf());
+    EXPECT_TRUE(menu->panelmask->ActiveSelf());
+    // The back key closes the popup first, then leaves the page.
+    world.PressKey(SDLK_ESCAPE);
+    world.Step();
+    world.ReleaseKey(SDLK_ESCAPE);
+    world.Step();
+    EXPECT_FALSE(menu->aboutHighScore->ActiveSelf());
+    EXPECT_FALSE(menu->aboutNormal->ActiveSelf());
+    EXPECT_FALSE(menu->panelmask->ActiveSelf());
+    EXPECT_EQ(ActivePages(), std::vector<int>{3});
+    world.PressKey(SDLK_ESCAPE);
+    world.Step();
+    EXPECT_EQ(ActivePages(), std::vector<int>{0});
+}
+
+TEST_F(Menu, BackKeyOnTheMainPageAsksBeforeQuitting)
+{
+    Load();
+    world.PressKey(SDLK_ESCAPE);
+    world.Step();
+    world.ReleaseKey(SDLK_ESCAPE);
+    world.Step();
+    EXPECT_EQ(ActivePages(), std::vector<int>{2});
+    EXPECT_FALSE(world.GetEngine().QuitRequested());
+    world.PressKey(SDLK_ESCAPE);
+    world.Step();
+    EXPECT_EQ(ActivePages(), std::vector<int>{0});
+    world.Get<Button>("Menu/Pages/Main/Quit")->Press();
+    world.Get<Button>("Menu/Pages/QuitConfirm/Box/Yes")->Press();
+    EXPECT_TRUE(world.GetEngine().QuitRequested());
+}
+
+TEST_F(Menu, PointsLabelShowsTheStoredTotal)
+{
+    struct Case
+    {
+        bool stored;
+        float total;
+        const char* text;
+    };
+    for (const Case c : {Case{false, 0, "0"}, Case{true, 1250, "1250"},
+                         Case{true, 1250.5f, "1250.5"}, Case{true, 30000, "30000"}}) {
+        if (c.stored)
+            Prefs::Get().SetFloat("TotalPoints", c.total);
+        else
+            Prefs::Get().DeleteKey("TotalPoints");
+        Load();
+        EXPECT_EQ(world.Get<Text>("Menu/Pages/Main/PointsCard/Value")->text, c.text);
+    }
+}
+
+TEST_F(Menu, PrivacyLinkOpensOnlyHttpsAddresses)
+{
+    struct Case
+    {
+        const char* address;
+        bool opens;
+    };
+    for (const Case c :
+         {Case{"https://nineruns.example.com/privacy", true}, Case{"HTTPS://example.com", true},
+          Case{"https://example.com/a?b=c#d", true}, Case{"http://example.com", false},
+          Case{"file:///etc/passwd", false}, Case{"https://", false}, Case{"", false},
+          Case{"https://exa mple.com", false}, Case{"https://example.com\n; rm -rf", false},
+          Case{"https://user@evil.example", false}, Case{"javascript:alert(1)", false},
+          Case{"https://example.com/\"quoted\"", false}})
+        EXPECT_EQ(IsOpenableWebAddress(c.address), c.opens) << c.address;
+    Load();
+    EXPECT_TRUE(IsOpenableWebAddress("https://nineruns.example.com/privacy"));
+    menu->OnClickPrivacyPolicy();  // headless: logged, never a browser
+}
+
+// ---- Axis navigation
+
+TEST(MenuSelection, WrapsBothWays)
+{
+    ButtonNavigation nav;
+    struct Case
+    {
+        int count, index;
+        const char* direction;
+        int expected;
+    };
+    for (const Case c : {Case{3, 2, "lower", 0}, Case{3, 0, "lower", 1}, Case{3, 0, "higher", 2},
+                         Case{3, 2, "higher", 1}, Case{1, 0, "lower", 0}, Case{1, 0, "higher", 0},
+                         Case{3, 1, "sideways", 1}}) {
+        std::vector<Ref<Button>> buttons(static_cast<size_t>(c.count));
+        EXPECT_EQ(nav.MenuSelection(buttons, c.index, c.direction), c.expected)
+            << c.direction << " " << c.index;
+    }
+}
+
+class Navigation : public ::testing::Test
+{
+protected:
+    void Load(bool autoPress)
+    {
+        world.LoadJson(fmt::format(R"({{"objects": [
+            {{"name": "EventSystem", "components": [{{"type": "EventSystem"}}]}},
+            {{"name": "Canvas", "components": [{{"type": "RectTransform"}}, {{"type": "Canvas"}},
+              {{"type": "ButtonNavigation", "AutoPressButtonOnFocus": {},
+                "ButtonList": [{{"ref": "Canvas/A", "component": "Button"}}, {{"ref": "Canvas/B", "component": "Button"}},
+                               {{"ref": "Canvas/C", "component": "Button"}}]}}],
+             "children": [
+              {{"name": "A", "components": [{{"type": "RectTransform"}}, {{"type": "Image"}}, {{"type": "Button"}}]}},
+              {{"name": "B", "components": [{{"type": "RectTransform"}}, {{"type": "Image"}}, {{"type": "Button"}}]}},
+              {{"name": "C", "components": [{{"type": "RectTransform"}}, {{"type": "Image"}}, {{"type": "Button"}}]}}]}}]}})",
+                                   autoPress ? "true" : "false"));
+        nav = world.Get<ButtonNavigation>("Canvas");
+        for (const char* name : {"A", "B", "C"})
+            world.Get<Button>(std::string("Canvas/") + name)->onClick.AddListener([this, name] {
+                presses += name;
+            });
+    }
+    testing::TestWorld world{0.04f};
+    ButtonNavigation* nav = nullptr;
+    std::string presses;
+};
+
+TEST_F(Navigation, HoldingDownMovesOnceEveryRepeatDelayAlsoWhilePaused)
+{
+    Load(false);
+    world.GetEngine().Time().timeScale = 0;
+    world.GetInput().ScriptKey(SDLK_DOWN, true);  // the "Vertical" axis below 0
+    std::vector<int> moves;
+    int last = nav->SelectedIndex();
+    for (int frame = 1; frame <= 50; ++frame) {  // 2 s of real time, 0.04 s a frame
+        world.Step();
+        if (nav->SelectedIndex() != last) moves.push_back(frame);
+        last = nav->SelectedIndex();
+    }
+    // Strictly more than 0.3 s between moves: every eighth frame (0.32 s).
+    ASSERT_GE(moves.size(), 5u);
+    EXPECT_EQ(moves[0], 8);
+    for (size_t i = 1; i < moves.size(); ++i)
+        EXPECT_EQ(moves[i] - moves[i - 1], 8);
+    EXPECT_TRUE(presses.empty());
+    EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(),
+              world.Find(fmt::format("Canvas/{}", "ABC"[last])));
+}
+
+TEST_F(Navigation, AutoPressPressesEachNewSelectionOnce)
+{
+    Load(true);
+    world.Step(3);
+    EXPECT_EQ(presses, "A");  // the first selection, before any input
+    world.StepSeconds(0.4);
+    world.GetInput().ScriptKey(SDLK_UP, true);  // "higher": backwards, wrapping to the last
+    world.Step();
+    world.GetInput().ScriptKey(SDLK_UP, false);
+    world.Step(3);
+    EXPECT_EQ(presses, "AC");
+}
+
+}  // namespace
+}  // namespace nr

@@ -1,0 +1,124 @@
+// From the launch scene to the menu: the splash's timing, the start screen's pause, the direct
+// jump to the menu, and the whole chain with the game's own scenes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/gui_manager.h"
+#include "engine/ui/graphic.h"
+#include "frontend/scene_flow.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+class Flow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.GetAssets().AddInlineScene("Next", R"({"objects": [{"name": "Arrived"}]})");
+        loaded = world.GetEngine().OnSceneLoaded([this](const std::string& n) {
+            loads.push_back({n, world.GetEngine().Time().time});
+        });
+    }
+    void TearDown() override { world.GetEngine().Unsubscribe(loaded); }
+    void LoadSplash(float autoSkipDelay)
+    {
+        world.LoadJson(R"({"objects": [{"name": "Splash", "components": [{"type": "RectTransform"},
+            {"type": "Canvas"}, {"type": "SplashScreen", "FirstLevel": "Next", "AutoSkipDelay": )" +
+                           std::to_string(autoSkipDelay) + R"(},
+            {"type": "GUIManager", "Fader": {"ref": "Splash/Fader", "component": "Image"}}],
+            "children": [{"name": "Fader", "components": [{"type": "RectTransform"}, {"type": "Image", "color": "#000000"}]}]}]})",
+                       "Launch");
+        loads.clear();
+        start = world.GetEngine().Time().time;
+    }
+    float FaderAlpha() { return world.Get<UiImage>("Splash/Fader")->color.a; }
+
+    struct Load
+    {
+        std::string scene;
+        double at;
+    };
+    testing::TestWorld world{0.05f};
+    std::vector<Load> loads;
+    double start = 0;
+    Subscription loaded = 0;
+};
+
+TEST_F(Flow, SplashFadesInStaysAndLoadsAfterItsDelay)
+{
+    struct Case
+    {
+        float autoSkipDelay;
+        double loadAt;  // game seconds; negative: never
+    };
+    for (const Case c : {Case{2, 3}, Case{5, 6}, Case{1, -1}, Case{0.5f, -1}}) {
+        SCOPED_TRACE(c.autoSkipDelay);
+        LoadSplash(c.autoSkipDelay);
+        world.StepSeconds(1.05);
+        EXPECT_EQ(FaderAlpha(), 0);  // faded in over the first second
+        if (c.loadAt < 0) {
+            world.StepSeconds(10);
+            EXPECT_TRUE(loads.empty());
+            EXPECT_EQ(world.GetEngine().ActiveSceneName(), "Launch");
+            EXPECT_EQ(world.Get<SplashScreen>("Splash")->DelayAfterClick(), 1);
+            continue;
+        }
+        EXPECT_EQ(world.Get<SplashScreen>("Splash")->DelayAfterClick(), c.autoSkipDelay);
+        world.StepSeconds(c.loadAt - 1.05 - 0.6);
+        EXPECT_GT(FaderAlpha(), 0);  // fading out
+        world.StepSeconds(1);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].scene, "Next");
+        EXPECT_NEAR(loads[0].at - start, c.loadAt, 0.051);
+    }
+}
+
+TEST_F(Flow, StartScreenMovesOnAfterThreeSecondsThroughTheLoadingScreen)
+{
+    world.LoadJson(
+        R"({"objects": [{"name": "Start", "components": [{"type": "StartScreen", "NextLevelName": "Next"}]}]})",
+        "StartScreen");
+    loads.clear();
+    world.StepSeconds(2.9);
+    EXPECT_TRUE(loads.empty());
+    world.StepSeconds(0.2);
+    ASSERT_FALSE(loads.empty());
+    EXPECT_EQ(loads[0].scene, "LoadingScreen");
+    world.StepSeconds(2);
+    EXPECT_EQ(world.GetEngine().ActiveSceneName(), "Next");
+}
+
+TEST_F(Flow, ChangeSceneGoesStraightToTheMenu)
+{
+    world.GetAssets().AddInlineScene("LevelSelection", R"({"objects": []})");
+    world.LoadJson(R"({"objects": [{"name": "B", "components": [{"type": "ChangeScene"}]}]})");
+    loads.clear();
+    world.Get<ChangeScene>("B")->GoToMainMenu();
+    world.Step();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].scene, "LevelSelection");  // no loading screen on the way
+}
+
+TEST_F(Flow, LaunchSceneLeadsToTheMenu)
+{
+    world.LoadFile("Splash");
+    loads.clear();
+    world.StepSeconds(3.1);
+    EXPECT_EQ(world.GetEngine().ActiveSceneName(), "StartScreen");
+    world.StepSeconds(3.2);
+    EXPECT_EQ(world.GetEngine().ActiveSceneName(), "LoadingScreen");
+    world.StepSeconds(1.5);
+    EXPECT_EQ(world.GetEngine().ActiveSceneName(), "LevelSelection");
+    // What outlives the launch scene came along.
+    EXPECT_NE(world.GetScene().Find("AdManager"), nullptr);
+    EXPECT_NE(world.GetScene().Find("GameServices"), nullptr);
+    EXPECT_TRUE(world.Find("Menu/Pages/Main")->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace nr

@@ -1,0 +1,222 @@
+// Master volume, mute, vibration and music fades, and settings that survive a restart of the
+// program (a second engine reading the same preferences file).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/runtime.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/io/assets.h"
+#include "engine/ui/selectable.h"
+#include "frontend/sound_settings.h"
+#include "platform/prefs.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+constexpr const char* kPanel = R"({"objects": [
+  {"name": "Click", "components": [{"type": "AudioSource", "clip": "click"}]},
+  {"name": "Panel", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
+    {"type": "AudioManager", "tmpSliderVolume": {"ref": "Panel/Volume", "component": "Slider"},
+     "tmpToggleEnebleAudio": {"ref": "Panel/Sound", "component": "Toggle"}},
+    {"type": "ToggleSoundManager", "clic": {"ref": "Click", "component": "AudioSource"},
+     "audioListener": {"ref": "Panel", "component": "AudioManager"}, "toggle": {"ref": "Panel/Sound", "component": "Toggle"}},
+    {"type": "VibrationToggle", "vibrationToggle": {"ref": "Panel/Vibration", "component": "Toggle"}}],
+   "children": [
+    {"name": "Volume", "components": [{"type": "RectTransform"}, {"type": "Slider", "value": 0.25,
+      "onValueChanged": [{"target": {"ref": "Panel"}, "method": "AudioManager.ChangeGlobalVolume"}]}]},
+    {"name": "Sound", "components": [{"type": "RectTransform"}, {"type": "Toggle", "isOn": false}]},
+    {"name": "Vibration", "components": [{"type": "RectTransform"}, {"type": "Toggle", "isOn": false}]}]}]})";
+
+class Sound : public ::testing::Test
+{
+protected:
+    void Load()
+    {
+        world.LoadJson(kPanel);
+        audio = world.Get<AudioManager>("Panel");
+        slider = world.Get<Slider>("Panel/Volume");
+        sound = world.Get<Toggle>("Panel/Sound");
+        vibration = world.Get<Toggle>("Panel/Vibration");
+    }
+    float Stored() { return Prefs::Get().GetFloat("GlobalVolume"); }
+
+    testing::TestWorld world;
+    AudioManager* audio = nullptr;
+    Slider* slider = nullptr;
+    Toggle* sound = nullptr;
+    Toggle* vibration = nullptr;
+};
+
+TEST_F(Sound, FirstStartStoresFullVolume)
+{
+    ASSERT_FALSE(Prefs::Get().HasKey("GlobalVolume"));
+    Load();
+    EXPECT_EQ(Stored(), 1);
+    EXPECT_EQ(MasterVolume(), 1);
+    EXPECT_EQ(slider->Value(), 1);
+    EXPECT_TRUE(sound->IsOn());
+}
+
+TEST_F(Sound, VolumeZeroSwitchesSoundOffAndAnyOtherSwitchesItOn)
+{
+    Load();
+    audio->ChangeGlobalVolume(0);
+    EXPECT_EQ(Stored(), 0);
+    EXPECT_EQ(MasterVolume(), 0);
+    EXPECT_FALSE(sound->IsOn());
+    audio->ChangeGlobalVolume(0.3f);
+    EXPECT_FLOAT_EQ(Stored(), 0.3f);
+    EXPECT_FLOAT_EQ(MasterVolume(), 0.3f);
+    EXPECT_TRUE(sound->IsOn());
+    // Dragging the slider goes the same way.
+    slider->SetValue(0.8f);
+    EXPECT_FLOAT_EQ(Stored(), 0.8f);
+}
+
+TEST_F(Sound, MuteThenUnmuteComesBackAtHalfVolume)
+{
+    Load();
+    audio->ChangeGlobalVolume(0.9f);
+    world.Get<ToggleSoundManager>("Panel")->GamePadMuteUnMuteSound();
+    EXPECT_FALSE(sound->IsOn());
+    EXPECT_EQ(Stored(), 0);
+    EXPECT_EQ(slider->Value(), 0);
+    EXPECT_EQ(MasterVolume(), 0);
+    world.Get<ToggleSoundManager>("Panel")->GamePadMuteUnMuteSound();
+    EXPECT_TRUE(sound->IsOn());
+    EXPECT_EQ(Stored(), 0.5f);
+    EXPECT_EQ(slider->Value(), 0.5f);
+    EXPECT_EQ(MasterVolume(), 0.5f);
+}
+
+TEST_F(Sound, StoredSilenceStartsTheNextSceneSilentWithTheToggleAsSet)
+{
+    Prefs::Get().SetFloat("GlobalVolume", 0);
+    Load();
+    EXPECT_EQ(MasterVolume(), 0);
+    EXPECT_EQ(slider->Value(), 0);
+    EXPECT_FALSE(sound->IsOn());  // the scene set it off and nothing switched it on
+}
+
+TEST_F(Sound, VibrationDefaultsOnOnceAToggleStartedAndFlipsOnTap)
+{
+    EXPECT_EQ(Prefs::Get().GetInt("VibrationState"), 0);  // a reader before any toggle sees off
+    Load();
+    world.Step();
+    EXPECT_EQ(Prefs::Get().GetInt("VibrationState"), 1);
+    EXPECT_TRUE(vibration->IsOn());
+    auto* toggle = world.Get<VibrationToggle>("Panel");
+    toggle->OnClickVibration();
+    EXPECT_FALSE(vibration->IsOn());
+    EXPECT_EQ(Prefs::Get().GetInt("VibrationState"), 0);
+    toggle->OnClickVibration();
+    EXPECT_EQ(Prefs::Get().GetInt("VibrationState"), 1);
+}
+
+// ---- Fades
+
+class Fades : public ::testing::Test
+{
+protected:
+    void Load(float volume)
+    {
+        world.LoadJson(R"({"objects": [{"name": "Music", "components": [
+            {"type": "AudioSource", "clip": "music_menu", "loop": true, "volume": )" +
+                       std::to_string(volume) +
+                       R"(}, {"type": "ManageAudio", "list_Sounds": ["click"]}]}]})");
+        world.Step();
+        source = world.Get<AudioSource>("Music");
+        fader = world.Get<ManageAudio>("Music");
+    }
+    testing::TestWorld world;
+    AudioSource* source = nullptr;
+    ManageAudio* fader = nullptr;
+};
+
+TEST_F(Fades, FadeOutStopsTheSourceAtSilence)
+{
+    Load(1);
+    source->Play();
+    fader->audioFadeOut();
+    world.Step(60);
+    EXPECT_GT(source->volume, 0.05f);  // slow at first
+    EXPECT_TRUE(source->IsPlaying());
+    world.StepSeconds(20);
+    EXPECT_EQ(source->volume, 0);
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(Fades, FadeInKeepsAPlayingSourceAndEndsAtItsVolume)
+{
+    Load(0.6f);
+    EXPECT_FLOAT_EQ(fader->AudioRefVolume, 0.6f);
+    source->Play();
+    source->volume = 0.1f;
+    fader->audioFadeIn();
+    world.Step();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_GT(source->volume, 0.1f);
+    world.StepSeconds(5);
+    EXPECT_FLOAT_EQ(source->volume, 0.6f);
+    EXPECT_TRUE(source->IsPlaying());
+    // A fade-out started meanwhile stops the fade-in: only one fade runs.
+    fader->audioFadeIn();
+    fader->audioFadeOut();
+    world.StepSeconds(30);
+    EXPECT_EQ(source->volume, 0);
+}
+
+TEST_F(Fades, SoundsByIndexSkipEmptyEntriesAndOutOfRange)
+{
+    Load(1);
+    fader->list_Sounds.push_back({});
+    fader->PlayASound(1);  // empty entry
+    fader->PlayASound(7);  // outside the list
+    fader->PlayASound(-1);
+    fader->PlayASoundFromAudioSource(0);
+    fader->PlayASound(0);
+    EXPECT_TRUE(source->IsPlaying());
+}
+
+// ---- Settings kept across a restart
+
+TEST(SettingsRestart, VolumeAndVibrationSurviveANewProgram)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ninerun-frontend-restart-" + std::to_string(getpid()) + ".db"))
+                                 .string();
+    auto run = [&](auto&& body) {
+        RuntimeDef def;
+        def.headless = true;
+        def.prefsPath = path;
+        auto runtime = std::make_unique<Runtime>(def);
+        runtime->GetAssets().AddInlineScene("Panel", kPanel);
+        std::string error;
+        ASSERT_TRUE(runtime->GetEngine().LoadSceneNow("Panel", error)) << error;
+        runtime->Step(1.0f / 60);
+        body(runtime->GetEngine());
+        runtime->GetEngine().NotifyApplicationQuit();
+    };
+    run([](Engine& e) {
+        e.GetScene().Find("Panel")->GetComponent<AudioManager>()->ChangeGlobalVolume(0.35f);
+        e.GetScene().Find("Panel")->GetComponent<VibrationToggle>()->OnClickVibration();
+    });
+    run([](Engine& e) {
+        EXPECT_FLOAT_EQ(MasterVolume(), 0.35f);
+        EXPECT_FLOAT_EQ(e.GetScene().Find("Panel/Volume")->GetComponent<Slider>()->Value(), 0.35f);
+        EXPECT_FALSE(e.GetScene().Find("Panel/Vibration")->GetComponent<Toggle>()->IsOn());
+        EXPECT_EQ(Prefs::Get().GetInt("VibrationState"), 0);
+    });
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path + suffix);
+}
+
+}  // namespace
+}  // namespace nr
