@@ -144,8 +144,7 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     listener_ = std::make_unique<Listener>(*this);
     world_->SetContactFilter(listener_.get());
     world_->SetContactListener(listener_.get());
-    dirty_.reserve(64);
-    live_.reserve(256);
+    colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
     g_physics2D = this;
 }
@@ -189,56 +188,28 @@ void Physics2D::Simulate(float dt)
 void Physics2D::SceneUnloaded(Engine&)
 {
     contacts_.Clear();
-    dirty_.clear();
+    colliders_.ClearDirty();
 }
 
 // ---- Colliders waiting for fixtures, and colliders whose scale or layer changed
 
-void Physics2D::MarkDirty(Collider2D& c)
-{
-    if (c.dirty_) return;
-    c.dirty_ = true;
-    dirty_.push_back(&c);
-}
+void Physics2D::MarkDirty(Collider2D& c) { colliders_.MarkDirty(c); }
 
-void Physics2D::AddLive(Collider2D& c)
-{
-    if (c.liveIndex_ >= 0) return;
-    c.liveIndex_ = static_cast<int>(live_.size());
-    live_.push_back(&c);
-}
+void Physics2D::AddLive(Collider2D& c) { colliders_.AddLive(c); }
 
-void Physics2D::ForgetCollider(Collider2D& c)
-{
-    if (c.dirty_) {
-        std::erase(dirty_, &c);
-        c.dirty_ = false;
-    }
-    if (c.liveIndex_ >= 0) {
-        Collider2D* last = live_.back();
-        live_[c.liveIndex_] = last;
-        last->liveIndex_ = c.liveIndex_;
-        live_.pop_back();
-        c.liveIndex_ = -1;
-    }
-}
+void Physics2D::ForgetCollider(Collider2D& c) { colliders_.Forget(c); }
 
 void Physics2D::BuildPending()
 {
-    // Building can mark others (a body taking over colliders), so take the list by index.
-    for (size_t i = 0; i < dirty_.size(); ++i) {
-        Collider2D* c = dirty_[i];
-        c->dirty_ = false;
-        if (!c->IsActiveAndEnabled()) continue;
-        c->DestroyFixtures();
-        c->CreateFixtures();
-    }
-    dirty_.clear();
+    colliders_.RebuildDirty([](Collider2D& c) {
+        c.DestroyFixtures();
+        c.CreateFixtures();
+    });
 }
 
 void Physics2D::RefreshColliders()
 {
-    for (Collider2D* c : live_) {
+    for (Collider2D* c : colliders_.Live()) {
         const int layer = c->gameObject().layer;
         if (layer != c->layer_) {
             c->layer_ = layer;

@@ -25,6 +25,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/io/fields.h"
+#include "engine/physics2d/collider_set.h"
 #include "engine/physics2d/contact_book.h"
 
 class b2World;
@@ -144,8 +145,7 @@ private:
     Physics2DDef def_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
-    std::vector<Collider2D*> dirty_;
-    std::vector<Collider2D*> live_;     // enabled colliders, for scale and layer changes
+    ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
@@ -287,8 +287,8 @@ private:
     std::vector<b2Fixture*> fixtures_;
     Vec3 builtScale_{1};
     int layer_ = 0;
-    int liveIndex_ = -1;
-    bool dirty_ = false;
+    friend class ColliderSet<Collider2D>;
+    ColliderSetSlot setSlot_;
 };
 
 class BoxCollider2D : public Collider2D

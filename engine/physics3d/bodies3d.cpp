@@ -355,7 +355,7 @@ void Collider::Detach()
 Box Collider::WorldBounds() const
 {
     Physics3D* physics = Physics3D::Instance();
-    if (physics && dirty_) physics->BuildPending();
+    if (physics && setSlot_.dirty) physics->BuildPending();
     if (!link_ || !shape_ || !link_->body) return Box{transform().Position(), Vec3(0)};
     physics->SyncBody(*link_);
     btTransform xf = link_->body->getWorldTransform();

@@ -132,8 +132,7 @@ Physics3D::Physics3D(const Physics3DDef& def) : def_(def), bullet_(std::make_uni
     // Static colliders moved by their transforms update their own boxes (see SyncBody).
     bullet_->world.setForceUpdateAllAabbs(false);
     bodies_.reserve(256);
-    live_.reserve(256);
-    dirty_.reserve(64);
+    colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
     g_physics3D = this;
 }
@@ -184,7 +183,7 @@ void Physics3D::Simulate(float dt)
 void Physics3D::SceneUnloaded(Engine&)
 {
     contacts_.Clear();
-    dirty_.clear();
+    colliders_.ClearDirty();
 }
 
 // ---- Bodies in and out of the world
@@ -212,51 +211,24 @@ void Physics3D::RemoveBody(BodyLink3D& link)
 
 // ---- Colliders waiting for shapes, and colliders whose scale or layer changed
 
-void Physics3D::MarkDirty(Collider& c)
-{
-    if (c.dirty_) return;
-    c.dirty_ = true;
-    dirty_.push_back(&c);
-}
+void Physics3D::MarkDirty(Collider& c) { colliders_.MarkDirty(c); }
 
-void Physics3D::AddLive(Collider& c)
-{
-    if (c.liveIndex_ >= 0) return;
-    c.liveIndex_ = static_cast<int>(live_.size());
-    live_.push_back(&c);
-}
+void Physics3D::AddLive(Collider& c) { colliders_.AddLive(c); }
 
-void Physics3D::ForgetCollider(Collider& c)
-{
-    if (c.dirty_) {
-        std::erase(dirty_, &c);
-        c.dirty_ = false;
-    }
-    if (c.liveIndex_ >= 0) {
-        Collider* last = live_.back();
-        live_[c.liveIndex_] = last;
-        last->liveIndex_ = c.liveIndex_;
-        live_.pop_back();
-        c.liveIndex_ = -1;
-    }
-}
+void Physics3D::ForgetCollider(Collider& c) { colliders_.Forget(c); }
 
 void Physics3D::BuildPending()
 {
-    for (size_t i = 0; i < dirty_.size(); ++i) {
-        Collider* c = dirty_[i];
-        c->dirty_ = false;
-        if (!c->IsActiveAndEnabled()) continue;
-        c->Detach();
-        c->Attach();
-    }
-    dirty_.clear();
+    colliders_.RebuildDirty([](Collider& c) {
+        c.Detach();
+        c.Attach();
+    });
 }
 
 void Physics3D::RefreshColliders()
 {
     BuildPending();
-    for (Collider* c : live_) {
+    for (Collider* c : colliders_.Live()) {
         if (c->transform().LossyScale() != c->builtScale_) {
             MarkDirty(*c);
             continue;

@@ -22,6 +22,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/io/fields.h"
+#include "engine/physics2d/collider_set.h"
 #include "engine/physics2d/contact_book.h"
 
 class btRigidBody;
@@ -132,8 +133,7 @@ private:
     Physics3DDef def_;
     std::unique_ptr<Bullet> bullet_;
     std::vector<BodyLink3D*> bodies_;
-    std::vector<Collider*> dirty_;
-    std::vector<Collider*> live_;
+    ColliderSet<Collider> colliders_;
     ContactBook<Collider> contacts_;
 };
 
@@ -265,8 +265,8 @@ private:
     std::unique_ptr<btCollisionShape> shape_;
     Vec3 builtScale_{1};
     int layer_ = 0;
-    int liveIndex_ = -1;
-    bool dirty_ = false;
+    friend class ColliderSet<Collider>;
+    ColliderSetSlot setSlot_;
 };
 
 class BoxCollider : public Collider
