@@ -270,6 +270,34 @@ TEST_F(InputDispatch, AZoneNamesItsOperationsFromItsBindingWhateverTheSceneSaid)
     EXPECT_EQ(game->Status, GameStatus::Paused);
 }
 
+TEST_F(InputDispatch, TheControlTemplatesOfTheThreeSchemesTakeTaps)
+{
+    struct Case
+    {
+        const char* control;
+        Vec2 tap;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"characters/MainActionZone",
+         {640, 360},
+         {"A.MainActionStart", "B.MainActionStart", "A.MainActionEnd", "B.MainActionEnd"}},
+        {"characters/LeftRightZones",
+         {300, 360},
+         {"A.LeftStart", "B.LeftStart", "A.LeftEnd", "B.LeftEnd"}},
+        {"characters/LeftRightZones", {1000, 360}, {"A.RightStart", "B.RightStart"}},
+        {"characters/SwipeZone", {640, 360}, {"A.MainActionStart", "B.MainActionStart"}},
+    };
+    for (const Case& c : cases) {
+        Load(Controls::SingleButton, std::string(R"({"template": ")") + c.control + R"("})");
+        world.Step();
+        calls.clear();
+        world.Tap(c.tap);
+        world.Step(2);
+        EXPECT_EQ(calls, c.expected) << c.control << " at " << c.tap.x;
+    }
+}
+
 // ============================================================================
 // Swipes
 // ============================================================================
