@@ -5,9 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/heap_counter.h"
+
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "app/runtime.h"
@@ -17,87 +18,6 @@
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
 
-// ============================================================================
-// Counting allocations: every operator new of this program passes here
-// ============================================================================
-
-namespace {
-uint64_t g_allocations = 0;
-
-void* Allocate(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align)
-{
-    ++g_allocations;
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t a)
-{
-    return AllocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a)
-{
-    return AllocateAligned(size, a);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
 
 namespace nr {
 namespace {
@@ -171,10 +91,10 @@ void RunFrames(benchmark::State& state, bool withLevel)
     for (int i = 0; i < 120; ++i)
         runtime.Step(kFrameTime);
 
-    const uint64_t before = g_allocations, wakesBefore = g_wakes;
+    const uint64_t before = nr::heap::Allocations(), wakesBefore = g_wakes;
     for (auto _ : state)
         runtime.Step(kFrameTime);
-    const uint64_t allocations = g_allocations - before;
+    const uint64_t allocations = nr::heap::Allocations() - before;
 
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

@@ -5,59 +5,19 @@
 // second), and heap allocations per step in steady state.
 
 #include <benchmark/benchmark.h>
+
+#include "engine/core/heap_counter.h"
 #include <box2d/box2d.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
 
-// ---- Every heap allocation of the process is counted.
-// ---- Every heap allocation of the process through operator new is counted.
-namespace {
-std::atomic<int64_t> g_allocations{0};
-void* Allocate(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n)
-{
-    return Allocate(n);
-}
-void* operator new[](std::size_t n)
-{
-    return Allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -257,7 +217,7 @@ void Measure(benchmark::State& state, Scene& scene, FrameFn frame, StepsFn steps
     for (int i = 0; i < 120; ++i)
         frame(scene);  // settle and grow every buffer
     const int64_t steps0 = steps(scene);
-    const int64_t alloc0 = g_allocations.load();
+    const int64_t alloc0 = nr::heap::Allocations();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         frame(scene);
@@ -266,7 +226,7 @@ void Measure(benchmark::State& state, Scene& scene, FrameFn frame, StepsFn steps
     const double n = static_cast<double>(std::max<int64_t>(steps(scene) - steps0, 1));
     *micros = seconds * 1e6 / n;
     state.counters["us_per_step"] = *micros;
-    state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - alloc0) / n;
+    state.counters["allocs_per_step"] = static_cast<double>(nr::heap::Allocations() - alloc0) / n;
 }
 
 void BM_BareBox2D(benchmark::State& state)

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include "engine/core/heap_counter.h"
+
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,27 +17,6 @@
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
 #include "tests/support/test_world.h"
-
-// ---- Allocation counter for the whole test program (only read around the calls under test).
-// GCC cannot tell that these replace the global pair, and warns about the matching free().
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace nr {
 namespace {
@@ -387,10 +366,10 @@ TEST_F(Pools, TakingAndReturningAllocateNothing)
         for (Transform* t : pool->Container()->transform().Children())
             if (auto* p = t->GetGameObject().GetComponent<PooledObject>())
                 p->SubscribeSpawnComplete([&heard] { ++heard; });
-    const long before = g_allocations.load();
+    const long before = static_cast<long>(nr::heap::Allocations());
     for (int n = 0; n < 10; ++n)
         cycle();
-    const long allocations = g_allocations.load() - before;
+    const long allocations = static_cast<long>(nr::heap::Allocations()) - before;
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(heard, 10 * 8);
     for (ObjectPool* pool : pools)

@@ -3,32 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include "engine/core/heap_counter.h"
+
 #include <cstdlib>
-#include <new>
 
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counts every allocation of this test program.
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace nr {
 namespace {
@@ -46,13 +27,13 @@ TEST_F(SteadyState, AnInterfaceFrameAllocatesNothing)
 
     UiModule& ui = UiModule::Get();
     Engine& engine = world.GetEngine();
-    const long before = g_allocations.load();
+    const long before = static_cast<long>(nr::heap::Allocations());
     for (int i = 0; i < 20; ++i) {
         ui.UiEvents(engine);
         ui.UpdateLayout();
         ui.BuildDrawList();
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(static_cast<long>(nr::heap::Allocations()) - before, 0);
     EXPECT_GT(ui.DrawList().vertices.size(), 0u);
 }
 
