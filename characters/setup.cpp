@@ -7,6 +7,7 @@
 #include "characters/swipe_zone.h"
 #include "characters/touch_zone.h"
 #include "core/character_selector_manager.h"
+#include "core/starting_position.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/ui/ui_event.h"
@@ -23,6 +24,7 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<SwipeZone>();
     registry.Add<CharacterSelector>();
     registry.Add<CharacterSelectorManager>();
+    registry.Add<StartingPosition>();
 
     // Buttons may call the input manager's operations and the character choice by name.
     UiActions& actions = UiActions::Global();

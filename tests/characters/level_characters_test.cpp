@@ -46,7 +46,8 @@ std::string Level(const std::string& levelFields)
 {
     return R"({"objects": [
         {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 3}]},
-        {"name": "Start", "transform": {"position": [2, 1, 3], "rotation": [0, 0, 90]}},
+        {"name": "Start", "transform": {"position": [2, 1, 3], "rotation": [0, 0, 90]},
+         "components": [{"type": "StartingPosition"}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager",
             "StartingPosition": {"ref": "Start"}, "DeathBounds": {"center": [0, 0, 0], "extents": [100, 100, 100]})" +
            (levelFields.empty() ? "" : ", " + levelFields) + "}]}]}";
