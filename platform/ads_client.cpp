@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -188,8 +189,11 @@ void DesktopAdsClient::Tick(float unscaledDeltaTime)
     const int left = static_cast<int>(std::ceil(def_.videoSeconds - shown_));
     if (left != shownSeconds_) {
         shownSeconds_ = left;
-        if (auto* label = dynamic_cast<Text*>(countdown_.Get()))
-            label->text = fmt::format("Reward in {} s", left);
+        if (auto* label = dynamic_cast<Text*>(countdown_.Get())) {
+            // Written into the label's own string: once a second, without a new allocation.
+            label->text.clear();
+            fmt::format_to(std::back_inserter(label->text), "Reward in {} s", left);
+        }
     }
     if (GameObject* skip = skip_.Get(); skip && !skip->ActiveSelf())
         skip->SetActive(shown_ >= def_.skippableAfterSeconds);

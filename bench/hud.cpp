@@ -1,0 +1,81 @@
+// Cost of one headless frame of a level with the full HUD and the ad object: the live score
+// text, the hearts, the countdown label and the interface pass; and the same frame while the
+// desktop stand-in video plays over the paused game. Reports time per frame and heap
+// allocations per frame in steady state (the goal is none).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/runtime.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/heap_counter.h"
+#include "engine/core/log.h"
+#include "frontend/initialize_ads_script.h"
+#include "platform/ads_client.h"
+#include "platform/prefs.h"
+
+namespace nr {
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+void RunFrames(benchmark::State& state, bool video)
+{
+    log::SetLevel(LogLevel::Warning);
+    RuntimeDef def;
+    def.headless = true;
+    def.prefsPath = ":memory:";
+    Runtime runtime(def);
+    std::string error;
+    if (!runtime.GetEngine().LoadSceneNow("HudPreview", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Past the countdown and the fade-in; buffers grown.
+    for (int i = 0; i < 300; ++i)
+        runtime.Step(kFrameTime);
+    if (video) {
+        // A long video, so that it is still playing when the timing ends.
+        runtime.GetEngine().GetModule<AdsModule>()->SetClient(std::make_unique<DesktopAdsClient>(
+            DesktopAdsDef{.readyAfterSeconds = 0, .videoSeconds = 1e6f}));
+        AdsClient& ads = runtime.GetEngine().GetModule<AdsModule>()->Client();
+        ads.Initialize("bench", true);
+        runtime.Step(kFrameTime);
+        GameManager::Instance().Pause();
+        ads.Show("rewardedVideo");
+        for (int i = 0; i < 120; ++i)
+            runtime.Step(kFrameTime);
+    }
+
+    const uint64_t before = nr::heap::Allocations();
+    for (auto _ : state)
+        runtime.Step(kFrameTime);
+    const uint64_t allocations = nr::heap::Allocations() - before;
+
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    if (const GameManager* game = GameManager::TryInstance())
+        state.counters["points"] = game->Points;
+}
+
+void BM_HudLevelFrame(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+void BM_HudVideoFrame(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
+
+BENCHMARK(BM_HudLevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HudVideoFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
+}  // namespace nr
+
+BENCHMARK_MAIN();
