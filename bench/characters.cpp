@@ -7,98 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "app/runtime.h"
 #include "engine/core/engine.h"
+#include "engine/core/heap_counter.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/io/assets.h"
 #include "engine/ui/ui_module.h"
 #include "platform/game_event.h"
-
-// ============================================================================
-// Counting allocations: every operator new of this program passes here
-// ============================================================================
-
-namespace {
-uint64_t g_allocations = 0;
-
-void* Allocate(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align)
-{
-    ++g_allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t a)
-{
-    return AllocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a)
-{
-    return AllocateAligned(size, a);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
 
 namespace nr {
 namespace {
@@ -170,12 +88,12 @@ void BM_JumpingLevelFrame(benchmark::State& state)
     uint64_t jumps = 0;
     GameEventSubscription listening;
     listening.Listen([&jumps](const GameEvent& e) { jumps += e.EventName == "Jump"; });
-    const uint64_t before = g_allocations;
+    const uint64_t before = heap::Allocations();
     for (auto _ : state) {
         Play(input, frame++);
         runtime.Step(kFrameTime);
     }
-    const uint64_t allocations = g_allocations - before;
+    const uint64_t allocations = heap::Allocations() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["allocs"] = static_cast<double>(allocations);
