@@ -227,7 +227,9 @@ void LevelStripSetup::Awake()
         SetLabel(button, "Title", level.title);
         const int32_t best = prefs.GetInt(level.scene);
         SetLabel(button, "Best",
-                 best > 0 ? "Best " + FormatThousands(best) : std::string("Not played yet"));
+                 !playable  ? std::string()
+                 : best > 0 ? "Best " + FormatThousands(best)
+                            : std::string("Not played yet"));
         if (button) {
             if (auto* selector = button->GetComponent<LevelSelector>())
                 selector->LevelName = level.scene;
