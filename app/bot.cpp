@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/replay.h"
 #include "core/game_manager.h"
@@ -23,8 +21,10 @@ using GameStatus = GameManager::GameStatus;
 
 constexpr float kStepUp = 0.3f;         // ground this much above the feet is a wall, not a floor
 constexpr float kGroundedReach = 0.2f;  // feet this close to the floor stand on it
-constexpr float kLandingMargin = 0.15f;  // seconds of safety past an obstacle's far edge
+constexpr float kLandingMargin = 0.05f;  // seconds of safety past an obstacle's far edge
 constexpr float kLongestHold = 1.2f;    // seconds; a jump is never held longer
+constexpr float kFooting = 0.25f;       // how far onto a platform the body must come down
+constexpr float kLastMoment = 0.12f;    // seconds of fall left when the air jump is made
 
 Box FromCorners(Vec2 lo, Vec2 hi, float z)
 {
@@ -112,13 +112,11 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
     const GameManager* game = GameManager::TryInstance();
     if (!game) return;
     const int status = static_cast<int>(game->Status);
-    if (std::getenv("NR_BOT_DEBUG")) {
-        GameObject* c = FindCharacter(engine);
-        std::fprintf(stderr, "f%llu status %d char %p pos %.2f %.2f\n", (unsigned long long)engine.Time().frameCount, status, (void*)c, c ? c->transform().Position().x : 0.f, c ? c->transform().Position().y : 0.f);
-    }
     if (status != lastStatus_) {
         restartAt_ = -1;
-        aiming_ = false;
+        airPresses_ = 0;
+        measureJump_ = false;
+        releasedRising_ = false;
         haveLast_ = false;
         haveObstacle_ = false;
         lastStatus_ = status;
@@ -180,6 +178,9 @@ GameObject* AutoplayBot::FindCharacter(Engine& engine)
     GameObject* current = character_.Get();
     if (current && current->ActiveInHierarchy()) return current;
     character_ = {};
+    // A new character: nothing seen of it yet, every jump of it available.
+    haveLast_ = false;
+    airPresses_ = 0;
     if (const LevelManager* level = LevelManager::TryInstance()) {
         for (const auto& ref : level->CurrentPlayableCharacters)
             if (LevelCharacter* c = ref.Get(); c && c->gameObject().ActiveInHierarchy()) {
@@ -230,7 +231,6 @@ void AutoplayBot::Look(Engine& engine, const Box& self, Vec2 viewMin, Vec2 viewM
         if (!ground && !hazard) continue;
         const Box b = ShapeBounds(*c);
         const Vec3 lo = b.Min(), hi = b.Max();
-        if (std::getenv("NR_BOT_DEBUG2")) std::fprintf(stderr, "   col %s [%.2f %.2f]x[%.2f %.2f]\n", c->gameObject().name.c_str(), lo.x, hi.x, lo.y, hi.y);
         if (hi.x < columnX0_ || lo.x > viewMax.x || hi.y < viewMin.y || lo.y > viewMax.y) continue;
         const int first = std::max(0, static_cast<int>(std::ceil((lo.x - columnX0_) / columnStep_ - 0.5f)));
         const int last = std::min(kColumns - 1, static_cast<int>(std::floor((hi.x - columnX0_) / columnStep_ - 0.5f)));
@@ -245,28 +245,112 @@ void AutoplayBot::Look(Engine& engine, const Box& self, Vec2 viewMin, Vec2 viewM
             if (hazard) col.hazardTop = std::max(col.hazardTop, hi.y);
         }
     }
-    (void)self;
 }
 
-AutoplayBot::Obstacle AutoplayBot::NextObstacle(const Box& self) const
+// The next stretch without safe footing, with the landing beyond it. Footing too short to land
+// and take off again belongs to the stretch, so the jump clears it all.
+AutoplayBot::Obstacle AutoplayBot::NextObstacle(const Box& self, float shortestLanding) const
 {
     const float feet = self.Min().y;
-    auto unsafe = [&](const Column& c) { return !c.ground || c.hazard || c.top > feet + kStepUp; };
+    auto at = [&](int i) { return columnX0_ + columnStep_ * static_cast<float>(i); };
+    auto unsafeFrom = [](const Column& c, float level) {
+        return !c.ground || c.hazard || c.top > level + kStepUp;
+    };
     Obstacle o;
     int i = 0;
-    for (; i < kColumns && !unsafe(columns_[static_cast<size_t>(i)]); ++i) {
-    }
+    while (i < kColumns && !unsafeFrom(columns_[static_cast<size_t>(i)], feet)) ++i;
     if (i == kColumns) return o;
     o.found = true;
-    o.start = columnX0_ + columnStep_ * static_cast<float>(i);
-    for (; i < kColumns && unsafe(columns_[static_cast<size_t>(i)]); ++i) {
-        const Column& c = columns_[static_cast<size_t>(i)];
-        if (c.hazard) o.highestTop = std::max(o.highestTop, c.hazardTop);
-        if (c.ground) o.highestTop = std::max(o.highestTop, c.top);
+    o.start = at(i);
+    float level = feet;
+    for (;;) {
+        for (; i < kColumns && unsafeFrom(columns_[static_cast<size_t>(i)], level); ++i) {
+            const Column& c = columns_[static_cast<size_t>(i)];
+            if (c.hazard) o.highestTop = std::max(o.highestTop, c.hazardTop);
+            if (c.ground) o.highestTop = std::max(o.highestTop, c.top);
+            o.hazard = o.hazard || c.hazard;
+        }
+        o.end = at(i);
+        if (i == kColumns) {
+            o.landingTop = level;
+            o.landingEnd = o.end;
+            return o;
+        }
+        // The landing: the safe run beyond, judged from its own height.
+        o.landingTop = columns_[static_cast<size_t>(i)].top;
+        level = o.landingTop;
+        auto unsafeThere = [&](const Column& c) {
+            return unsafeFrom(c, level) || c.top < level - kStepUp;
+        };
+        int j = i;
+        while (j < kColumns && !unsafeThere(columns_[static_cast<size_t>(j)])) ++j;
+        o.landingEnd = j == kColumns ? 1e30f : at(j);
+        if (o.landingEnd - o.end >= shortestLanding) return o;
+        o.highestTop = std::max(o.highestTop, o.landingTop);
+        i = j;
     }
-    o.end = columnX0_ + columnStep_ * static_cast<float>(i);
-    o.landingTop = i < kColumns ? columns_[static_cast<size_t>(i)].top : feet;
-    return o;
+}
+
+// ============================================================================
+// The flight model, learned by watching the character
+// ============================================================================
+
+// Apex height and time to land dy above the take-off height when the press lasts hold seconds
+// (hold at or beyond the rise time: a full jump).
+AutoplayBot::Flight AutoplayBot::FlightFor(float hold, float dy, float v0) const
+{
+    const float g = gravity_, brake = std::max(gravity_, releaseDecel_);
+    const float rise = v0 / g;
+    Flight f;
+    if (hold >= rise) {
+        f.apex = v0 * v0 / (2 * g);
+        f.upTime = rise;
+    } else {
+        const float v1 = v0 - g * hold;
+        const float t2 = v1 / brake;
+        f.apex = v0 * hold - 0.5f * g * hold * hold + v1 * v1 / (2 * brake);
+        f.upTime = hold + t2;
+    }
+    const float drop = f.apex - dy;
+    f.landTime = drop >= 0 ? f.upTime + std::sqrt(2 * drop / g) : -1;
+    return f;
+}
+
+// The press length whose landing comes closest to the wanted time, never below the needed
+// height; negative when no press gets there in time.
+float AutoplayBot::PlanHold(float dy, float needHeight, float earliest, float latest, float v0) const
+{
+    const float rise = v0 / gravity_;
+    const float want = earliest + std::max(0.0f, std::min(0.25f, (latest - earliest) * 0.3f));
+    float best = -1, bestError = 1e30f;
+    for (int k = 0; k <= 40; ++k) {
+        const float hold = rise * (0.05f + 0.95f * static_cast<float>(k) / 40.0f);
+        const Flight f = FlightFor(hold, dy, v0);
+        if (f.landTime < 0 || f.apex < needHeight) continue;
+        if (f.landTime < earliest) continue;
+        const float error = std::abs(f.landTime - want);
+        if (error < bestError) {
+            bestError = error;
+            best = hold;
+        }
+    }
+    return best;
+}
+
+// A landing the body can come down on and jump from again: its width and a few frames.
+float AutoplayBot::ShortestLanding() const
+{
+    const float speed = worldSpeed_ > 0.1f ? worldSpeed_ : 10.0f;
+    return 0.8f + speed * 0.1f;
+}
+
+void AutoplayBot::LearnMotion(float dt, bool airborne)
+{
+    if (!airborne || dt <= 0 || !haveSpeedSample_) return;
+    const float accel = -(verticalSpeed_ - previousSpeed_) / dt;
+    if (!(accel > 1 && accel < 400)) return;
+    if (!held_ && verticalSpeed_ < 0 && previousSpeed_ < 0) gravity_ += 0.1f * (accel - gravity_);
+    if (!held_ && verticalSpeed_ > 0 && releasedRising_) releaseDecel_ += 0.1f * (accel - releaseDecel_);
 }
 
 // ============================================================================
@@ -277,21 +361,24 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
 {
     const FrameTime& time = engine.Time();
     const double now = time.time;
-    const float dt = time.deltaTime;
     const Box self = CharacterBounds(character);
     const Vec3 position = character.transform().Position();
-    // Bodies move in fixed steps, so some frames show no motion: measure over the time since
-    // the character last moved.
+    // Bodies move in fixed steps, and a frame holds none, one or more of them: motion is
+    // measured against the simulated time, not the frame time.
+    const double simTime = time.fixedTime;
+    bool moved = false;
+    float moveSpan = 0;
     if (!haveLast_) {
-        lastMoveTime_ = now;
+        lastMoveTime_ = simTime;
         lastPosition_ = position;
-    } else if (position.y != lastPosition_.y) {
-        const double span = now - lastMoveTime_;
-        if (span > 0) verticalSpeed_ = static_cast<float>((position.y - lastPosition_.y) / span);
-        lastMoveTime_ = now;
+        haveSpeedSample_ = false;
+    } else if (simTime > lastMoveTime_) {
+        moveSpan = static_cast<float>(simTime - lastMoveTime_);
+        previousSpeed_ = verticalSpeed_;
+        verticalSpeed_ = (position.y - lastPosition_.y) / moveSpan;
+        moved = true;
+        lastMoveTime_ = simTime;
         lastPosition_ = position;
-    } else if (now - lastMoveTime_ > 0.1) {
-        verticalSpeed_ = 0;
     }
     const bool firstLook = !haveLast_;
     haveLast_ = true;
@@ -302,18 +389,19 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
         viewMax = {position.x + 20, position.y + 12};
     }
     Look(engine, self, viewMin, viewMax);
-    const Obstacle obstacle = NextObstacle(self);
+    const Obstacle obstacle = NextObstacle(self, ShortestLanding());
     const float feet = self.Min().y;
     const float front = self.Max().x, back = self.Min().x;
+    const float dt = time.deltaTime;
 
     // The scroll speed, as the eye follows an edge of the ground from frame to frame.
     if (obstacle.found) {
         const float edge = obstacle.start > columnX0_ + columnStep_ ? obstacle.start : obstacle.end;
         if (haveObstacle_ && dt > 0) {
-            const float moved = lastObstacleStart_ - edge;
+            const float shift = lastObstacleStart_ - edge;
             // Edges are seen at column resolution: average every frame, still ones included.
-            if (moved >= 0 && moved < 2.0f) {
-                const float v = moved / dt;
+            if (shift >= 0 && shift < 2.0f) {
+                const float v = shift / dt;
                 worldSpeed_ = worldSpeed_ <= 0 ? v : worldSpeed_ + 0.05f * (v - worldSpeed_);
             }
         }
@@ -333,7 +421,7 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
     bool floorBelow = false;
     for (int i = 0; i < kColumns; ++i) {
         const float x = columnX0_ + columnStep_ * (static_cast<float>(i) + 0.5f);
-        if (x > self.Max().x) break;
+        if (x > front) break;
         const Column& c = columns_[static_cast<size_t>(i)];
         if (c.ground && c.top <= feet + kStepUp) {
             floor = std::max(floor, c.top);
@@ -342,48 +430,74 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
     }
     const bool grounded = !firstLook && floorBelow && feet - floor < kGroundedReach &&
                           std::abs(verticalSpeed_) < 1.5f;
-    if (grounded && !grounded_ && airPresses_ == 1 && !held_) {
-        // A full single jump just ended: learn how long it stays up.
-        const float flight = static_cast<float>(now - airborneSince_);
-        if (flight > 0.2f && flight < 4.0f) airTime_ += 0.3f * (flight - airTime_);
+    if (moved) {
+        LearnMotion(moveSpan, !grounded);
+        // The speed of the first rise after a press is the jump's push.
+        if (measureJump_ && verticalSpeed_ > 2) {
+            jumpSpeed_ += 0.5f * (verticalSpeed_ + gravity_ * moveSpan - jumpSpeed_);
+            measureJump_ = false;
+        }
+        haveSpeedSample_ = true;
     }
     if (grounded) {
         airPresses_ = 0;
-        aiming_ = false;
+        releasedRising_ = false;
     }
     grounded_ = grounded;
-    if (std::getenv("NR_BOT_DEBUG"))
-        std::fprintf(stderr, "  feet %.2f floor %.2f below %d vy %.2f grounded %d obst %d [%.2f %.2f] land %.2f speed %.2f held %d air %d\n", feet, floor, floorBelow, verticalSpeed_, grounded, obstacle.found, obstacle.start, obstacle.end, obstacle.landingTop, speed, held_, airPresses_);
 
-    // Letting go: at the top of the jump, or after the longest hold.
+    // Letting go when the planned press is over, at the top, or after the longest hold.
     if (held_) {
-        const bool tookOff = now - heldSince_ > 0.1;
-        const bool apex = tookOff && verticalSpeed_ <= 0;
-        const bool stuck = tookOff && grounded;
-        if (apex || stuck || now - heldSince_ > kLongestHold) SetHeld(feed, false);
+        const double heldFor = now - heldSince_;
+        const bool tookOff = heldFor > 0.1;
+        if (heldFor >= plannedHold_ || (tookOff && (verticalSpeed_ <= 0 || grounded)) ||
+            heldFor > kLongestHold) {
+            SetHeld(feed, false);
+            releasedRising_ = verticalSpeed_ > 0;
+        }
         return;
     }
+    if (!obstacle.found || obstacle.end <= back) return;
+
+    // The landing window: after the far edge has passed the back of the body, before the end of
+    // the platform beyond reaches its front.
+    // Hazards kill on any touch, so the whole body must come down past them; a gap only needs
+    // the front corner on the far platform.
+    const float touchdown = obstacle.hazard ? back - kFooting : front - kFooting;
+    const float earliest = (obstacle.end - touchdown) / speed + kLandingMargin;
+    const float latest = (obstacle.landingEnd - back - kFooting) / speed - kLandingMargin;
+    const float dy = obstacle.landingTop - feet;
+    const float need = std::max(dy, obstacle.highestTop - feet) + def_.clearance * 0.5f;
 
     if (grounded) {
-        if (!obstacle.found || obstacle.end <= back) return;
-        // Seconds until the near edge reaches the front of the body, and until the far edge has
-        // passed its back; take off so the flight spans both, centred when there is slack.
-        const float toEdge = (obstacle.start - front) / speed - def_.reactionTime;
-        const float toClear = (obstacle.end - back) / speed + kLandingMargin;
-        const float takeOff = std::clamp((toEdge + toClear - airTime_) * 0.5f, 0.0f, std::max(0.0f, toEdge));
-        if (takeOff > dt * 0.5f) return;
-        aiming_ = true;
-        aimTop_ = std::max(obstacle.landingTop, obstacle.highestTop) + def_.clearance;
+        // Take off as the near edge reaches the front of the body (a frame early for the
+        // input to arrive).
+        const float toEdge = (obstacle.start - front) / speed;
+        if (toEdge > def_.reactionTime + dt) return;
+        float hold = PlanHold(dy, need, earliest, std::max(earliest, latest), jumpSpeed_);
+        if (hold < 0) hold = kLongestHold;  // too far for one jump: the air jump finishes it
+        plannedHold_ = hold;
+        measureJump_ = true;
         airPresses_ = 1;
-        airborneSince_ = now;
         ++summary_.jumps;
         SetHeld(feed, true);
         return;
     }
 
-    // In the air: jump again when falling with nothing safe under the body yet, or when the
-    // fall would end below the far platform's top.
-    if (airPresses_ >= 2 || verticalSpeed_ >= 0) return;
+    // In the air: jump again when the fall would end short of the far edge or below the far
+    // platform's top. A jump made while falling starts from rest.
+    if (airPresses_ >= 2) return;
+    // Coming down in front of a hazard or a wall: over it now.
+    const float toEdge = (obstacle.start - front) / speed;
+    if (toEdge >= 0 && toEdge <= def_.reactionTime + dt && feet < obstacle.highestTop + 0.2f &&
+        verticalSpeed_ < 2) {
+        float hold = PlanHold(dy, need, earliest, std::max(earliest, latest), jumpSpeed_);
+        plannedHold_ = hold < 0 ? kLongestHold : hold;
+        airPresses_ = std::max(airPresses_, 1) + 1;
+        ++summary_.jumps;
+        SetHeld(feed, true);
+        return;
+    }
+    if (verticalSpeed_ >= 0) return;
     bool overSafe = false;
     for (int i = 0; i < kColumns; ++i) {
         const float x = columnX0_ + columnStep_ * (static_cast<float>(i) + 0.5f);
@@ -391,9 +505,16 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
         const Column& c = columns_[static_cast<size_t>(i)];
         if (c.ground && !c.hazard && c.top <= feet + 0.05f) overSafe = true;
     }
-    const float target = aiming_ ? aimTop_ - def_.clearance : obstacle.landingTop;
-    const bool falling = !overSafe && (feet < target + 0.5f || !obstacle.found);
-    if (!falling) return;
+    if (overSafe) return;
+    const float drop = feet - obstacle.landingTop;
+    const float vy = verticalSpeed_;
+    const float fall = drop >= 0 ? (vy + std::sqrt(vy * vy + 2 * gravity_ * drop)) / gravity_ : -1;
+    // As late as still helps (a jump from rest lands sooner the lower it starts), and at once
+    // when the body is already below the far platform's top.
+    if (drop >= 0 && (fall >= earliest || fall > kLastMoment)) return;
+    float hold = PlanHold(dy, need, earliest, std::max(earliest, latest), jumpSpeed_);
+    if (hold < 0) hold = kLongestHold;
+    plannedHold_ = hold;
     airPresses_ = std::max(airPresses_, 1) + 1;
     ++summary_.jumps;
     SetHeld(feed, true);

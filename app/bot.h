@@ -80,12 +80,22 @@ private:
         float end = 0;          // x where safe footing starts again
         float landingTop = 0;   // top of the ground beyond
         float highestTop = -1e9f;  // highest hazard inside
+        float landingEnd = 0;      // x where the safe footing beyond ends
+        bool hazard = false;       // something in it kills on touch
+    };
+    struct Flight
+    {
+        float apex = 0, upTime = 0, landTime = -1;
     };
 
     GameObject* FindCharacter(Engine& engine);
     bool ViewBounds(Engine& engine, Vec2& min, Vec2& max);
     void Look(Engine& engine, const Box& self, Vec2 viewMin, Vec2 viewMax);
-    Obstacle NextObstacle(const Box& self) const;
+    Obstacle NextObstacle(const Box& self, float shortestLanding) const;
+    float ShortestLanding() const;
+    Flight FlightFor(float hold, float dy, float v0) const;
+    float PlanHold(float dy, float needHeight, float earliest, float latest, float v0) const;
+    void LearnMotion(float dt, bool airborne);
     void Play(Engine& engine, InputFeed& feed, GameObject& character);
     void Restart(Engine& engine, InputFeed& feed);
     void SetHeld(InputFeed& feed, bool held);
@@ -112,10 +122,15 @@ private:
     bool haveObstacle_ = false;
     bool grounded_ = false;
     int airPresses_ = 0;
-    double airborneSince_ = 0;
-    float airTime_ = 0.9f;  // learned time a full jump stays in the air
-    bool aiming_ = false;   // a jump over the current obstacle is on its way
-    float aimTop_ = 0;
+    // The flight model: first guesses, then what the bot has seen the character do.
+    float gravity_ = 30;       // downward acceleration while falling
+    float jumpSpeed_ = 18;     // upward speed a press gives
+    float releaseDecel_ = 80;  // deceleration while rising after an early release
+    float previousSpeed_ = 0;
+    bool haveSpeedSample_ = false;
+    bool releasedRising_ = false;
+    bool measureJump_ = false;
+    float plannedHold_ = 0;
 
     int lastStatus_ = -1;
     double restartAt_ = -1;
