@@ -98,6 +98,31 @@ TEST_F(InLevelNavigation, EachButtonClearsOrKeepsTheDeclineFlagAndLoadsItsScene)
     }
 }
 
+TEST_F(InLevelNavigation, TheLevelFadesInAtItsStartAndOutBeforeItIsLeft)
+{
+    world.LoadJson(kLevel, "Meadow");
+    world.Step();
+    Grab();
+    UiImage* fader = world.Get<UiImage>("HUD/Canvas/Fader");
+    const float starting = fader->color.a;  // opaque black as laid out, fading in
+    EXPECT_GT(starting, 0.9f);
+    world.StepSeconds(0.25);
+    EXPECT_LT(fader->color.a, starting);
+    EXPECT_GT(fader->color.a, 0);
+    world.StepSeconds(0.3);
+    EXPECT_EQ(fader->color, Color::Clear());
+
+    selector->GoToLevel();  // "Other", after a fade to black of 0.5 s
+    world.StepSeconds(0.25);
+    EXPECT_GT(fader->color.a, 0.1f);
+    EXPECT_LT(fader->color.a, 0.9f);
+    EXPECT_EQ(Scene(), "Meadow");  // still fading
+    world.StepSeconds(0.3);
+    EXPECT_NE(Scene(), "Meadow");
+    Settle();
+    EXPECT_EQ(Scene(), "Other");
+}
+
 TEST_F(InLevelNavigation, RestartWhilePausedUnpausesAndLoadsWithoutWaitingForTheFade)
 {
     Load();
