@@ -233,7 +233,9 @@ void LevelStripSetup::Awake()
         if (button) {
             if (auto* selector = button->GetComponent<LevelSelector>())
                 selector->LevelName = level.scene;
-            if (auto* press = button->GetComponent<Button>()) press->interactable = playable;
+            // The mask stops taps; this stops the submit key of a keyboard or pad as well.
+            if (auto* press = button->GetComponent<Button>())
+                press->interactable = playable && total >= static_cast<float>(level.points);
         }
         if (!strip) continue;
         strip->pointNeeded[k] = playable ? level.points : kNeverOpens;

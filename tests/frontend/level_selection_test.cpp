@@ -246,6 +246,20 @@ TEST_F(MenuStrip, AMissingSceneIsComingSoonAndOpensOnceItExists)
               levels[k].scene);
 }
 
+TEST_F(MenuStrip, ALockedLevelCannotBeStartedFromTheKeyboardEither)
+{
+    const auto levels = LevelTable();
+    world.GetAssets().AddInlineScene(levels[1].scene, R"({"objects": []})");
+    for (const float total : {999.0f, 1000.0f}) {
+        SCOPED_TRACE(total);
+        Prefs::Get().SetFloat("TotalPoints", total);
+        ShowLevels();
+        const bool open = total >= levels[1].points;
+        EXPECT_EQ(Mask(1)->ActiveSelf(), !open);
+        EXPECT_EQ(LevelButton(1)->interactable, open);  // a submit on a masked button does nothing
+    }
+}
+
 TEST(Thousands, GroupsOfThree)
 {
     EXPECT_EQ(FormatThousands(0), "0");
