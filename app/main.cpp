@@ -155,6 +155,8 @@ int main(int argc, char** argv)
         opt.scene = recording.header.scene;
         opt.seed = recording.header.seed;
         opt.frameTime = recording.header.frameTime;
+        opt.window = std::to_string(recording.header.windowWidth) + "x" +
+                     std::to_string(recording.header.windowHeight);
     }
     // A record replays only with a fixed frame time.
     if (!opt.record.empty() && !opt.frameTime) opt.frameTime = 1.0 / 60.0;
@@ -204,7 +206,9 @@ int main(int argc, char** argv)
     std::optional<nr::DeviceRecorder> deviceRecorder;
     if (!opt.record.empty()) {
         std::string why;
-        if (!writer.Open(opt.record, {opt.scene, opt.seed, *opt.frameTime}, why)) {
+        const nr::RecordHeader header{opt.scene, opt.seed, *opt.frameTime, def.windowWidth,
+                                      def.windowHeight};
+        if (!writer.Open(opt.record, header, why)) {
             std::fprintf(stderr, "ninerun: %s\n", why.c_str());
             return 2;
         }

@@ -83,6 +83,7 @@ bool RecordWriter::Open(const std::string& path, const RecordHeader& header, std
     h["scene"] = header.scene;
     h["seed"] = header.seed;
     h["frameTime"] = header.frameTime;
+    h["window"] = {header.windowWidth, header.windowHeight};
     const std::string line = h.dump() + "\n";
     failed_ = std::fputs(line.c_str(), file_) < 0;
     return true;
@@ -219,7 +220,7 @@ struct LineReader
 bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
 {
     LineReader r{j, error};
-    if (!r.OnlyKeys({"record", "version", "scene", "seed", "frameTime"})) return false;
+    if (!r.OnlyKeys({"record", "version", "scene", "seed", "frameTime", "window"})) return false;
     std::string tag;
     if (!r.String("record", 16, tag)) return false;
     if (tag != "ninerun") return r.Fail("not a ninerun record");
@@ -233,7 +234,18 @@ bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
         return r.Fail("'scene' must be a scene name (letters, digits, '_' and '-')");
     if (!r.Unsigned("seed", std::numeric_limits<uint64_t>::max(), h.seed)) return false;
     // Frames longer than the engine's clamp would not replay the same.
-    return r.Number("frameTime", 1e-4, 1.0 / 3.0, h.frameTime);
+    if (!r.Number("frameTime", 1e-4, 1.0 / 3.0, h.frameTime)) return false;
+    const auto window = j.find("window");
+    if (window == j.end()) return true;  // the default size
+    const bool pair = window->is_array() && window->size() == 2 && (*window)[0].is_number_integer() &&
+                      (*window)[1].is_number_integer();
+    if (!pair) return r.Fail("'window' must be [width, height]");
+    const int64_t w = (*window)[0].get<int64_t>(), hgt = (*window)[1].get<int64_t>();
+    if (w < 16 || hgt < 16 || w > 16384 || hgt > 16384)
+        return r.Fail("'window' must be from 16 to 16384 pixels each way");
+    h.windowWidth = static_cast<int>(w);
+    h.windowHeight = static_cast<int>(hgt);
+    return true;
 }
 
 bool ReadEnd(const Json& j, RecordOutcome& o, std::string& error)

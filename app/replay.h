@@ -50,6 +50,9 @@ struct RecordHeader
     std::string scene;
     uint64_t seed = 0;
     double frameTime = 1.0 / 60.0;
+    // Pointer positions and the interface layout depend on the window size.
+    int windowWidth = 1280;
+    int windowHeight = 720;
 };
 
 // How the recorded run ended; a replay must end the same way.

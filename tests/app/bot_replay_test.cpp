@@ -162,6 +162,8 @@ TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
          "'scene' must be a scene name"},
         {"frame time zero", R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0})" "\n" + end,
          "'frameTime'"},
+        {"window size", R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0.02,"window":[1,99999]})" "\n" + end,
+         "'window'"},
         {"negative frame", header + R"({"f":-1,"button":"MainAction","down":true})" "\n" + end, "line 2: 'f'"},
         {"out of order", header + R"({"f":5,"key":32,"down":true})" "\n" R"({"f":4,"key":32,"down":false})" "\n" + end,
          "line 3: events must come in frame order"},
