@@ -28,6 +28,7 @@ void GUIManager::Describe(Fields<GUIManager>& f)
     f.Add("Fader", &GUIManager::Fader);
     f.Add("soundPage", &GUIManager::soundPage);
     f.Add("NoticeText", &GUIManager::NoticeText);
+    f.Add("LifeLostPrompt", &GUIManager::LifeLostPrompt);
 }
 
 // ============================================================================
@@ -52,6 +53,13 @@ void GUIManager::HandleGameEvent(const GameEvent& e)
         SetPause(false);
     else if (e.EventName == "GameStart")
         OnGameStart();
+    // The prompt is up from a lost life until play starts again or the run is over.
+    if (GameObject* prompt = LifeLostPrompt.Get()) {
+        if (e.EventName == "LifeLost")
+            prompt->SetActive(true);
+        else if (e.EventName == "GameStart" || e.EventName == "GameOver")
+            prompt->SetActive(false);
+    }
 }
 
 void GUIManager::OnGameStart() {}

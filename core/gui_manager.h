@@ -35,6 +35,8 @@ public:
     Ref<GameObject> soundPage;
     // A line that tells the player why something they asked for did not happen.
     Ref<Text> NoticeText;
+    // Shown while the run waits for the player to start the next life.
+    Ref<GameObject> LifeLostPrompt;
 
     static void Describe(Fields<GUIManager>& f);
 

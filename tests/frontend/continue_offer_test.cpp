@@ -116,10 +116,12 @@ TEST_F(ContinueOffer, AFinishedVideoGivesThreeLivesAndUnpausesIntoLifeLost)
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_FALSE(Shown("HUD/Canvas/PauseScreen"));
     EXPECT_FALSE(LevelManager::boolAddLife);
+    EXPECT_TRUE(Shown("HUD/Canvas/LifeLostPrompt"));  // the player is told to play on
 
     level->LifeLostAction();  // the restart input starts the next life
     world.Step();
     EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+    EXPECT_FALSE(Shown("HUD/Canvas/LifeLostPrompt"));
 }
 
 TEST_F(ContinueOffer, SkippedFailedAndNotReadyAllLeadBackToTheOffer)
@@ -169,6 +171,7 @@ TEST_F(ContinueOffer, TheDeclineEndsTheRunAndWithholdsTheNextOffer)
     EXPECT_FALSE(OfferShown());
     EXPECT_TRUE(Shown("HUD/Canvas/GameOverScreen"));
     EXPECT_TRUE(LevelManager::boolNoAd);
+    EXPECT_FALSE(Shown("HUD/Canvas/LifeLostPrompt"));
 
     Load();  // the same process, a new run: no offer at its last life
     level->AllCharactersAreDead();
