@@ -191,6 +191,18 @@ TEST_F(InLevelNavigation, TheBackKeyClosesTheSoundPageElsePausesElseResumes)
     EXPECT_EQ(game->Status, GameStatus::GameInProgress);
 }
 
+TEST_F(InLevelNavigation, ATapOnThePauseButtonPausesOverTheFullScreenControls)
+{
+    Load();
+    ASSERT_TRUE(Shown("HUD/Canvas/MainActionButton"));  // the level's control scheme
+    world.Tap({1228, 52});  // the pause button, top right of a 1280×720 window
+    world.Step(2);
+    EXPECT_EQ(game->Status, GameStatus::Paused);
+    world.Tap({640, 200});  // the dim of the pause screen takes taps meant for the controls
+    world.Step(2);
+    EXPECT_EQ(game->Status, GameStatus::Paused);
+}
+
 TEST_F(InLevelNavigation, ThePauseButtonDoesNothingOverTheGameOverScreen)
 {
     Load();
