@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "frontend/level_selector.h"
@@ -262,6 +263,21 @@ void LevelStripSetup::Awake()
             ok->onClick.AddListener([this] {
                 if (GameObject* message = comingSoon.Get()) message->SetActive(false);
             });
+}
+
+void LevelStripSetup::Update()
+{
+    LevelSelection* strip = GetComponent<LevelSelection>();
+    const EventSystem* events = EventSystem::current();
+    const GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+    if (!strip || !selected || strip->IsSliding()) return;
+    for (size_t k = 0; k < levelButtons.size(); ++k) {
+        if (levelButtons[k].Get() != selected) continue;
+        const auto slide = static_cast<int32_t>(k / 3);
+        if (slide > strip->nextPrevButtonCount) strip->OnClickNext();
+        if (slide < strip->nextPrevButtonCount) strip->OnClickPrev();
+        return;
+    }
 }
 
 bool LevelStripSetup::IsComingSoon(int k) const

@@ -92,6 +92,8 @@ public:
     static constexpr int32_t kNeverOpens = INT32_MAX;
 
     void Awake() override;
+    // A level selected with the keyboard or a pad on another slide brings its slide into view.
+    void Update() override;
 
     // Whether level k+1 was found missing at this scene's start.
     bool IsComingSoon(int k) const;

@@ -11,7 +11,6 @@ namespace nr {
 void PageTransition::Awake()
 {
     restPosition_ = transform().LocalPosition();
-    restScale_ = transform().LocalScale();
 }
 
 void PageTransition::OnEnable()
@@ -33,7 +32,6 @@ void PageTransition::Apply(float t)
     // Ease out: fast at first, settling gently.
     const float eased = 1 - (1 - t) * (1 - t) * (1 - t);
     transform().SetLocalPosition(restPosition_ + Vec3(0, -Rise * (1 - eased), 0));
-    transform().SetLocalScale(restScale_ * (StartScale + (1 - StartScale) * eased));
     if (CanvasGroup* group = GetComponent<CanvasGroup>()) group->alpha = eased;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Eases a menu page in each time it is shown: its canvas group fades from transparent and the
-// page settles from slightly lower and smaller, over Duration seconds of real time (menus also
+// page settles from slightly lower, over Duration seconds of real time (menus also
 // show while a run is paused).
 
 #include "engine/core/component.h"
@@ -14,13 +14,11 @@ class PageTransition : public Behaviour
 public:
     float Duration = 0.28f;
     float Rise = 36;  // canvas units the page rises while it settles
-    float StartScale = 0.96f;
 
     static void Describe(Fields<PageTransition>& f)
     {
         f.Add("Duration", &PageTransition::Duration);
         f.Add("Rise", &PageTransition::Rise);
-        f.Add("StartScale", &PageTransition::StartScale);
     }
 
     void Awake() override;
@@ -33,7 +31,6 @@ private:
     Routine Play();
     void Apply(float t);
     Vec3 restPosition_{0};
-    Vec3 restScale_{1};
     bool playing_ = false;
 };
 

@@ -8,9 +8,13 @@
 
 #include <string>
 
+#include <SDL_keycode.h>
+
 #include "engine/io/assets.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "frontend/button_navigation.h"
 #include "frontend/level_selection.h"
 #include "frontend/level_selector.h"
 #include "frontend/level_table.h"
@@ -258,6 +262,30 @@ TEST_F(MenuStrip, ALockedLevelCannotBeStartedFromTheKeyboardEither)
         EXPECT_EQ(Mask(1)->ActiveSelf(), !open);
         EXPECT_EQ(LevelButton(1)->interactable, open);  // a submit on a masked button does nothing
     }
+}
+
+TEST_F(MenuStrip, KeyboardSelectionBringsItsSlideIntoView)
+{
+    ShowLevels();
+    auto* strip = world.Get<LevelSelection>(kStrip);
+    auto selected = [&] { return EventSystem::current()->currentSelectedGameObject(); };
+    auto right = [&] {
+        world.PressKey(SDLK_RIGHT);
+        world.Step();
+        world.ReleaseKey(SDLK_RIGHT);
+        world.StepSeconds(0.35);
+    };
+    EXPECT_EQ(selected(), world.Find("Menu/Pages/Levels/Back"));
+    world.StepSeconds(0.35);  // the repeat delay counts from the program's start
+    for (int k = 0; k < 3; ++k)
+        right();
+    EXPECT_EQ(selected(), &LevelButton(2)->gameObject());
+    EXPECT_EQ(strip->nextPrevButtonCount, 0);
+    right();  // level 4, on the second slide
+    EXPECT_EQ(selected(), &LevelButton(3)->gameObject());
+    world.StepSeconds(1.2);
+    EXPECT_EQ(strip->nextPrevButtonCount, 1);
+    EXPECT_FLOAT_EQ(world.Find(kStrip)->transform().LocalPosition().x, -strip->width);
 }
 
 TEST(Thousands, GroupsOfThree)
