@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "frontend/back_button.h"
 #include "frontend/button_navigation.h"
 #include "frontend/main_menu_manager.h"
+#include "frontend/page_transition.h"
 #include "frontend/web_link.h"
 #include "platform/prefs.h"
 #include "tests/support/test_world.h"
@@ -344,6 +346,39 @@ TEST_F(Navigation, AutoPressPressesEachNewSelectionOnce)
     world.GetInput().ScriptKey(SDLK_UP, false);
     world.Step(3);
     EXPECT_EQ(presses, "AC");
+}
+
+}  // namespace
+}  // namespace nr
+
+namespace nr {
+namespace {
+
+TEST(PageTransitionTest, EasesInOnEachShowingAndEndsAtRestEvenWhenCutShort)
+{
+    testing::TestWorld world{0.05f};
+    world.LoadJson(
+        R"({"objects": [{"name": "Page", "active": false, "transform": {"position": [0, 10, 0]},
+        "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"},
+                       {"type": "PageTransition", "Duration": 0.3, "Rise": 40}]}]})");
+    GameObject* page = world.Find("Page");
+    auto* group = page->GetComponent<CanvasGroup>();
+    for (int showing = 0; showing < 2; ++showing) {
+        page->SetActive(true);
+        EXPECT_EQ(group->alpha, 0);
+        EXPECT_FLOAT_EQ(page->transform().LocalPosition().y, -30);
+        world.Step(2);
+        EXPECT_GT(group->alpha, 0);
+        EXPECT_LT(group->alpha, 1);
+        if (showing == 0) {
+            page->SetActive(false);  // hidden halfway
+            EXPECT_FLOAT_EQ(page->transform().LocalPosition().y, 10);
+            continue;
+        }
+        world.StepSeconds(0.4);
+        EXPECT_EQ(group->alpha, 1);
+        EXPECT_FLOAT_EQ(page->transform().LocalPosition().y, 10);
+    }
 }
 
 }  // namespace
