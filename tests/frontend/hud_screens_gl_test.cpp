@@ -143,7 +143,7 @@ TEST_F(HudScreens, PlayPauseOfferVideoAndGameOver)
 
     GUIManager::TryInstance()->OnClickSound();
     Shot("sound");
-    EXPECT_TRUE(IsPanel(At(620, 540))) << "the sound panel: " << At(620, 540);
+    EXPECT_TRUE(IsPanel(At(600, 700))) << "the sound panel: " << At(600, 700);
     Press("HUD/Canvas/SoundPage/Panel/Close");
 
     GameObject* popup =

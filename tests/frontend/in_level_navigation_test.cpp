@@ -203,6 +203,18 @@ TEST_F(InLevelNavigation, ATapOnThePauseButtonPausesOverTheFullScreenControls)
     EXPECT_EQ(game->Status, GameStatus::Paused);
 }
 
+TEST_F(InLevelNavigation, TheSoundPageOfTheLevelMutesAndRestoresTheSound)
+{
+    Load();
+    world.Get<GUIManager>("HUD")->OnClickSound();
+    Press("HUD/Canvas/SoundPage/Panel/SoundSwitch");
+    EXPECT_EQ(Prefs::Get().GetFloat("GlobalVolume"), 0);
+    Press("HUD/Canvas/SoundPage/Panel/SoundSwitch");
+    EXPECT_GT(Prefs::Get().GetFloat("GlobalVolume"), 0);
+    Press("HUD/Canvas/SoundPage/Panel/Close");
+    EXPECT_FALSE(Shown("HUD/Canvas/SoundPage"));
+}
+
 TEST_F(InLevelNavigation, ThePauseButtonDoesNothingOverTheGameOverScreen)
 {
     Load();
