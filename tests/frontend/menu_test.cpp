@@ -383,3 +383,28 @@ TEST(PageTransitionTest, EasesInOnEachShowingAndEndsAtRestEvenWhenCutShort)
 
 }  // namespace
 }  // namespace nr
+
+namespace nr {
+namespace {
+
+TEST(MenuKeyboard, ReturnUnderAnOpenPopupPressesThePopupNotThePageBelow)
+{
+    testing::TestWorld world;
+    world.LoadFile("LevelSelection");
+    world.Step();
+    auto* menu = world.Get<MainMenuManager>("Menu");
+    menu->OnClickGameModeSelection();
+    world.Step(2);
+    menu->OnClickAboutNormal();
+    world.Step(2);
+    world.PressKey(SDLK_RETURN);
+    world.Step();
+    world.ReleaseKey(SDLK_RETURN);
+    world.Step();
+    EXPECT_FALSE(menu->aboutNormal->ActiveSelf());  // "Got it" was pressed
+    EXPECT_TRUE(menu->pages[MainMenuManager::kModeSelectionPage]->ActiveSelf());  // no mode chosen
+    EXPECT_FALSE(Prefs::Get().HasKey("NormalMode"));
+}
+
+}  // namespace
+}  // namespace nr
