@@ -4,6 +4,7 @@
 
 #include "characters/playable_character.h"
 #include "core/game_manager.h"
+#include "core/gui_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -142,6 +143,8 @@ void InputManager::PauseButtonDown()
 {
     if (const GameObject* screen = gameOverScreen.Get(); screen && screen->ActiveInHierarchy())
         return;
+    // Un-pausing the continue offer would hand out a run with no lives left.
+    if (GUIManager::ContinueOfferPending()) return;
     if (GameManager* game = GameManager::TryInstance()) game->Pause();
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "characters/input_manager.h"
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
@@ -221,6 +222,7 @@ TEST_F(ContinueOffer, PauseAndResumeCannotLeaveAPendingOffer)
     LoseLastLife();
     Press("HUD/Canvas/PauseScreen/Panel/Resume");
     Press("HUD/Canvas/PauseButton");
+    InputManager::Instance().PauseButtonDown();  // the pause key
     EXPECT_EQ(game->Status, GameStatus::Paused);
     EXPECT_EQ(game->CurrentLives, 0);
     EXPECT_TRUE(OfferShown());
