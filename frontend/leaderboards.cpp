@@ -47,7 +47,8 @@ void GpgsScript::OnEnable()
 
 void GpgsScript::OnDisable()
 {
-    Engine::Current().Unsubscribe(_loaded);
+    // Also called while the engine itself shuts down.
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Unsubscribe(_loaded);
     _loaded = 0;
 }
 
