@@ -53,8 +53,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t align)
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     Count();
@@ -65,16 +71,46 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
     Count();
     return std::malloc(size ? size : 1);
 }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t align)
+{
+    return AllocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align)
+{
+    return AllocateAligned(size, align);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
 
 namespace nr {
 
@@ -194,9 +230,11 @@ int RunBench(const BenchDef& def)
     f.frames = micros.size();
     f.measuredFrames = f.frames > warmup ? f.frames - warmup : 0;
     f.allocations = f.measuredFrames ? AllocationCount() - allocationsBefore : 0;
-    f.allocationsPerFrame =
-        f.measuredFrames ? static_cast<double>(f.allocations) / static_cast<double>(f.measuredFrames) : 0;
-    const double steps = std::round((engine.Time().fixedTime - fixedBefore) / engine.Time().fixedDeltaTime);
+    f.allocationsPerFrame = f.measuredFrames ? static_cast<double>(f.allocations) /
+                                                   static_cast<double>(f.measuredFrames)
+                                             : 0;
+    const double steps =
+        std::round((engine.Time().fixedTime - fixedBefore) / engine.Time().fixedDeltaTime);
     f.fixedStepsPerSecond = busySeconds > 0 ? steps / busySeconds : 0;
     std::vector<double> sorted = micros;
     std::sort(sorted.begin(), sorted.end());
@@ -218,8 +256,8 @@ int RunBench(const BenchDef& def)
                 f.allocationsPerFrame, static_cast<unsigned long long>(f.allocations),
                 static_cast<unsigned long long>(f.measuredFrames));
     std::printf("run: status %s, points %.0f, %.1f s of play, %d lives lost\n",
-                f.status.empty() ? "-" : f.status.c_str(), f.points, static_cast<double>(f.playSeconds),
-                s.livesLost);
+                f.status.empty() ? "-" : f.status.c_str(), f.points,
+                static_cast<double>(f.playSeconds), s.livesLost);
 
     if (!def.reportPath.empty()) {
         nlohmann::json r;

@@ -19,13 +19,6 @@ namespace {
 
 using GameStatus = GameManager::GameStatus;
 
-constexpr float kStepUp = 0.3f;         // ground this much above the feet is a wall, not a floor
-constexpr float kGroundedReach = 0.2f;  // feet this close to the floor stand on it
-constexpr float kLandingMargin = 0.05f;  // seconds of safety past an obstacle's far edge
-constexpr float kLongestHold = 1.2f;    // seconds; a jump is never held longer
-constexpr float kFooting = 0.25f;       // how far onto a platform the body must come down
-constexpr float kLastMoment = 0.12f;    // seconds of fall left when the air jump is made
-
 Box FromCorners(Vec2 lo, Vec2 hi, float z)
 {
     return Box::FromMinMax({lo.x, lo.y, z}, {hi.x, hi.y, z});
@@ -57,9 +50,11 @@ Box ShapeBounds(const Collider2D& collider)
         lo = {c.x - r, c.y - r};
         hi = {c.x + r, c.y + r};
     } else if (const auto* polygon = dynamic_cast<const PolygonCollider2D*>(&collider)) {
-        for (const Vec2& p : polygon->points) add(collider.offset + p);
+        for (const Vec2& p : polygon->points)
+            add(collider.offset + p);
     } else if (const auto* edge = dynamic_cast<const EdgeCollider2D*>(&collider)) {
-        for (const Vec2& p : edge->points) add(collider.offset + p);
+        for (const Vec2& p : edge->points)
+            add(collider.offset + p);
     }
     if (lo.x > hi.x) return Box{t.Position(), Vec3(0)};
     return FromCorners(lo, hi, t.Position().z);
@@ -69,7 +64,8 @@ Box CharacterBounds(const GameObject& character)
 {
     for (const auto& component : character.Components()) {
         const auto* collider = dynamic_cast<const Collider2D*>(component.get());
-        if (collider && collider->IsEnabled() && !collider->isTrigger) return ShapeBounds(*collider);
+        if (collider && collider->IsEnabled() && !collider->isTrigger)
+            return ShapeBounds(*collider);
     }
     return Box{character.transform().Position(), Vec3(0.5f)};
 }
@@ -79,6 +75,8 @@ Box CharacterBounds(const GameObject& character)
 AutoplayBot::AutoplayBot(const BotDef& def) : def_(def), random_(def.seed ^ 0x9e3779b97f4a7c15ull)
 {
     colliders_.reserve(256);
+    boxes_.reserve(256);
+    previousBoxes_.reserve(256);
 }
 
 // ============================================================================
@@ -97,7 +95,8 @@ void AutoplayBot::UpdateSummary(Engine& engine)
     summary_.livesLost = game->LivesLost();
     summary_.multiplier = std::max(summary_.multiplier, game->pointMultipier);
     summary_.status = ToString(game->Status);
-    if (summary_.firstLifeSeconds < 0 && game->LivesLost() > 0) summary_.firstLifeSeconds = game->timer;
+    if (summary_.firstLifeSeconds < 0 && game->LivesLost() > 0)
+        summary_.firstLifeSeconds = game->timer;
 }
 
 // ============================================================================
@@ -118,7 +117,6 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
         measureJump_ = false;
         releasedRising_ = false;
         haveLast_ = false;
-        haveObstacle_ = false;
         lastStatus_ = status;
     }
     switch (game->Status) {
@@ -215,12 +213,10 @@ bool AutoplayBot::ViewBounds(Engine& engine, Vec2& min, Vec2& max)
 // Seeing
 // ============================================================================
 
-void AutoplayBot::Look(Engine& engine, const Box& self, Vec2 viewMin, Vec2 viewMax)
+void AutoplayBot::Look(Engine& engine, Vec2 viewMin, Vec2 viewMax)
 {
-    columnX0_ = self.Min().x;
-    columnStep_ = std::max(0.1f, (viewMax.x - columnX0_) / kColumns);
-    viewBottom_ = viewMin.y;
-    columns_.fill(Column{});
+    previousBoxes_.swap(boxes_);
+    boxes_.clear();
     colliders_.clear();
     engine.GetScene().FindObjectsOfType(colliders_);
     for (const Collider2D* c : colliders_) {
@@ -231,117 +227,121 @@ void AutoplayBot::Look(Engine& engine, const Box& self, Vec2 viewMin, Vec2 viewM
         if (!ground && !hazard) continue;
         const Box b = ShapeBounds(*c);
         const Vec3 lo = b.Min(), hi = b.Max();
-        if (hi.x < columnX0_ || lo.x > viewMax.x || hi.y < viewMin.y || lo.y > viewMax.y) continue;
-        const int first = std::max(0, static_cast<int>(std::ceil((lo.x - columnX0_) / columnStep_ - 0.5f)));
-        const int last = std::min(kColumns - 1, static_cast<int>(std::floor((hi.x - columnX0_) / columnStep_ - 0.5f)));
-        for (int i = first; i <= last; ++i) {
-            Column& col = columns_[static_cast<size_t>(i)];
-            if (ground && (!col.ground || hi.y > col.top)) {
-                // The highest floor at or below the character's reach wins over a far lower one.
-                col.top = col.ground ? std::max(col.top, hi.y) : hi.y;
-                col.ground = true;
+        if (hi.x < viewMin.x || lo.x > viewMax.x || hi.y < viewMin.y || lo.y > viewMax.y) continue;
+        boxes_.push_back({{lo.x, lo.y}, {hi.x, hi.y}, hazard, c});
+    }
+    deathY_ = viewMin.y;
+    ceilingY_ = viewMax.y;
+}
+
+// The scroll speed, as the eye follows the ground from one frame to the next.
+void AutoplayBot::MeasureScroll(float dt)
+{
+    if (dt <= 0) return;
+    float sum = 0;
+    int count = 0;
+    for (const SeenBox& now : boxes_)
+        for (const SeenBox& before : previousBoxes_)
+            if (before.collider == now.collider) {
+                const float shift = before.lo.x - now.lo.x;
+                if (shift >= 0 && shift < 3.0f) {
+                    sum += shift / dt;
+                    ++count;
+                }
+                break;
             }
-            if (hazard) col.hazard = true;
-            if (hazard) col.hazardTop = std::max(col.hazardTop, hi.y);
-        }
-    }
-}
-
-// The next stretch without safe footing, with the landing beyond it. Footing too short to land
-// and take off again belongs to the stretch, so the jump clears it all.
-AutoplayBot::Obstacle AutoplayBot::NextObstacle(const Box& self, float shortestLanding) const
-{
-    const float feet = self.Min().y;
-    auto at = [&](int i) { return columnX0_ + columnStep_ * static_cast<float>(i); };
-    auto unsafeFrom = [](const Column& c, float level) {
-        return !c.ground || c.hazard || c.top > level + kStepUp;
-    };
-    Obstacle o;
-    int i = 0;
-    while (i < kColumns && !unsafeFrom(columns_[static_cast<size_t>(i)], feet)) ++i;
-    if (i == kColumns) return o;
-    o.found = true;
-    o.start = at(i);
-    float level = feet;
-    for (;;) {
-        for (; i < kColumns && unsafeFrom(columns_[static_cast<size_t>(i)], level); ++i) {
-            const Column& c = columns_[static_cast<size_t>(i)];
-            if (c.hazard) o.highestTop = std::max(o.highestTop, c.hazardTop);
-            if (c.ground) o.highestTop = std::max(o.highestTop, c.top);
-            o.hazard = o.hazard || c.hazard;
-        }
-        o.end = at(i);
-        if (i == kColumns) {
-            o.landingTop = level;
-            o.landingEnd = o.end;
-            return o;
-        }
-        // The landing: the safe run beyond, judged from its own height.
-        o.landingTop = columns_[static_cast<size_t>(i)].top;
-        level = o.landingTop;
-        auto unsafeThere = [&](const Column& c) {
-            return unsafeFrom(c, level) || c.top < level - kStepUp;
-        };
-        int j = i;
-        while (j < kColumns && !unsafeThere(columns_[static_cast<size_t>(j)])) ++j;
-        o.landingEnd = j == kColumns ? 1e30f : at(j);
-        if (o.landingEnd - o.end >= shortestLanding) return o;
-        o.highestTop = std::max(o.highestTop, o.landingTop);
-        i = j;
-    }
+    if (count == 0) return;
+    const float v = sum / static_cast<float>(count);
+    worldSpeed_ = worldSpeed_ <= 0 ? v : worldSpeed_ + 0.2f * (v - worldSpeed_);
 }
 
 // ============================================================================
-// The flight model, learned by watching the character
+// Imagining: the character's next second against the scrolling level
 // ============================================================================
 
-// Apex height and time to land dy above the take-off height when the press lasts hold seconds
-// (hold at or beyond the rise time: a full jump).
-AutoplayBot::Flight AutoplayBot::FlightFor(float hold, float dy, float v0) const
+AutoplayBot::Outcome AutoplayBot::Imagine(const Body& start, float back, float front, float height,
+                                          float delay, float hold) const
 {
-    const float g = gravity_, brake = std::max(gravity_, releaseDecel_);
-    const float rise = v0 / g;
-    Flight f;
-    if (hold >= rise) {
-        f.apex = v0 * v0 / (2 * g);
-        f.upTime = rise;
-    } else {
-        const float v1 = v0 - g * hold;
-        const float t2 = v1 / brake;
-        f.apex = v0 * hold - 0.5f * g * hold * hold + v1 * v1 / (2 * brake);
-        f.upTime = hold + t2;
-    }
-    const float drop = f.apex - dy;
-    f.landTime = drop >= 0 ? f.upTime + std::sqrt(2 * drop / g) : -1;
-    return f;
-}
-
-// The press length whose landing comes closest to the wanted time, never below the needed
-// height; negative when no press gets there in time.
-float AutoplayBot::PlanHold(float dy, float needHeight, float earliest, float latest, float v0) const
-{
-    const float rise = v0 / gravity_;
-    const float want = earliest + std::max(0.0f, std::min(0.25f, (latest - earliest) * 0.3f));
-    float best = -1, bestError = 1e30f;
-    for (int k = 0; k <= 40; ++k) {
-        const float hold = rise * (0.05f + 0.95f * static_cast<float>(k) / 40.0f);
-        const Flight f = FlightFor(hold, dy, v0);
-        if (f.landTime < 0 || f.apex < needHeight) continue;
-        if (f.landTime < earliest) continue;
-        const float error = std::abs(f.landTime - want);
-        if (error < bestError) {
-            bestError = error;
-            best = hold;
+    constexpr float kStep = 1.0f / 120.0f;
+    constexpr float kHorizon = 2.4f;
+    const float speed = std::max(0.5f, worldSpeed_);
+    const float brake = std::max(0.0f, releaseDecel_ - gravity_);
+    Body b = start;
+    bool pressed = false, jumped = false;
+    Outcome out;
+    for (float t = 0; t < kHorizon; t += kStep) {
+        const float shift = speed * t;  // the level has moved this far left
+        if (!pressed && delay >= 0 && t >= delay) {
+            if (b.vy < 0) b.vy = 0;
+            b.vy += jumpSpeed_;
+            b.grounded = false;
+            pressed = jumped = true;
         }
+        // Floor under the body: a ground box whose top is at the feet.
+        if (b.grounded) {
+            bool support = false;
+            for (const SeenBox& s : boxes_)
+                if (!s.hazard && s.lo.x - shift < front && s.hi.x - shift > back &&
+                    std::abs(s.hi.y - b.y) < 0.05f)
+                    support = true;
+            b.grounded = support;
+        }
+        if (!b.grounded) {
+            float a = -gravity_;
+            // A released press brakes the rise until the top.
+            if ((pressed && t - delay > hold) || (!pressed && b.braking)) {
+                if (b.vy > 0) a -= brake;
+            }
+            const float vy = b.vy + a * kStep;
+            float y = b.y + vy * kStep;
+            b.vy = vy;
+            if (vy < 0)
+                for (const SeenBox& s : boxes_)
+                    if (!s.hazard && s.lo.x - shift < front && s.hi.x - shift > back &&
+                        b.y >= s.hi.y - 0.02f && y <= s.hi.y) {
+                        y = s.hi.y;
+                        b.vy = 0;
+                        b.grounded = true;
+                        if (jumped && out.landTime == 0) {
+                            out.landTime = t;
+                            out.footing = (s.hi.x - shift - back) / speed;
+                        }
+                    }
+            b.y = y;
+        }
+        // Death: a hazard touched, a wall run into, or out of the view (a player cannot see
+        // what is there, and levels end below and above it).
+        const float top = b.y + height;
+        for (const SeenBox& s : boxes_) {
+            if (s.lo.x - shift >= front || s.hi.x - shift <= back) continue;
+            const bool overlap =
+                s.hazard ? (s.lo.y < top && s.hi.y > b.y) : (s.lo.y < top && s.hi.y > b.y + 0.08f);
+            if (overlap) {
+                out.deathTime = t;
+                return out;
+            }
+        }
+        if (top < deathY_ || b.y > ceilingY_) {
+            out.deathTime = t;
+            return out;
+        }
+        // A safe landing with floor to spare ends the look ahead.
+        if (out.landTime > 0 && t - out.landTime > 0.1f) break;
     }
-    return best;
+    out.alive = !jumped || out.landTime > 0;
+    out.deathTime = kHorizon;
+    return out;
 }
 
-// A landing the body can come down on and jump from again: its width and a few frames.
-float AutoplayBot::ShortestLanding() const
+// Alive beats dead; among the living, more floor after landing (up to a point), then the
+// earlier landing; among the dead, the later death.
+bool AutoplayBot::Better(const Outcome& a, const Outcome& b) const
 {
-    const float speed = worldSpeed_ > 0.1f ? worldSpeed_ : 10.0f;
-    return 0.8f + speed * 0.1f;
+    if (a.alive != b.alive) return a.alive;
+    if (!a.alive) return a.deathTime > b.deathTime;
+    const float fa = std::min(a.footing, 0.35f), fb = std::min(b.footing, 0.35f);
+    if (std::abs(fa - fb) > 0.02f) return fa > fb;
+    return a.landTime < b.landTime;
 }
 
 void AutoplayBot::LearnMotion(float dt, bool airborne)
@@ -349,13 +349,27 @@ void AutoplayBot::LearnMotion(float dt, bool airborne)
     if (!airborne || dt <= 0 || !haveSpeedSample_) return;
     const float accel = -(verticalSpeed_ - previousSpeed_) / dt;
     if (!(accel > 1 && accel < 400)) return;
-    if (!held_ && verticalSpeed_ < 0 && previousSpeed_ < 0) gravity_ += 0.1f * (accel - gravity_);
-    if (!held_ && verticalSpeed_ > 0 && releasedRising_) releaseDecel_ += 0.1f * (accel - releaseDecel_);
+    // The first sightings count fully, later ones refine.
+    if (!held_ && verticalSpeed_ < 0 && previousSpeed_ < 0)
+        gravity_ +=
+            std::max(0.1f, 1.0f / static_cast<float>(++gravitySamples_)) * (accel - gravity_);
+    if (!held_ && verticalSpeed_ > 0 && releasedRising_)
+        releaseDecel_ +=
+            std::max(0.1f, 1.0f / static_cast<float>(++releaseSamples_)) * (accel - releaseDecel_);
 }
 
 // ============================================================================
 // Playing
 // ============================================================================
+
+void AutoplayBot::Press(InputFeed& feed, float hold)
+{
+    plannedHold_ = hold;
+    measureJump_ = airPresses_ == 0;
+    ++airPresses_;
+    ++summary_.jumps;
+    SetHeld(feed, true);
+}
 
 void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
 {
@@ -372,6 +386,7 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
         lastMoveTime_ = simTime;
         lastPosition_ = position;
         haveSpeedSample_ = false;
+        verticalSpeed_ = 0;
     } else if (simTime > lastMoveTime_) {
         moveSpan = static_cast<float>(simTime - lastMoveTime_);
         previousSpeed_ = verticalSpeed_;
@@ -380,7 +395,6 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
         lastMoveTime_ = simTime;
         lastPosition_ = position;
     }
-    const bool firstLook = !haveLast_;
     haveLast_ = true;
 
     Vec2 viewMin, viewMax;
@@ -388,136 +402,92 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
         viewMin = {position.x - 20, position.y - 12};
         viewMax = {position.x + 20, position.y + 12};
     }
-    Look(engine, self, viewMin, viewMax);
-    const Obstacle obstacle = NextObstacle(self, ShortestLanding());
-    const float feet = self.Min().y;
-    const float front = self.Max().x, back = self.Min().x;
-    const float dt = time.deltaTime;
-
-    // The scroll speed, as the eye follows an edge of the ground from frame to frame.
-    if (obstacle.found) {
-        const float edge = obstacle.start > columnX0_ + columnStep_ ? obstacle.start : obstacle.end;
-        if (haveObstacle_ && dt > 0) {
-            const float shift = lastObstacleStart_ - edge;
-            // Edges are seen at column resolution: average every frame, still ones included.
-            if (shift >= 0 && shift < 2.0f) {
-                const float v = shift / dt;
-                worldSpeed_ = worldSpeed_ <= 0 ? v : worldSpeed_ + 0.05f * (v - worldSpeed_);
-            }
-        }
-        lastObstacleStart_ = edge;
-        haveObstacle_ = true;
-    } else {
-        haveObstacle_ = false;
-    }
-    float speed = worldSpeed_;
-    if (speed <= 0.1f) {
+    Look(engine, viewMin, viewMax);
+    MeasureScroll(time.deltaTime);
+    if (worldSpeed_ <= 0.1f) {
         const LevelManager* level = LevelManager::TryInstance();
-        speed = level ? std::max(1.0f, level->Speed) : 5.0f;
+        worldSpeed_ = level ? std::max(1.0f, level->Speed) : 5.0f;
     }
+    const float feet = self.Min().y, height = self.Size().y;
+    const float front = self.Max().x, back = self.Min().x;
 
-    // Standing: on a floor under the body, close enough, not moving up or down much.
-    float floor = -1e30f;
-    bool floorBelow = false;
-    for (int i = 0; i < kColumns; ++i) {
-        const float x = columnX0_ + columnStep_ * (static_cast<float>(i) + 0.5f);
-        if (x > front) break;
-        const Column& c = columns_[static_cast<size_t>(i)];
-        if (c.ground && c.top <= feet + kStepUp) {
-            floor = std::max(floor, c.top);
-            floorBelow = true;
-        }
-    }
-    const bool grounded = !firstLook && floorBelow && feet - floor < kGroundedReach &&
-                          std::abs(verticalSpeed_) < 1.5f;
+    // Standing: a floor top right at the feet, under the body, and no vertical motion.
+    bool grounded = false;
+    for (const SeenBox& s : boxes_)
+        if (!s.hazard && s.lo.x < front && s.hi.x > back && std::abs(s.hi.y - feet) < 0.1f)
+            grounded = std::abs(verticalSpeed_) < 1.5f;
     if (moved) {
         LearnMotion(moveSpan, !grounded);
         // The speed of the first rise after a press is the jump's push.
         if (measureJump_ && verticalSpeed_ > 2) {
-            jumpSpeed_ += 0.5f * (verticalSpeed_ + gravity_ * moveSpan - jumpSpeed_);
+            jumpSpeed_ += std::max(0.3f, 1.0f / static_cast<float>(++jumpSamples_)) *
+                          (verticalSpeed_ + gravity_ * moveSpan - jumpSpeed_);
             measureJump_ = false;
         }
         haveSpeedSample_ = true;
     }
-    if (grounded) {
+    if (grounded && !held_) {
         airPresses_ = 0;
         releasedRising_ = false;
     }
-    grounded_ = grounded;
 
-    // Letting go when the planned press is over, at the top, or after the longest hold.
+    // Letting go when the planned press is over, or at the top.
     if (held_) {
         const double heldFor = now - heldSince_;
-        const bool tookOff = heldFor > 0.1;
-        if (heldFor >= plannedHold_ || (tookOff && (verticalSpeed_ <= 0 || grounded)) ||
-            heldFor > kLongestHold) {
+        if (heldFor >= plannedHold_ || (heldFor > 0.1 && verticalSpeed_ <= 0)) {
             SetHeld(feed, false);
             releasedRising_ = verticalSpeed_ > 0;
         }
         return;
     }
-    if (!obstacle.found || obstacle.end <= back) return;
-
-    // The landing window: after the far edge has passed the back of the body, before the end of
-    // the platform beyond reaches its front.
-    // Hazards kill on any touch, so the whole body must come down past them; a gap only needs
-    // the front corner on the far platform.
-    const float touchdown = obstacle.hazard ? back - kFooting : front - kFooting;
-    const float earliest = (obstacle.end - touchdown) / speed + kLandingMargin;
-    const float latest = (obstacle.landingEnd - back - kFooting) / speed - kLandingMargin;
-    const float dy = obstacle.landingTop - feet;
-    const float need = std::max(dy, obstacle.highestTop - feet) + def_.clearance * 0.5f;
-
-    if (grounded) {
-        // Take off as the near edge reaches the front of the body (a frame early for the
-        // input to arrive).
-        const float toEdge = (obstacle.start - front) / speed;
-        if (toEdge > def_.reactionTime + dt) return;
-        float hold = PlanHold(dy, need, earliest, std::max(earliest, latest), jumpSpeed_);
-        if (hold < 0) hold = kLongestHold;  // too far for one jump: the air jump finishes it
-        plannedHold_ = hold;
-        measureJump_ = true;
-        airPresses_ = 1;
-        ++summary_.jumps;
-        SetHeld(feed, true);
-        return;
-    }
-
-    // In the air: jump again when the fall would end short of the far edge or below the far
-    // platform's top. A jump made while falling starts from rest.
     if (airPresses_ >= 2) return;
-    // Coming down in front of a hazard or a wall: over it now.
-    const float toEdge = (obstacle.start - front) / speed;
-    if (toEdge >= 0 && toEdge <= def_.reactionTime + dt && feet < obstacle.highestTop + 0.2f &&
-        verticalSpeed_ < 2) {
-        float hold = PlanHold(dy, need, earliest, std::max(earliest, latest), jumpSpeed_);
-        plannedHold_ = hold < 0 ? kLongestHold : hold;
-        airPresses_ = std::max(airPresses_, 1) + 1;
-        ++summary_.jumps;
-        SetHeld(feed, true);
-        return;
+
+    // A press reaches the character in the next frame's update, after that frame's physics,
+    // so the push moves it from the frame after: two frames from now.
+    const float lag = time.deltaTime;
+    const float pushAt = 2 * lag;
+    const Body body{feet, verticalSpeed_, grounded, releasedRising_ && verticalSpeed_ > 0};
+    const Outcome idle = Imagine(body, back, front, height, -1, 0);
+    // Trouble still far off is met later, when it is close and better seen.
+    if (idle.alive || (grounded && idle.deathTime > 0.7f)) return;
+    // Jumping later still works: wait, as a player waits for the edge.
+    constexpr float kHolds[] = {0.03f, 0.08f, 0.13f, 0.2f, 0.3f, 0.45f, 1.0f};
+    const float later = lag + def_.reactionTime;
+    for (float hold : kHolds) {
+        const Outcome o = Imagine(body, back, front, height, pushAt + later, hold);
+        if (o.alive && o.footing > 0.12f) return;
     }
-    if (verticalSpeed_ >= 0) return;
-    bool overSafe = false;
-    for (int i = 0; i < kColumns; ++i) {
-        const float x = columnX0_ + columnStep_ * (static_cast<float>(i) + 0.5f);
-        if (x > front) break;
-        const Column& c = columns_[static_cast<size_t>(i)];
-        if (c.ground && !c.hazard && c.top <= feet + 0.05f) overSafe = true;
+    Outcome best;
+    float bestHold = 1.0f;
+    bool first = true;
+    for (float hold : kHolds) {
+        // The release is seen and sent a frame after the hold is over, and arrives a frame
+        // later still; a plan must also survive a frame more or less of it.
+        const float held = (std::ceil(hold / lag - 1e-3f) + 1) * lag;
+        Outcome o = Imagine(body, back, front, height, pushAt, held);
+        if (o.alive) {
+            const Outcome longer = Imagine(body, back, front, height, pushAt, held + lag);
+            const Outcome shorter =
+                Imagine(body, back, front, height, pushAt, std::max(0.0f, held - lag));
+            if (!longer.alive || !shorter.alive) {
+                o.alive = false;
+                o.deathTime = std::min(longer.alive ? 9.0f : longer.deathTime,
+                                       shorter.alive ? 9.0f : shorter.deathTime);
+            }
+        }
+        if (first || Better(o, best)) {
+            best = o;
+            bestHold = hold;
+            first = false;
+        }
     }
-    if (overSafe) return;
-    const float drop = feet - obstacle.landingTop;
-    const float vy = verticalSpeed_;
-    const float fall = drop >= 0 ? (vy + std::sqrt(vy * vy + 2 * gravity_ * drop)) / gravity_ : -1;
-    // As late as still helps (a jump from rest lands sooner the lower it starts), and at once
-    // when the body is already below the far platform's top.
-    if (drop >= 0 && (fall >= earliest || fall > kLastMoment)) return;
-    float hold = PlanHold(dy, need, earliest, std::max(earliest, latest), jumpSpeed_);
-    if (hold < 0) hold = kLongestHold;
-    plannedHold_ = hold;
-    airPresses_ = std::max(airPresses_, 1) + 1;
-    ++summary_.jumps;
-    SetHeld(feed, true);
+    // With no jump that lands yet, wait for the last moment (more of the level comes into
+    // view); then the high one, which keeps the air jump useful longest.
+    if (!best.alive && grounded && idle.deathTime > pushAt + 0.12f) return;
+    if (!best.alive && airPresses_ == 0) bestHold = 1.0f;
+    // In the air a jump that only hastens the end is kept for later.
+    if (!grounded && !best.alive && best.deathTime <= idle.deathTime + 0.05f) return;
+    Press(feed, bestHold);
 }
 
 }  // namespace nr

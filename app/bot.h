@@ -8,7 +8,6 @@
 // It plays jumping characters on 2D levels: it jumps over gaps and hazards, holds the press
 // until it is high enough for the platform beyond, and uses the air jump when a jump falls short.
 
-#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -41,7 +40,7 @@ struct BotSummary
     std::string scene;
     uint64_t frames = 0;
     double gameSeconds = 0;
-    float playSeconds = 0;       // seconds in GameInProgress
+    float playSeconds = 0;        // seconds in GameInProgress
     float firstLifeSeconds = -1;  // seconds of play before the first lost life (-1: none lost)
     float points = 0;
     int32_t livesLost = 0;
@@ -65,38 +64,40 @@ public:
     void UpdateSummary(Engine& engine);
 
 private:
-    // What the bot sees ahead: solid ground and hazards in columns across the view.
-    struct Column
+    // A collider the bot sees, as a box in the world at the moment it looked.
+    struct SeenBox
     {
-        float top = 0;  // highest ground top
-        float hazardTop = -1e9f;
-        bool ground = false;
+        Vec2 lo{0}, hi{0};
         bool hazard = false;
+        const Collider2D* collider = nullptr;
     };
-    struct Obstacle
+    // The character as the bot imagines it in the coming moments.
+    struct Body
     {
-        bool found = false;
-        float start = 0;        // x where unsafe footing begins
-        float end = 0;          // x where safe footing starts again
-        float landingTop = 0;   // top of the ground beyond
-        float highestTop = -1e9f;  // highest hazard inside
-        float landingEnd = 0;      // x where the safe footing beyond ends
-        bool hazard = false;       // something in it kills on touch
+        float y = 0, vy = 0;  // feet height and vertical speed
+        bool grounded = false;
+        bool braking = false;  // let go during the rise
     };
-    struct Flight
+    // What one imagined press (or no press) leads to.
+    struct Outcome
     {
-        float apex = 0, upTime = 0, landTime = -1;
+        bool alive = false;
+        float deathTime = 0;  // when it would die (alive: the horizon)
+        float footing = 0;    // seconds of floor left under the body after landing
+        float landTime = 0;
     };
 
     GameObject* FindCharacter(Engine& engine);
     bool ViewBounds(Engine& engine, Vec2& min, Vec2& max);
-    void Look(Engine& engine, const Box& self, Vec2 viewMin, Vec2 viewMax);
-    Obstacle NextObstacle(const Box& self, float shortestLanding) const;
-    float ShortestLanding() const;
-    Flight FlightFor(float hold, float dy, float v0) const;
-    float PlanHold(float dy, float needHeight, float earliest, float latest, float v0) const;
+    void Look(Engine& engine, Vec2 viewMin, Vec2 viewMax);
+    void MeasureScroll(float dt);
+    // Imagines the next seconds: a press after `delay` held for `hold` (no press: delay < 0).
+    Outcome Imagine(const Body& start, float back, float front, float height, float delay,
+                    float hold) const;
+    bool Better(const Outcome& a, const Outcome& b) const;
     void LearnMotion(float dt, bool airborne);
     void Play(Engine& engine, InputFeed& feed, GameObject& character);
+    void Press(InputFeed& feed, float hold);
     void Restart(Engine& engine, InputFeed& feed);
     void SetHeld(InputFeed& feed, bool held);
 
@@ -106,10 +107,10 @@ private:
 
     Ref<GameObject> character_;
     std::vector<Collider2D*> colliders_;  // reused every frame
-    static constexpr int kColumns = 96;
-    std::array<Column, kColumns> columns_{};
-    float columnX0_ = 0, columnStep_ = 0.25f;
-    float viewBottom_ = 0;
+    std::vector<SeenBox> boxes_;          // reused every frame
+    std::vector<SeenBox> previousBoxes_;
+    float deathY_ = -1e9f;   // below this the character is lost (the bottom of the view)
+    float ceilingY_ = 1e9f;  // feet above this leave the view
 
     bool held_ = false;
     double heldSince_ = 0;
@@ -118,14 +119,12 @@ private:
     float verticalSpeed_ = 0;
     bool haveLast_ = false;
     float worldSpeed_ = 0;  // measured scroll speed of the ground, units per second
-    float lastObstacleStart_ = 0;
-    bool haveObstacle_ = false;
-    bool grounded_ = false;
     int airPresses_ = 0;
     // The flight model: first guesses, then what the bot has seen the character do.
     float gravity_ = 30;       // downward acceleration while falling
-    float jumpSpeed_ = 18;     // upward speed a press gives
+    float jumpSpeed_ = 20;     // upward speed a press gives (the usual jump's push)
     float releaseDecel_ = 80;  // deceleration while rising after an early release
+    int gravitySamples_ = 0, jumpSamples_ = 0, releaseSamples_ = 0;
     float previousSpeed_ = 0;
     bool haveSpeedSample_ = false;
     bool releasedRising_ = false;

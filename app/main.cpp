@@ -1,7 +1,7 @@
 // ninerun: the game. Opens a window, or runs headless for tests, benchmarks and the bot.
 
-#include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -106,12 +106,14 @@ int main(int argc, char** argv)
     cli.add_option("--scene", opt.scene, "scene to start with (default: Splash)");
     cli.add_option("--frames", opt.frames, "stop after this many frames");
     cli.add_option("--seconds", opt.seconds, "stop after this many seconds of unscaled frame time");
-    cli.add_option("--frame-time", opt.frameTime, "fixed frame time in seconds (headless default 1/60)");
+    cli.add_option("--frame-time", opt.frameTime,
+                   "fixed frame time in seconds (headless default 1/60)");
     cli.add_option("--seed", opt.seed, "seed of the random numbers");
     cli.add_option("--prefs", opt.prefs, "stored-preferences database file");
     cli.add_option("--report", opt.report, "write a JSON summary here at exit");
     cli.add_option("--screenshot", opt.screenshot, "write the last frame here as PNG at exit");
-    cli.add_option("--window", opt.window, "window size in pixels, WIDTHxHEIGHT (default 1280x720)");
+    cli.add_option("--window", opt.window,
+                   "window size in pixels, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
     cli.add_flag("--bot", opt.bot, "let the autoplay bot play; the run ends at game over");
     cli.add_option("--record", opt.record, "write the seed and every input event to this file");
@@ -183,8 +185,8 @@ int main(int argc, char** argv)
     if (!opt.window.empty()) {
         int w = 0, h = 0;
         char extra = 0;
-        if (std::sscanf(opt.window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 || w > 16384 ||
-            h > 16384) {
+        if (std::sscanf(opt.window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 ||
+            w > 16384 || h > 16384) {
             std::fprintf(stderr, "ninerun: --window wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n",
                          opt.window.c_str());
             return 2;
@@ -254,10 +256,11 @@ int main(int argc, char** argv)
         bot->UpdateSummary(engine);
         const nr::BotSummary& s = bot->Summary();
         nr::log::Info(
-            "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life {:.1f} s), "
+            "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life {:.1f} "
+            "s), "
             "x{} multiplier, {} lives lost, {} jumps, {} frames",
-            s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier, s.livesLost,
-            s.jumps, s.frames);
+            s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier,
+            s.livesLost, s.jumps, s.frames);
         extra["bot"] = BotSummaryJson(s);
     }
     if (!opt.record.empty()) {
@@ -271,8 +274,8 @@ int main(int argc, char** argv)
         const std::string diff = nr::CompareOutcome(recording.outcome, outcome);
         extra["replay"] = {{"matches", diff.empty()}, {"differences", diff}};
         if (diff.empty()) {
-            nr::log::Info("replay matches the record: {} frames, {} points, status {}", outcome.frames,
-                          outcome.points, outcome.status);
+            nr::log::Info("replay matches the record: {} frames, {} points, status {}",
+                          outcome.frames, outcome.points, outcome.status);
         } else {
             std::fprintf(stderr, "ninerun: the replay ended differently from the record:%s\n",
                          diff.c_str());
@@ -283,7 +286,8 @@ int main(int argc, char** argv)
     if (!opt.screenshot.empty()) {
         nr::Graphics* graphics = nr::Graphics::Get();
         if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {
-            std::fprintf(stderr, "ninerun: could not write the screenshot %s\n", opt.screenshot.c_str());
+            std::fprintf(stderr, "ninerun: could not write the screenshot %s\n",
+                         opt.screenshot.c_str());
             return 1;
         }
     }

@@ -97,8 +97,9 @@ void RecordWriter::Write(const RecordedEvent& e)
     fmt::format_to_n_result<char*> r{};
     switch (e.kind) {
         case RecordedKind::Button:
-            r = fmt::format_to_n(buf.data(), buf.size(), "{{\"f\":{},\"button\":\"{}\",\"down\":{}}}\n",
-                                 e.frame, kButtons[static_cast<size_t>(e.code)], e.down);
+            r = fmt::format_to_n(buf.data(), buf.size(),
+                                 "{{\"f\":{},\"button\":\"{}\",\"down\":{}}}\n", e.frame,
+                                 kButtons[static_cast<size_t>(e.code)], e.down);
             break;
         case RecordedKind::Key:
             r = fmt::format_to_n(buf.data(), buf.size(), "{{\"f\":{},\"key\":{},\"down\":{}}}\n",
@@ -112,12 +113,14 @@ void RecordWriter::Write(const RecordedEvent& e)
                                  e.frame, e.pointer, PhaseName(e.kind), e.position.x, e.position.y);
             break;
         case RecordedKind::PadButton:
-            r = fmt::format_to_n(buf.data(), buf.size(), "{{\"f\":{},\"padButton\":{},\"down\":{}}}\n",
-                                 e.frame, e.code, e.down);
+            r = fmt::format_to_n(buf.data(), buf.size(),
+                                 "{{\"f\":{},\"padButton\":{},\"down\":{}}}\n", e.frame, e.code,
+                                 e.down);
             break;
         case RecordedKind::PadAxis:
-            r = fmt::format_to_n(buf.data(), buf.size(), "{{\"f\":{},\"padAxis\":{},\"value\":{}}}\n",
-                                 e.frame, e.code, e.value);
+            r = fmt::format_to_n(buf.data(), buf.size(),
+                                 "{{\"f\":{},\"padAxis\":{},\"value\":{}}}\n", e.frame, e.code,
+                                 e.value);
             break;
     }
     const size_t n = std::min(r.size, buf.size());
@@ -164,7 +167,8 @@ struct LineReader
     {
         for (const auto& [k, v] : j.items()) {
             bool known = false;
-            for (const auto key : keys) known = known || k == key;
+            for (const auto key : keys)
+                known = known || k == key;
             if (!known) return Fail(fmt::format("unexpected field '{}'", k.substr(0, 32)));
         }
         return true;
@@ -176,14 +180,16 @@ struct LineReader
         if (!it->is_number_unsigned() && !(it->is_number_integer() && it->get<int64_t>() >= 0))
             return Fail(fmt::format("'{}' must be a whole number from 0 to {}", key, max));
         out = it->get<uint64_t>();
-        if (out > max) return Fail(fmt::format("'{}' must be a whole number from 0 to {}", key, max));
+        if (out > max)
+            return Fail(fmt::format("'{}' must be a whole number from 0 to {}", key, max));
         return true;
     }
     bool Integer(const char* key, int64_t min, int64_t max, int64_t& out)
     {
         const auto it = j.find(key);
         if (it == j.end()) return Fail(fmt::format("missing '{}'", key));
-        if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(max)))
+        if (!it->is_number_integer() ||
+            (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(max)))
             return Fail(fmt::format("'{}' must be a whole number from {} to {}", key, min, max));
         out = it->get<int64_t>();
         if (out < min || out > max)
@@ -203,7 +209,8 @@ struct LineReader
     bool Bool(const char* key, bool& out)
     {
         const auto it = j.find(key);
-        if (it == j.end() || !it->is_boolean()) return Fail(fmt::format("'{}' must be true or false", key));
+        if (it == j.end() || !it->is_boolean())
+            return Fail(fmt::format("'{}' must be true or false", key));
         out = it->get<bool>();
         return true;
     }
@@ -237,8 +244,8 @@ bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
     if (!r.Number("frameTime", 1e-4, 1.0 / 3.0, h.frameTime)) return false;
     const auto window = j.find("window");
     if (window == j.end()) return true;  // the default size
-    const bool pair = window->is_array() && window->size() == 2 && (*window)[0].is_number_integer() &&
-                      (*window)[1].is_number_integer();
+    const bool pair = window->is_array() && window->size() == 2 &&
+                      (*window)[0].is_number_integer() && (*window)[1].is_number_integer();
     if (!pair) return r.Fail("'window' must be [width, height]");
     const int64_t w = (*window)[0].get<int64_t>(), hgt = (*window)[1].get<int64_t>();
     if (w < 16 || hgt < 16 || w > 16384 || hgt > 16384)
@@ -282,7 +289,8 @@ bool ReadEvent(const Json& j, RecordedEvent& e, std::string& error)
     }
     if (j.contains("key")) {
         if (!r.OnlyKeys({"f", "key", "down"}) ||
-            !r.Integer("key", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), code) ||
+            !r.Integer("key", std::numeric_limits<int32_t>::min(),
+                       std::numeric_limits<int32_t>::max(), code) ||
             !r.Bool("down", e.down))
             return false;
         e.kind = RecordedKind::Key;
@@ -297,16 +305,21 @@ bool ReadEvent(const Json& j, RecordedEvent& e, std::string& error)
             !r.Number("x", -kMaxCoordinate, kMaxCoordinate, x) ||
             !r.Number("y", -kMaxCoordinate, kMaxCoordinate, y))
             return false;
-        if (phase == "down") e.kind = RecordedKind::PointerDown;
-        else if (phase == "move") e.kind = RecordedKind::PointerMove;
-        else if (phase == "up") e.kind = RecordedKind::PointerUp;
-        else return r.Fail("'phase' must be \"down\", \"move\" or \"up\"");
+        if (phase == "down")
+            e.kind = RecordedKind::PointerDown;
+        else if (phase == "move")
+            e.kind = RecordedKind::PointerMove;
+        else if (phase == "up")
+            e.kind = RecordedKind::PointerUp;
+        else
+            return r.Fail("'phase' must be \"down\", \"move\" or \"up\"");
         e.position = {static_cast<float>(x), static_cast<float>(y)};
         return true;
     }
     if (j.contains("padButton")) {
         if (!r.OnlyKeys({"f", "padButton", "down"}) ||
-            !r.Integer("padButton", 0, SDL_CONTROLLER_BUTTON_MAX - 1, code) || !r.Bool("down", e.down))
+            !r.Integer("padButton", 0, SDL_CONTROLLER_BUTTON_MAX - 1, code) ||
+            !r.Bool("down", e.down))
             return false;
         e.kind = RecordedKind::PadButton;
         e.code = static_cast<int32_t>(code);
@@ -447,7 +460,8 @@ void Replayer::Feed(InputFeed& feed)
 {
     const uint64_t frame = feed.Frame();
     const auto& events = recording_.events;
-    while (next_ < events.size() && events[next_].frame <= frame) feed.Apply(events[next_++]);
+    while (next_ < events.size() && events[next_].frame <= frame)
+        feed.Apply(events[next_++]);
 }
 
 std::string CompareOutcome(const RecordOutcome& recorded, const RecordOutcome& replayed)
@@ -468,7 +482,8 @@ std::string CompareOutcome(const RecordOutcome& recorded, const RecordOutcome& r
 // Device input of a windowed run
 // ============================================================================
 
-DeviceRecorder::DeviceRecorder(Engine& engine, RecordWriter& writer) : engine_(engine), writer_(writer)
+DeviceRecorder::DeviceRecorder(Engine& engine, RecordWriter& writer)
+    : engine_(engine), writer_(writer)
 {
     SDL_AddEventWatch(&DeviceRecorder::Watch, this);
 }
@@ -501,7 +516,8 @@ void DeviceRecorder::Record(const SDL_Event& ev)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return;
-            e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? RecordedKind::PointerDown : RecordedKind::PointerUp;
+            e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? RecordedKind::PointerDown
+                                                    : RecordedKind::PointerUp;
             e.pointer = 0;
             e.position = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
             break;
@@ -522,7 +538,8 @@ void DeviceRecorder::Record(const SDL_Event& ev)
             int w = engine_.config.windowWidth, h = engine_.config.windowHeight;
             if (SDL_Window* window = SDL_GetWindowFromID(ev.tfinger.windowID))
                 SDL_GetWindowSize(window, &w, &h);
-            e.position = {ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h)};
+            e.position = {ev.tfinger.x * static_cast<float>(w),
+                          ev.tfinger.y * static_cast<float>(h)};
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:

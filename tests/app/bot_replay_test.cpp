@@ -33,17 +33,20 @@ RunResult Ninerun(const std::vector<std::string>& args, const fs::path& outputFi
     std::vector<std::string> all{NR_NINERUN_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     RunResult run;
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     std::ifstream in(outputFile);
@@ -63,7 +66,8 @@ std::vector<std::string> ReadLines(const fs::path& path)
 {
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -88,20 +92,24 @@ protected:
 
 TEST_F(NinerunTest, RecordedBotRunReplaysToTheSameEnd)
 {
-    const fs::path record = dir / "run.jsonl", played = dir / "played.json", replayed = dir / "replayed.json";
-    const RunResult bot = Ninerun({"--headless", "--scene", "BotTest", "--bot", "--seconds", "20", "--seed", "1",
-                             "--record", record.string(), "--report", played.string()},
-                            dir / "bot.log");
+    const fs::path record = dir / "run.jsonl", played = dir / "played.json",
+                   replayed = dir / "replayed.json";
+    const RunResult bot =
+        Ninerun({"--headless", "--scene", "BotTest", "--bot", "--seconds", "20", "--seed", "1",
+                 "--record", record.string(), "--report", played.string()},
+                dir / "bot.log");
     ASSERT_EQ(bot.exitCode, 0) << bot.out;
     EXPECT_NE(bot.out.find("bot summary"), std::string::npos) << bot.out;
 
     // The bot played: it pressed and let go of the main action.
     const std::vector<std::string> lines = ReadLines(record);
     size_t presses = 0;
-    for (const auto& l : lines) presses += l.find(R"("button":"MainAction","down":true)") != std::string::npos;
+    for (const auto& l : lines)
+        presses += l.find(R"("button":"MainAction","down":true)") != std::string::npos;
     ASSERT_GE(presses, 3u);
 
-    const RunResult replay = Ninerun({"--replay", record.string(), "--report", replayed.string()}, dir / "replay.log");
+    const RunResult replay =
+        Ninerun({"--replay", record.string(), "--report", replayed.string()}, dir / "replay.log");
     ASSERT_EQ(replay.exitCode, 0) << replay.out;
     const nlohmann::json a = ReadJson(played), b = ReadJson(replayed);
     ASSERT_TRUE(a.is_object() && b.is_object());
@@ -115,8 +123,8 @@ TEST_F(NinerunTest, RecordedBotRunReplaysToTheSameEnd)
 TEST_F(NinerunTest, ReplayWithChangedInputReportsTheDifference)
 {
     const fs::path record = dir / "run.jsonl";
-    ASSERT_EQ(Ninerun({"--headless", "--scene", "BotTest", "--bot", "--seconds", "15", "--seed", "5",
-                       "--record", record.string()},
+    ASSERT_EQ(Ninerun({"--headless", "--scene", "BotTest", "--bot", "--seconds", "15", "--seed",
+                       "5", "--record", record.string()},
                       dir / "bot.log")
                   .exitCode,
               0);
@@ -142,8 +150,12 @@ TEST_F(NinerunTest, ReplayWithChangedInputReportsTheDifference)
 
 TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
 {
-    const std::string header = R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0.0166})" "\n";
-    const std::string end = R"({"end":true,"frames":10,"points":0,"status":"GameInProgress","lives":3})" "\n";
+    const std::string header =
+        R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0.0166})"
+        "\n";
+    const std::string end =
+        R"({"end":true,"frames":10,"points":0,"status":"GameInProgress","lives":3})"
+        "\n";
     struct Case
     {
         const char* name;
@@ -154,28 +166,96 @@ TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
         {"empty", "", "no header"},
         {"not json", "{nope\n", "line 1: not valid JSON"},
         {"not an object", "[1,2]\n", "JSON object"},
-        {"other file", R"({"record":"other","version":1,"scene":"BotTest","seed":1,"frameTime":0.02})" "\n" + end,
+        {"other file",
+         R"({"record":"other","version":1,"scene":"BotTest","seed":1,"frameTime":0.02})"
+         "\n" +
+             end,
          "not a ninerun record"},
-        {"future version", R"({"record":"ninerun","version":7,"scene":"BotTest","seed":1,"frameTime":0.02})" "\n" + end,
+        {"future version",
+         R"({"record":"ninerun","version":7,"scene":"BotTest","seed":1,"frameTime":0.02})"
+         "\n" +
+             end,
          "version 7"},
-        {"scene path", R"({"record":"ninerun","version":1,"scene":"../../etc/passwd","seed":1,"frameTime":0.02})" "\n" + end,
+        {"scene path",
+         R"({"record":"ninerun","version":1,"scene":"../../etc/passwd","seed":1,"frameTime":0.02})"
+         "\n" +
+             end,
          "'scene' must be a scene name"},
-        {"frame time zero", R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0})" "\n" + end,
+        {"frame time zero",
+         R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0})"
+         "\n" +
+             end,
          "'frameTime'"},
-        {"window size", R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0.02,"window":[1,99999]})" "\n" + end,
+        {"window size",
+         R"({"record":"ninerun","version":1,"scene":"BotTest","seed":1,"frameTime":0.02,"window":[1,99999]})"
+         "\n" +
+             end,
          "'window'"},
-        {"negative frame", header + R"({"f":-1,"button":"MainAction","down":true})" "\n" + end, "line 2: 'f'"},
-        {"out of order", header + R"({"f":5,"key":32,"down":true})" "\n" R"({"f":4,"key":32,"down":false})" "\n" + end,
+        {"negative frame",
+         header +
+             R"({"f":-1,"button":"MainAction","down":true})"
+             "\n" +
+             end,
+         "line 2: 'f'"},
+        {"out of order",
+         header +
+             R"({"f":5,"key":32,"down":true})"
+             "\n"
+             R"({"f":4,"key":32,"down":false})"
+             "\n" +
+             end,
          "line 3: events must come in frame order"},
-        {"unknown button", header + R"({"f":1,"button":"Jetpack","down":true})" "\n" + end, "no virtual button"},
-        {"huge pointer", header + R"({"f":1,"pointer":1,"phase":"down","x":1e300,"y":0})" "\n" + end, "'x'"},
-        {"bad phase", header + R"({"f":1,"pointer":1,"phase":"drag","x":1,"y":0})" "\n" + end, "'phase'"},
-        {"pad axis range", header + R"({"f":1,"padAxis":0,"value":3})" "\n" + end, "'value'"},
-        {"extra field", header + R"({"f":1,"key":32,"down":true,"cmd":"rm"})" "\n" + end, "unexpected field 'cmd'"},
-        {"no kind", header + R"({"f":1,"down":true})" "\n" + end, "an event needs one of"},
-        {"cut short", header + R"({"f":1,"key":32,"down":true})" "\n", "no end line"},
-        {"after the end", header + end + R"({"f":11,"key":32,"down":true})" "\n", "nothing may follow"},
-        {"event past the end", header + R"({"f":11,"key":32,"down":true})" "\n" + end, "after the last frame"},
+        {"unknown button",
+         header +
+             R"({"f":1,"button":"Jetpack","down":true})"
+             "\n" +
+             end,
+         "no virtual button"},
+        {"huge pointer",
+         header +
+             R"({"f":1,"pointer":1,"phase":"down","x":1e300,"y":0})"
+             "\n" +
+             end,
+         "'x'"},
+        {"bad phase",
+         header +
+             R"({"f":1,"pointer":1,"phase":"drag","x":1,"y":0})"
+             "\n" +
+             end,
+         "'phase'"},
+        {"pad axis range",
+         header +
+             R"({"f":1,"padAxis":0,"value":3})"
+             "\n" +
+             end,
+         "'value'"},
+        {"extra field",
+         header +
+             R"({"f":1,"key":32,"down":true,"cmd":"rm"})"
+             "\n" +
+             end,
+         "unexpected field 'cmd'"},
+        {"no kind",
+         header +
+             R"({"f":1,"down":true})"
+             "\n" +
+             end,
+         "an event needs one of"},
+        {"cut short",
+         header + R"({"f":1,"key":32,"down":true})"
+                  "\n",
+         "no end line"},
+        {"after the end",
+         header + end +
+             R"({"f":11,"key":32,"down":true})"
+             "\n",
+         "nothing may follow"},
+        {"event past the end",
+         header +
+             R"({"f":11,"key":32,"down":true})"
+             "\n" +
+             end,
+         "after the last frame"},
         {"long line", header + std::string(5000, ' ') + "{}\n" + end, "line too long"},
     };
     for (const Case& c : cases) {
@@ -183,10 +263,12 @@ TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
         WriteText(file, c.text);
         const RunResult run = Ninerun({"--replay", file.string()}, dir / "out.log");
         EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.out;
-        EXPECT_NE(run.out.find("refusing the record"), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find("refusing the record"), std::string::npos)
+            << c.name << ": " << run.out;
         EXPECT_NE(run.out.find(c.why), std::string::npos) << c.name << ": " << run.out;
     }
-    const RunResult missing = Ninerun({"--replay", (dir / "absent.jsonl").string()}, dir / "out.log");
+    const RunResult missing =
+        Ninerun({"--replay", (dir / "absent.jsonl").string()}, dir / "out.log");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.out.find("cannot be read"), std::string::npos) << missing.out;
 }
@@ -194,8 +276,9 @@ TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
 TEST_F(NinerunTest, BenchPrintsItsFigures)
 {
     const fs::path report = dir / "bench.json";
-    const RunResult run = Ninerun({"bench", "--scene", "BotTest", "--seconds", "3", "--report", report.string()},
-                            dir / "bench.log");
+    const RunResult run =
+        Ninerun({"bench", "--scene", "BotTest", "--seconds", "3", "--report", report.string()},
+                dir / "bench.log");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     for (const char* line : {"frame time (us): p50 ", "fixed steps per second: ",
                              "heap allocations per frame after the first second: "})
@@ -205,14 +288,16 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
     const nlohmann::json& b = r["bench"];
     EXPECT_EQ(b["frames"], 180);
     EXPECT_EQ(b["measuredFrames"], 120);
-    const double p50 = b["frameMicros"]["p50"], p99 = b["frameMicros"]["p99"], max = b["frameMicros"]["max"];
+    const double p50 = b["frameMicros"]["p50"], p99 = b["frameMicros"]["p99"],
+                 max = b["frameMicros"]["max"];
     EXPECT_GT(p50, 0);
     EXPECT_LE(p50, p99);
     EXPECT_LE(p99, max);
     EXPECT_GT(b["fixedStepsPerSecond"].get<double>(), 0);
     EXPECT_GE(b["allocationsPerFrame"].get<double>(), 0);
 
-    const RunResult unknown = Ninerun({"bench", "--scene", "NoSuchLevel", "--seconds", "1"}, dir / "bad.log");
+    const RunResult unknown =
+        Ninerun({"bench", "--scene", "NoSuchLevel", "--seconds", "1"}, dir / "bad.log");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.out;
 }
 
