@@ -358,6 +358,37 @@ void AutoplayBot::LearnMotion(float dt, bool airborne)
             std::max(0.1f, 1.0f / static_cast<float>(++releaseSamples_)) * (accel - releaseDecel_);
 }
 
+// The best press starting after `delay`, judged robustly: the release is seen and sent a frame
+// after the hold is over and arrives a frame later still, and a plan must also survive a frame
+// more or less of it.
+AutoplayBot::Outcome AutoplayBot::BestPress(const Body& body, float back, float front, float height,
+                                            float delay, float frame, float& bestHold) const
+{
+    constexpr float kHolds[] = {0.03f, 0.08f, 0.13f, 0.2f, 0.3f, 0.45f, 1.0f};
+    Outcome best;
+    bool first = true;
+    for (float hold : kHolds) {
+        const float held = (std::ceil(hold / frame - 1e-3f) + 1) * frame;
+        Outcome o = Imagine(body, back, front, height, delay, held);
+        if (o.alive) {
+            const Outcome longer = Imagine(body, back, front, height, delay, held + frame);
+            const Outcome shorter =
+                Imagine(body, back, front, height, delay, std::max(0.0f, held - frame));
+            if (!longer.alive || !shorter.alive) {
+                o.alive = false;
+                o.deathTime = std::min(longer.alive ? 9.0f : longer.deathTime,
+                                       shorter.alive ? 9.0f : shorter.deathTime);
+            }
+        }
+        if (first || Better(o, best)) {
+            best = o;
+            bestHold = hold;
+            first = false;
+        }
+    }
+    return best;
+}
+
 // ============================================================================
 // Playing
 // ============================================================================
@@ -446,41 +477,24 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
     // so the push moves it from the frame after: two frames from now.
     const float lag = time.deltaTime;
     const float pushAt = 2 * lag;
-    const Body body{feet, verticalSpeed_, grounded, releasedRising_ && verticalSpeed_ > 0};
+    // The character stands where the last physics step left it, the level where this frame's
+    // update moved it: bring the character up to the frame's time first.
+    Body body{feet, verticalSpeed_, grounded, releasedRising_ && verticalSpeed_ > 0};
+    const float behind = static_cast<float>(std::max(0.0, time.time - time.fixedTime));
+    if (!grounded && behind > 0) {
+        body.y += body.vy * behind - 0.5f * gravity_ * behind * behind;
+        body.vy -= gravity_ * behind;
+    }
     const Outcome idle = Imagine(body, back, front, height, -1, 0);
     // Trouble still far off is met later, when it is close and better seen.
     if (idle.alive || (grounded && idle.deathTime > 0.7f)) return;
-    // Jumping later still works: wait, as a player waits for the edge.
-    constexpr float kHolds[] = {0.03f, 0.08f, 0.13f, 0.2f, 0.3f, 0.45f, 1.0f};
-    const float later = lag + def_.reactionTime;
-    for (float hold : kHolds) {
-        const Outcome o = Imagine(body, back, front, height, pushAt + later, hold);
-        if (o.alive && o.footing > 0.12f) return;
-    }
-    Outcome best;
     float bestHold = 1.0f;
-    bool first = true;
-    for (float hold : kHolds) {
-        // The release is seen and sent a frame after the hold is over, and arrives a frame
-        // later still; a plan must also survive a frame more or less of it.
-        const float held = (std::ceil(hold / lag - 1e-3f) + 1) * lag;
-        Outcome o = Imagine(body, back, front, height, pushAt, held);
-        if (o.alive) {
-            const Outcome longer = Imagine(body, back, front, height, pushAt, held + lag);
-            const Outcome shorter =
-                Imagine(body, back, front, height, pushAt, std::max(0.0f, held - lag));
-            if (!longer.alive || !shorter.alive) {
-                o.alive = false;
-                o.deathTime = std::min(longer.alive ? 9.0f : longer.deathTime,
-                                       shorter.alive ? 9.0f : shorter.deathTime);
-            }
-        }
-        if (first || Better(o, best)) {
-            best = o;
-            bestHold = hold;
-            first = false;
-        }
-    }
+    const Outcome best = BestPress(body, back, front, height, pushAt, lag, bestHold);
+    // Jumping a little later works as well: wait, as a player waits for the edge.
+    float laterHold = 1.0f;
+    const Outcome later =
+        BestPress(body, back, front, height, pushAt + def_.reactionTime, lag, laterHold);
+    if (later.alive && later.footing >= std::min(best.footing, 0.2f) - 0.01f) return;
     // With no jump that lands yet, wait for the last moment (more of the level comes into
     // view); then the high one, which keeps the air jump useful longest.
     if (!best.alive && grounded && idle.deathTime > pushAt + 0.12f) return;

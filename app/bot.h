@@ -32,7 +32,8 @@ struct BotDef
     float tapLength = 0.08f;  // seconds a restart tap stays down
     // How far above the far platform the character aims before letting go.
     float clearance = 1.2f;
-    float reactionTime = 0.05f;  // seconds of look-ahead lost to reacting
+    // Seconds a press may come late and still work before the bot stops waiting for the edge.
+    float reactionTime = 0.15f;
 };
 
 struct BotSummary
@@ -95,6 +96,8 @@ private:
     Outcome Imagine(const Body& start, float back, float front, float height, float delay,
                     float hold) const;
     bool Better(const Outcome& a, const Outcome& b) const;
+    Outcome BestPress(const Body& body, float back, float front, float height, float delay,
+                      float frame, float& bestHold) const;
     void LearnMotion(float dt, bool airborne);
     void Play(Engine& engine, InputFeed& feed, GameObject& character);
     void Press(InputFeed& feed, float hold);
