@@ -457,7 +457,9 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
         }
         haveSpeedSample_ = true;
     }
-    if (grounded && !held_) {
+    // Not moving up or down for a while is standing too, on whatever it is.
+    if (std::abs(verticalSpeed_) > 0.05f || !haveSpeedSample_) stillSince_ = now;
+    if ((grounded || now - stillSince_ > 0.25) && !held_) {
         airPresses_ = 0;
         releasedRising_ = false;
     }

@@ -120,6 +120,7 @@ private:
     Vec3 lastPosition_{0};
     double lastMoveTime_ = 0;
     float verticalSpeed_ = 0;
+    double stillSince_ = 0;
     bool haveLast_ = false;
     float worldSpeed_ = 0;  // measured scroll speed of the ground, units per second
     int airPresses_ = 0;
