@@ -110,7 +110,7 @@ void LevelManager::PrepareStart()
         return;
     }
     GameManager::Instance().SetStatus(GameStatus::BeforeGameStart);
-    StartRoutine(PrepareStartCountdown());
+    _countdown = StartRoutine(PrepareStartCountdown());
 }
 
 Routine LevelManager::PrepareStartCountdown()
@@ -316,6 +316,11 @@ Routine LevelManager::KillCharacterCo(LevelCharacter* character)
 
 void LevelManager::AllCharactersAreDead()
 {
+    // A character that dies during the countdown must not leave a run going with nobody in it.
+    if (IsRoutineRunning(_countdown)) {
+        StopRoutine(_countdown);
+        if (GUIManager* hud = GUIManager::TryInstance()) hud->SetCountdownActive(false);
+    }
     if (!LifeLostExplosion.IsEmpty()) {
         Vec3 at{0};
         if (GameObject* camera = CurrentScene().FindWithTag("MainCamera"))

@@ -63,6 +63,7 @@ protected:
     float _temporarySpeedFactor = 0;
     float _temporarySpeedFactorRemainingTime = 0;
     float _temporarySavedSpeed = 0;
+    RoutineHandle _countdown;  // the running start countdown, ended when a life is lost during it
 
 public:
     Ref<GameObject> player;  // the character made invulnerable after a restart

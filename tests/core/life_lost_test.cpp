@@ -140,5 +140,22 @@ TEST_F(LifeLost, LeavingWhilePausedLoadsAtOnceAndAnEmptyNameGoesToTheStartScreen
     EXPECT_EQ(world.GetEngine().ActiveSceneName(), "StartScreen");
 }
 
+TEST_F(LifeLost, ALifeLostDuringTheCountdownEndsTheCountdown)
+{
+    Prefs::Get().SetInt("NormalMode", 0);
+    world.LoadJson(R"({"objects": [
+        {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 2}]},
+        {"name": "LevelManager", "components": [{"type": "LevelManager", "StartCountdown": 3}]}]})");
+    world.Step();
+    game = world.Get<GameManager>("GameManager");
+    level = world.Get<LevelManager>("LevelManager");
+    ASSERT_EQ(game->Status, GameStatus::BeforeGameStart);
+    world.StepSeconds(1.5);
+    level->AllCharactersAreDead();  // the only character fell off before play began
+    world.StepSeconds(3);
+    EXPECT_EQ(game->Status, GameStatus::LifeLost);
+    EXPECT_EQ(game->CurrentLives, 1);
+}
+
 }  // namespace
 }  // namespace nr
