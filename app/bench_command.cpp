@@ -3,14 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -20,109 +18,10 @@
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "engine/core/engine.h"
+#include "engine/core/heap_counter.h"
 #include "engine/core/log.h"
 
-// ============================================================================
-// Counting heap allocations (this executable only)
-// ============================================================================
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<uint64_t> gAllocations{0};
-
-void Count()
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Allocate(std::size_t size)
-{
-    Count();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align)
-{
-    Count();
-    void* p = nullptr;
-    const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
-    if (posix_memalign(&p, a, size ? size : 1) != 0) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    Count();
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    Count();
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align)
-{
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align)
-{
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-
 namespace nr {
-
-void SetAllocationCounting(bool on)
-{
-    gCounting.store(on, std::memory_order_relaxed);
-}
-
-uint64_t AllocationCount()
-{
-    return gAllocations.load(std::memory_order_relaxed);
-}
 
 ThrowAwayPrefs::ThrowAwayPrefs(const std::string& given) : path_(given)
 {
@@ -213,8 +112,7 @@ int RunBench(const BenchDef& def)
     const double fixedBefore = engine.Time().fixedTime;
     for (uint64_t n = 0; n < frames && !engine.QuitRequested(); ++n) {
         if (n == warmup) {
-            allocationsBefore = AllocationCount();
-            SetAllocationCounting(true);
+            allocationsBefore = heap::Allocations();
         }
         const auto t0 = clock::now();
         runtime.Step(dt);
@@ -223,13 +121,12 @@ int RunBench(const BenchDef& def)
         busySeconds += s;
         micros.push_back(s * 1e6);
     }
-    SetAllocationCounting(false);
     bot.UpdateSummary(engine);
 
     BenchFigures f;
     f.frames = micros.size();
     f.measuredFrames = f.frames > warmup ? f.frames - warmup : 0;
-    f.allocations = f.measuredFrames ? AllocationCount() - allocationsBefore : 0;
+    f.allocations = f.measuredFrames ? heap::Allocations() - allocationsBefore : 0;
     f.allocationsPerFrame = f.measuredFrames ? static_cast<double>(f.allocations) /
                                                    static_cast<double>(f.measuredFrames)
                                              : 0;

@@ -56,9 +56,4 @@ int RunBench(const BenchDef& def);
 
 nlohmann::json BenchFiguresJson(const BenchFigures& figures);
 
-// Heap allocations counted by the executable's global operator new, while counting is on.
-// Both are cheap: one relaxed atomic load per allocation when off.
-void SetAllocationCounting(bool on);
-uint64_t AllocationCount();
-
 }  // namespace nr
