@@ -1,0 +1,272 @@
+// The Meadow level as shipped: its scene file loaded with the real templates, played by a small
+// scripted player that jumps at edges, steps and spikes, as a person would.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/runtime.h"
+#include "characters/jumper.h"
+#include "content/distance_spawner.h"
+#include "content/kills_player_on_touch.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/render/graphics.h"
+#include "platform/game_event.h"
+#include "platform/pooled_object.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+using GameStatus = GameManager::GameStatus;
+using testing::TestWorld;
+
+// The level's own numbers, as a level designer reads them in the scene.
+constexpr float kMinGap = 1.4f, kMaxGap = 3.4f;     // DistanceSpawner gap x
+constexpr float kMaxStepUp = 0.8f;                  // DistanceSpawner gap y upper bound
+constexpr float kTopLow = -3.3f, kTopHigh = -1.0f;  // spawner y -2 with the y clamp
+constexpr float kViewRight = 9.0f;                  // camera x + half width at 16:9, size 5
+
+struct Ground
+{
+    float left = 0, right = 0, top = 0;
+};
+
+Ground GroundOf(const PooledObject& p)
+{
+    const Box b = p.GetBounds();
+    return {b.Min().x, b.Max().x, b.Max().y};
+}
+
+bool IsGroundBlock(const GameObject& o)
+{
+    return o.name.rfind("Meadow", 0) == 0 && o.name != "MeadowStartGround";
+}
+
+// Presses the main action when the character is about to run off an edge, into a higher
+// block or onto spikes, and holds it long enough for the far side.
+class ScriptedPlayer
+{
+public:
+    void Think(TestWorld& world, const GameObject& character)
+    {
+        const Vec3 at = character.transform().Position();
+        const float front = at.x + 0.4f, back = at.x - 0.4f;
+        const float feet = at.y - 0.5f;
+        const bool falling = at.y < lastY_;
+        lastY_ = at.y;
+        bool edge = false, spikes = false, underFeet = false, spikesBelow = false;
+        float nearestAhead = 1e9f, aheadTop = -1e9f;
+        std::vector<PooledObject*> blocks;
+        world.GetScene().FindObjectsOfType(blocks);
+        for (const PooledObject* p : blocks) {
+            if (!p->gameObject().ActiveInHierarchy() || p->gameObject().layer != groundLayer)
+                continue;
+            const Ground g = GroundOf(*p);
+            if (g.left <= front && g.right > back) underFeet = true;
+            if (g.left > front && g.left < nearestAhead) {
+                nearestAhead = g.left;
+                aheadTop = g.top;
+            }
+            if (g.left <= front && g.right > front && g.right - front < 1.3f) edge = true;
+            if (g.left > front && g.left - front < 0.9f && g.top > feet + 0.05f) edge = true;
+        }
+        std::vector<KillsPlayerOnTouch*> hazards;
+        world.GetScene().FindObjectsOfType(hazards);
+        for (const KillsPlayerOnTouch* h : hazards) {
+            if (!h->gameObject().ActiveInHierarchy()) continue;
+            const float x = h->transform().Position().x;
+            if (x > front && x - front < 1.4f) spikes = true;
+            if (x > back - 1.0f && x < front + 2.5f) spikesBelow = true;
+        }
+        const Jumper* jumper = character.GetComponent<Jumper>();
+        if (!jumper) return;
+        if (held_ > 0 && --held_ == 0) world.ReleaseButton("MainAction");
+        if (rest_ > 0) --rest_;
+        if (held_ > 0 || rest_ > 0) return;
+        // A short tap clears spikes without overshooting the ground behind them.
+        if (jumper->IsGrounded() && (edge || spikes)) Press(world, spikes ? 3 : 14);
+        // A jump that falls short, or onto spikes, is saved with the air jump.
+        else if (!jumper->IsGrounded() && falling && jumper->_numberOfJumpsLeft > 0 &&
+                 (spikesBelow || (!underFeet && feet < aheadTop + 0.5f)))
+            Press(world, 12);
+    }
+    int groundLayer = -1;
+
+private:
+    void Press(TestWorld& world, int frames)
+    {
+        world.PressButton("MainAction");
+        held_ = frames;
+        rest_ = frames + 12;  // the take-off, while the feet are still near the ground
+    }
+    int held_ = 0;
+    int rest_ = 0;
+    float lastY_ = 0;
+};
+
+class MeadowLevel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LevelManager::boolNoAd = false;
+        LevelManager::boolAddLife = false;
+        world = std::make_unique<TestWorld>(1.0f / 60.0f, 7);
+        world->LoadFile("Meadow");
+        game = GameManager::TryInstance();
+        level = LevelManager::TryInstance();
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(level, nullptr);
+        player.groundLayer = world->GetEngine().Layers().NameToLayer("Ground");
+    }
+
+    GameObject* Character() const
+    {
+        if (level->CurrentPlayableCharacters.empty()) return nullptr;
+        LevelCharacter* c = level->CurrentPlayableCharacters.front().Get();
+        return c ? &c->gameObject() : nullptr;
+    }
+
+    std::unique_ptr<TestWorld> world;
+    GameManager* game = nullptr;
+    LevelManager* level = nullptr;
+    ScriptedPlayer player;
+};
+
+TEST_F(MeadowLevel, StartsWithTheJumperOnTheStartGroundAndCountsDown)
+{
+    world->Step();
+    ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u);
+    GameObject* character = Character();
+    ASSERT_NE(character, nullptr);
+    EXPECT_NE(character->GetComponent<Jumper>(), nullptr);
+    EXPECT_EQ(game->Status, GameStatus::BeforeGameStart);
+    EXPECT_EQ(game->CurrentLives, 3);
+
+    world->StepSeconds(1.0);
+    EXPECT_EQ(game->Status, GameStatus::BeforeGameStart) << "the countdown is still on";
+    EXPECT_TRUE(character->GetComponent<Jumper>()->IsGrounded()) << "landed on the start ground";
+    world->StepSeconds(1.2);
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+    EXPECT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the countdown cost no life";
+}
+
+TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
+{
+    int jumps = 0;
+    const auto id = GameEventBus::Instance().Subscribe([&](const GameEvent& e) {
+        if (e.EventName == "Jump") ++jumps;
+    });
+
+    std::map<const GameObject*, Ground> firstSeen;  // by block, where it was first seen
+    std::set<const GameObject*> recycled;
+    std::vector<std::pair<Ground, Ground>> neighbours;  // consecutive spawned blocks
+    const GameObject* last = nullptr;
+    float pointsWhenPlayStarted = -1;
+
+    for (int frame = 0; frame < 60 * 16; ++frame) {
+        world->Step();
+        if (game->Status == GameStatus::GameInProgress && pointsWhenPlayStarted < 0)
+            pointsWhenPlayStarted = game->Points;
+        if (const GameObject* c = Character()) player.Think(*world, *c);
+
+        std::vector<PooledObject*> blocks;
+        world->GetScene().FindObjectsOfType(blocks, true);
+        for (const PooledObject* p : blocks) {
+            const GameObject& o = p->gameObject();
+            if (!IsGroundBlock(o)) continue;
+            const bool active = o.ActiveInHierarchy();
+            auto seen = firstSeen.find(&o);
+            if (active && seen == firstSeen.end()) {
+                const Ground g = GroundOf(*p);
+                firstSeen.emplace(&o, g);
+                if (last) neighbours.emplace_back(GroundOf(*last->GetComponent<PooledObject>()), g);
+                last = &o;
+            } else if (!active && seen != firstSeen.end()) {
+                recycled.insert(&o);
+                firstSeen.erase(seen);  // a reused block is a new block
+                if (last == &o) last = nullptr;
+            }
+        }
+    }
+    GameEventBus::Instance().Unsubscribe(id);
+
+    ASSERT_GE(neighbours.size(), 6u) << "about 14 s of play at the level's pace";
+    for (const auto& [before, after] : neighbours) {
+        EXPECT_GT(after.left, kViewRight) << "a block appears off screen, never in view";
+        const float gap = after.left - before.right;
+        EXPECT_GE(gap, kMinGap - 0.2f)
+            << "less one frame of travel: the new block's collider follows it a step later";
+        EXPECT_LE(gap, kMaxGap + 0.05f) << "every gap can be cleared with one jump";
+        EXPECT_LE(after.top - before.top, kMaxStepUp + 0.01f) << "no step too high for a jump";
+        EXPECT_GE(after.top, kTopLow - 0.01f);
+        EXPECT_LE(after.top, kTopHigh + 0.01f);
+    }
+    EXPECT_GE(recycled.size(), 3u) << "blocks that left the level went back to their pool";
+
+    EXPECT_GT(jumps, 3);
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+    EXPECT_EQ(game->CurrentLives, 3) << "a careful player gets through the first seconds";
+    ASSERT_GE(pointsWhenPlayStarted, 0);
+    // About 13 s of play at 20 points a second, and more with the coins picked on the way.
+    EXPECT_GT(game->Points - pointsWhenPlayStarted, 200);
+    EXPECT_GT(level->Speed, level->InitialSpeed) << "the pace grows";
+}
+
+TEST(MeadowLevelPicture, ShowsSkyAndGround)
+{
+    RuntimeDef def;
+    def.headless = true;
+    def.renderOffscreen = true;
+    def.windowWidth = 640;
+    def.windowHeight = 360;
+    const std::string prefsPath = (std::filesystem::temp_directory_path() /
+                                   ("ninerun-meadow-" + std::to_string(getpid()) + ".db"))
+                                      .string();
+    def.prefsPath = prefsPath;
+    Runtime runtime(def);
+    Graphics* graphics = Graphics::Get();
+    ASSERT_NE(graphics, nullptr);
+    if (!graphics->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
+    graphics->KeepFrames(true);
+    std::string error;
+    ASSERT_TRUE(runtime.GetEngine().LoadSceneNow("Meadow", error)) << error;
+    for (int i = 0; i < 150; ++i)
+        runtime.Step(1.0f / 60.0f);
+
+    const auto& f = graphics->LastFrame();
+    ASSERT_EQ(f.size(), 640u * 360u * 4u);
+    auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4;
+        return std::array<int, 3>{f[i], f[i + 1], f[i + 2]};
+    };
+    const auto sky = at(320, 110);
+    EXPECT_GT(sky[2], sky[0]) << "blue sky above the mountains";
+    EXPECT_GT(sky[2], 150);
+    const auto soil = at(80, 340);  // the start ground under the character
+    EXPECT_GT(soil[0], soil[2] + 30) << "brown soil at the bottom";
+    std::set<int> colours;
+    for (int y = 0; y < 360; y += 6)
+        for (int x = 0; x < 640; x += 6) {
+            const auto c = at(x, y);
+            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+        }
+    EXPECT_GT(colours.size(), 60u) << "a full picture, not a blank or a flat fill";
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((prefsPath + suffix).c_str());
+}
+
+}  // namespace
+}  // namespace nr
