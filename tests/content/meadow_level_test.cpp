@@ -37,6 +37,7 @@ constexpr float kMinGap = 1.4f, kMaxGap = 3.4f;     // DistanceSpawner gap x
 constexpr float kMaxStepUp = 0.8f;                  // DistanceSpawner gap y upper bound
 constexpr float kTopLow = -3.3f, kTopHigh = -1.0f;  // spawner y -2 with the y clamp
 constexpr float kViewRight = 9.0f;                  // camera x + half width at 16:9, size 5
+constexpr float kViewLeft = -9.0f;
 
 struct Ground
 {
@@ -172,6 +173,7 @@ TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
 
     std::map<const GameObject*, Ground> firstSeen;  // by block, where it was first seen
     std::set<const GameObject*> recycled;
+    std::map<const GameObject*, float> lastRight;  // by block, its right edge in the last frame
     std::vector<std::pair<Ground, Ground>> neighbours;  // consecutive spawned blocks
     const GameObject* last = nullptr;
     float pointsWhenPlayStarted = -1;
@@ -194,7 +196,12 @@ TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
                 firstSeen.emplace(&o, g);
                 if (last) neighbours.emplace_back(GroundOf(*last->GetComponent<PooledObject>()), g);
                 last = &o;
-            } else if (!active && seen != firstSeen.end()) {
+            }
+            if (active) {
+                lastRight[&o] = GroundOf(*p).right;
+            } else if (seen != firstSeen.end()) {
+                EXPECT_LT(lastRight[&o], kViewLeft)
+                    << "a block goes back to its pool only once out of view";
                 recycled.insert(&o);
                 firstSeen.erase(seen);  // a reused block is a new block
                 if (last == &o) last = nullptr;
