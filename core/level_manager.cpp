@@ -1,5 +1,7 @@
 #include "core/level_manager.h"
 
+#include <algorithm>
+
 #include <string_view>
 #include <vector>
 
@@ -304,12 +306,17 @@ void LevelManager::KillCharacter(LevelCharacter* character)
 
 Routine LevelManager::KillCharacterCo(LevelCharacter* character)
 {
+    // Two hazards touched in one step kill the same character twice: only the first counts,
+    // or one death would cost two lives.
+    const bool wasAlive = std::any_of(CurrentPlayableCharacters.begin(), CurrentPlayableCharacters.end(),
+                                      [character](const Ref<LevelCharacter>& c) { return c.Get() == character; });
     // Characters destroyed by other means leave the list too, so they cannot keep a run alive.
     std::erase_if(CurrentPlayableCharacters, [character](const Ref<LevelCharacter>& c) {
         const LevelCharacter* live = c.Get();
         return !live || live == character || live->IsDestroyed();
     });
     if (character) character->Die();
+    if (!wasAlive) co_return;
     co_await Seconds(0);
     if (CurrentPlayableCharacters.empty()) AllCharactersAreDead();
 }

@@ -167,7 +167,7 @@ TEST_F(LevelCharacters, ALifeIsLostOneFrameAfterTheLastCharacterDied)
     EXPECT_EQ(Heard("LifeLost"), 1);
 }
 
-TEST_F(LevelCharacters, ACharacterNoLongerListedIsStillToldToDie)
+TEST_F(LevelCharacters, ACharacterNoLongerListedIsStillToldToDieButCostsNoLife)
 {
     Load(R"("PlayableCharacters": ["test/Runner"])");
     world.Step();
@@ -176,7 +176,19 @@ TEST_F(LevelCharacters, ACharacterNoLongerListedIsStillToldToDie)
     level->KillCharacter(runner);
     EXPECT_EQ(runner->deaths, 1);
     world.Step();
-    EXPECT_EQ(game->CurrentLives, 2);  // the list test ran, and the list was empty
+    EXPECT_EQ(game->CurrentLives, 3);
+}
+
+TEST_F(LevelCharacters, TwoKillsOfOneCharacterInOneStepTakeOneLife)
+{
+    Load(R"("PlayableCharacters": ["test/Runner"])");
+    world.Step();
+    StandingCharacter* runner = Character(0);
+    level->KillCharacter(runner);  // two hazards touched in the same step
+    level->KillCharacter(runner);
+    world.Step(2);
+    EXPECT_EQ(game->CurrentLives, 2);
+    EXPECT_EQ(Heard("LifeLost"), 1);
 }
 
 TEST_F(LevelCharacters, ARestartMakesFreshCharactersAndKeepsTheRunGoing)

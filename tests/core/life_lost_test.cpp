@@ -117,14 +117,14 @@ TEST_F(LifeLost, DecliningTheOfferEndsTheRunBelowZeroLives)
     EXPECT_EQ(heard, (std::vector<std::string>{"LifeLost", "PauseOff", "GameOver"}));
 }
 
-TEST_F(LifeLost, KillWithNoCharactersLeftTakesALifeOneFrameLater)
+TEST_F(LifeLost, AKillThatFindsNoListedCharacterTakesNoLife)
 {
+    // A second kill of a character already gone (two hazards in one step) must not cost a life.
     Load(0);
     level->KillCharacter(nullptr);
+    world.Step(2);
     EXPECT_EQ(game->CurrentLives, 2);
-    world.Step();
-    EXPECT_EQ(game->CurrentLives, 1);
-    EXPECT_EQ(game->Status, GameStatus::LifeLost);
+    EXPECT_NE(game->Status, GameStatus::LifeLost);
 }
 
 TEST_F(LifeLost, LeavingWhilePausedLoadsAtOnceAndAnEmptyNameGoesToTheStartScreen)
