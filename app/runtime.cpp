@@ -2,21 +2,21 @@
 
 #include <SDL.h>
 
-#include "engine/core/log.h"
-#include "engine/io/assets.h"
-#include "engine/io/registry.h"
+#include "characters/setup.h"
+#include "content/setup.h"
+#include "core/setup.h"
 #include "engine/audio/setup.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/setup.h"
+#include "engine/io/assets.h"
+#include "engine/io/registry.h"
 #include "engine/physics2d/setup.h"
 #include "engine/physics3d/setup.h"
 #include "engine/render/setup.h"
 #include "engine/ui/setup.h"
-#include "platform/setup.h"
-#include "core/setup.h"
-#include "characters/setup.h"
-#include "content/setup.h"
 #include "frontend/setup.h"
+#include "platform/setup.h"
 
 #ifndef NR_ASSETS_DIR
 #define NR_ASSETS_DIR "assets"
@@ -24,7 +24,10 @@
 
 namespace nr {
 
-std::string DefaultAssetsDir() { return NR_ASSETS_DIR; }
+std::string DefaultAssetsDir()
+{
+    return NR_ASSETS_DIR;
+}
 
 void RegisterAllComponents()
 {

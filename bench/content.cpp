@@ -23,7 +23,6 @@
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
 
-
 namespace nr {
 namespace {
 

@@ -18,7 +18,6 @@
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
 
-
 namespace nr {
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/core/heap_counter.h"
 #include <box2d/box2d.h>
+#include "engine/core/heap_counter.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -17,7 +17,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
-
 
 namespace {
 

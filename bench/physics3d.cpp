@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/core/heap_counter.h"
 #include <btBulletDynamicsCommon.h>
+#include "engine/core/heap_counter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +19,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics3d/physics3d.h"
-
 
 namespace {
 

@@ -308,8 +308,9 @@ Routine LevelManager::KillCharacterCo(LevelCharacter* character)
 {
     // Two hazards touched in one step kill the same character twice: only the first counts,
     // or one death would cost two lives.
-    const bool wasAlive = std::any_of(CurrentPlayableCharacters.begin(), CurrentPlayableCharacters.end(),
-                                      [character](const Ref<LevelCharacter>& c) { return c.Get() == character; });
+    const bool wasAlive =
+        std::any_of(CurrentPlayableCharacters.begin(), CurrentPlayableCharacters.end(),
+                    [character](const Ref<LevelCharacter>& c) { return c.Get() == character; });
     // Characters destroyed by other means leave the list too, so they cannot keep a run alive.
     std::erase_if(CurrentPlayableCharacters, [character](const Ref<LevelCharacter>& c) {
         const LevelCharacter* live = c.Get();

@@ -88,7 +88,8 @@ void RegisterMenus(ComponentRegistry& registry)
 void InstallMenus(Engine& engine)
 {
     GameServices& services = InstallGameServices(engine);
-    if (DesktopGameServices* desktop = services.Desktop()) desktop->SetPresenter([] { LeaderboardPanel::Open(); });
+    if (DesktopGameServices* desktop = services.Desktop())
+        desktop->SetPresenter([] { LeaderboardPanel::Open(); });
 }
 
 }  // namespace

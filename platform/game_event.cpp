@@ -38,8 +38,8 @@ void GameEventBus::Publish(const GameEvent& event)
 
 size_t GameEventBus::ListenerCount() const
 {
-    return static_cast<size_t>(
-        std::count_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return !e.removed; }));
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                             [](const Entry& e) { return !e.removed; }));
 }
 
 void GameEventBus::Compact()

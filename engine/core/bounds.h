@@ -6,7 +6,12 @@
 
 namespace nr {
 
-enum class BoundsKind { Collider3D, Collider2D, Renderer };
+enum class BoundsKind
+{
+    Collider3D,
+    Collider2D,
+    Renderer
+};
 
 class BoundsSource
 {

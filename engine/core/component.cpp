@@ -7,7 +7,10 @@
 
 namespace nr {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const
+{
+    return owner_->transform();
+}
 
 void Component::SetEnabled(bool enabled)
 {
@@ -31,9 +34,15 @@ RoutineHandle Behaviour::StartRoutine(Routine routine)
     return Engine::Current().Routines().Start(std::move(routine), this);
 }
 
-void Behaviour::StopRoutine(RoutineHandle handle) { Engine::Current().Routines().Stop(handle); }
+void Behaviour::StopRoutine(RoutineHandle handle)
+{
+    Engine::Current().Routines().Stop(handle);
+}
 
-void Behaviour::StopAllRoutines() { Engine::Current().Routines().StopAll(this); }
+void Behaviour::StopAllRoutines()
+{
+    Engine::Current().Routines().StopAll(this);
+}
 
 bool Behaviour::IsRoutineRunning(RoutineHandle handle) const
 {

@@ -15,11 +15,14 @@ class GameObject;
 class Transform;
 
 // Declares the type name under which a component is registered and written in scene files.
-#define NR_COMPONENT(Type)                                          \
-public:                                                             \
-    static constexpr std::string_view kTypeName = #Type;            \
-    std::string_view TypeName() const override { return kTypeName; } \
-                                                                    \
+#define NR_COMPONENT(Type)                               \
+public:                                                  \
+    static constexpr std::string_view kTypeName = #Type; \
+    std::string_view TypeName() const override           \
+    {                                                    \
+        return kTypeName;                                \
+    }                                                    \
+                                                         \
 private:
 
 class Component : public Object

@@ -27,7 +27,8 @@ Engine::~Engine()
 {
     // Objects go first, hooks included, while the modules they talk to still exist.
     scene_.Unload(/*includeSurvivors=*/true);
-    for (auto& m : modules_) m->SceneUnloaded(*this);
+    for (auto& m : modules_)
+        m->SceneUnloaded(*this);
     routines_.StopEverything();
     modules_.clear();
     g_current = nullptr;
@@ -39,7 +40,10 @@ Engine& Engine::Current()
     return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull()
+{
+    return g_current;
+}
 
 // ============================================================================
 // The frame
@@ -48,7 +52,8 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 void Engine::Frame(float unscaledDeltaTime)
 {
     FrameTime& t = time_;
-    for (auto& m : modules_) m->BeginFrame(*this);
+    for (auto& m : modules_)
+        m->BeginFrame(*this);
 
     t.unscaledDeltaTime = std::clamp(unscaledDeltaTime, 0.0f, t.maximumDeltaTime);
     t.frameDeltaTime = t.unscaledDeltaTime * std::max(t.timeScale, 0.0f);
@@ -57,17 +62,21 @@ void Engine::Frame(float unscaledDeltaTime)
     t.time += t.frameDeltaTime;
     ++t.frameCount;
 
-    for (auto& m : modules_) m->UiEvents(*this);
+    for (auto& m : modules_)
+        m->UiEvents(*this);
     RunFixedSteps();
     scene_.RunStarts();
     scene_.ForEachRunningBehaviour([](Behaviour& b) { b.Update(); });
     routines_.ResumeDue();
     scene_.ForEachRunningBehaviour([](Behaviour& b) { b.LateUpdate(); });
     scene_.ForEachRunningBehaviour([](Behaviour& b) { b.OnGUI(); });
-    for (auto& m : modules_) m->InterfacePass(*this);
-    for (auto& m : modules_) m->Render(*this);
+    for (auto& m : modules_)
+        m->InterfacePass(*this);
+    for (auto& m : modules_)
+        m->Render(*this);
     EndOfFrame();
-    for (auto& m : modules_) m->EndFrame(*this);
+    for (auto& m : modules_)
+        m->EndFrame(*this);
 }
 
 void Engine::RunFixedSteps()
@@ -88,7 +97,8 @@ void Engine::RunFixedSteps()
         t.deltaTime = t.fixedDeltaTime;
         scene_.RunStarts();
         scene_.ForEachRunningBehaviour([](Behaviour& b) { b.FixedUpdate(); });
-        for (auto& m : modules_) m->FixedStep(*this, t.fixedDeltaTime);
+        for (auto& m : modules_)
+            m->FixedStep(*this, t.fixedDeltaTime);
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = false;
         t.deltaTime = t.frameDeltaTime;
@@ -109,7 +119,10 @@ void Engine::EndOfFrame()
 // Scenes
 // ============================================================================
 
-void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void Engine::LoadScene(std::string name)
+{
+    pendingScene_ = std::move(name);
+}
 
 bool Engine::LoadSceneNow(std::string_view name, std::string& error)
 {
@@ -128,20 +141,23 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error)
         if (built) {
             // The new objects stay staged while the old ones go.
             scene_.Unload();
-            for (auto& m : modules_) m->SceneUnloaded(*this);
+            for (auto& m : modules_)
+                m->SceneUnloaded(*this);
             fixedAccumulator_ = 0;
             scene_.SetName(sceneName);
             scene_.EndBuild(true);
             log::Info("scene '{}' loaded", sceneName);
             auto listeners = loadedListeners_;
-            for (auto& [id, fn] : listeners) fn(sceneName);
+            for (auto& [id, fn] : listeners)
+                fn(sceneName);
             return true;
         }
         scene_.EndBuild(false);
     }
     log::Error("scene '{}' could not be loaded: {}", sceneName, error);
     auto listeners = failedListeners_;
-    for (auto& [id, fn] : listeners) fn(sceneName, error);
+    for (auto& [id, fn] : listeners)
+        fn(sceneName, error);
     return false;
 }
 
@@ -151,7 +167,8 @@ Subscription Engine::OnSceneLoaded(std::function<void(const std::string&)> fn)
     return nextSubscription_++;
 }
 
-Subscription Engine::OnSceneLoadFailed(std::function<void(const std::string&, const std::string&)> fn)
+Subscription Engine::OnSceneLoadFailed(
+    std::function<void(const std::string&, const std::string&)> fn)
 {
     failedListeners_.emplace_back(nextSubscription_, std::move(fn));
     return nextSubscription_++;
@@ -183,7 +200,8 @@ void Engine::NotifyApplicationPause(bool paused)
 {
     scene_.ForEachRunningBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
     auto listeners = pauseListeners_;
-    for (auto& [id, fn] : listeners) fn(paused);
+    for (auto& [id, fn] : listeners)
+        fn(paused);
 }
 
 }  // namespace nr

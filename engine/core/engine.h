@@ -24,8 +24,8 @@ class EngineModule
 {
 public:
     virtual ~EngineModule() = default;
-    virtual void BeginFrame(Engine&) {}              // input state for this frame
-    virtual void UiEvents(Engine&) {}                // pointer and submit events
+    virtual void BeginFrame(Engine&) {}               // input state for this frame
+    virtual void UiEvents(Engine&) {}                 // pointer and submit events
     virtual void FixedStep(Engine&, float /*dt*/) {}  // after the behaviours' fixed hooks
     virtual void InterfacePass(Engine&) {}
     virtual void Render(Engine&) {}
@@ -118,14 +118,24 @@ private:
 
     Subscription nextSubscription_ = 1;
     std::vector<std::pair<Subscription, std::function<void(const std::string&)>>> loadedListeners_;
-    std::vector<std::pair<Subscription, std::function<void(const std::string&, const std::string&)>>>
+    std::vector<
+        std::pair<Subscription, std::function<void(const std::string&, const std::string&)>>>
         failedListeners_;
     std::vector<std::pair<Subscription, std::function<void(bool)>>> pauseListeners_;
 };
 
 // Short forms for game code.
-inline FrameTime& Time() { return Engine::Current().Time(); }
-inline Random& Rng() { return Engine::Current().Rng(); }
-inline Scene& CurrentScene() { return Engine::Current().GetScene(); }
+inline FrameTime& Time()
+{
+    return Engine::Current().Time();
+}
+inline Random& Rng()
+{
+    return Engine::Current().Rng();
+}
+inline Scene& CurrentScene()
+{
+    return Engine::Current().GetScene();
+}
 
 }  // namespace nr

@@ -8,10 +8,10 @@ namespace nr {
 
 struct EngineConfig
 {
-    std::string assetsDir;   // empty: the assets folder of the source tree
-    std::string prefsPath;   // empty: prefs.db in the user's preference folder
+    std::string assetsDir;  // empty: the assets folder of the source tree
+    std::string prefsPath;  // empty: prefs.db in the user's preference folder
     uint64_t seed = 0;
-    bool headless = true;    // no window, no audio device; frames do not wait for real time
+    bool headless = true;  // no window, no audio device; frames do not wait for real time
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;

@@ -6,8 +6,7 @@ namespace nr {
 
 GameObject::GameObject(Scene& scene, std::string n)
     : name(std::move(n)), scene_(scene), transform_(*this)
-{
-}
+{}
 
 // The scene detaches the hierarchy before it frees objects; nothing to undo here.
 GameObject::~GameObject() = default;
@@ -22,7 +21,8 @@ void GameObject::SetActive(bool active)
 bool GameObject::SurvivesLoads() const
 {
     const Transform* t = &transform_;
-    while (t->Parent()) t = t->Parent();
+    while (t->Parent())
+        t = t->Parent();
     return t->GetGameObject().surviveLoads_;
 }
 
@@ -49,7 +49,10 @@ std::string GameObject::Path() const
     return path;
 }
 
-void GameObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+void GameObject::OnParentChanged()
+{
+    RefreshActiveInHierarchy();
+}
 
 void GameObject::RefreshActiveInHierarchy()
 {
@@ -59,7 +62,8 @@ void GameObject::RefreshActiveInHierarchy()
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     // Hooks may add components or children: walk by index.
-    for (size_t i = 0; i < components_.size(); ++i) scene_.RefreshLive(*components_[i]);
+    for (size_t i = 0; i < components_.size(); ++i)
+        scene_.RefreshLive(*components_[i]);
     for (size_t i = 0; i < transform_.ChildCount(); ++i)
         transform_.Child(i)->GetGameObject().RefreshActiveInHierarchy();
 }

@@ -12,19 +12,35 @@ bool g_stderr = true;
 const char* LevelName(LogLevel level)
 {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 }  // namespace
 
-void SetLevel(LogLevel level) { g_level = level; }
-LogLevel Level() { return g_level; }
-void SetSink(Sink sink) { g_sink = std::move(sink); }
-void SetStderr(bool enabled) { g_stderr = enabled; }
+void SetLevel(LogLevel level)
+{
+    g_level = level;
+}
+LogLevel Level()
+{
+    return g_level;
+}
+void SetSink(Sink sink)
+{
+    g_sink = std::move(sink);
+}
+void SetStderr(bool enabled)
+{
+    g_stderr = enabled;
+}
 
 void Write(LogLevel level, std::string_view message)
 {

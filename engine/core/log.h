@@ -9,7 +9,13 @@
 
 namespace nr {
 
-enum class LogLevel { Debug, Info, Warning, Error };
+enum class LogLevel
+{
+    Debug,
+    Info,
+    Warning,
+    Error
+};
 
 namespace log {
 
@@ -26,12 +32,14 @@ void Write(LogLevel level, std::string_view message);
 template <class... Args>
 void Debug(fmt::format_string<Args...> f, Args&&... args)
 {
-    if (Level() <= LogLevel::Debug) Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+    if (Level() <= LogLevel::Debug)
+        Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
 }
 template <class... Args>
 void Info(fmt::format_string<Args...> f, Args&&... args)
 {
-    if (Level() <= LogLevel::Info) Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    if (Level() <= LogLevel::Info)
+        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
 }
 template <class... Args>
 void Warning(fmt::format_string<Args...> f, Args&&... args)

@@ -70,7 +70,10 @@ Vec3 QuatToEuler(const Quat& q)
             WrapDegrees(glm::degrees(z))};
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 float SmoothStep(float from, float to, float t)
 {

@@ -16,13 +16,17 @@ float Random::Value()
     return static_cast<float>(engine_() >> 8) * kScale;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max)
+{
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int maxExclusive)
 {
     if (maxExclusive <= min) return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
-    return static_cast<int>(min + static_cast<int64_t>((static_cast<uint64_t>(engine_()) * span) >> 32));
+    return static_cast<int>(min +
+                            static_cast<int64_t>((static_cast<uint64_t>(engine_()) * span) >> 32));
 }
 
 Vec3 Random::Range(const Vec3& min, const Vec3& max)

@@ -15,8 +15,8 @@ public:
     void SetSeed(uint64_t seed);
     uint64_t Seed() const { return seed_; }
 
-    float Value();                       // [0, 1], both ends included
-    float Range(float min, float max);   // [min, max], both ends included
+    float Value();                         // [0, 1], both ends included
+    float Range(float min, float max);     // [min, max], both ends included
     int Range(int min, int maxExclusive);  // [min, maxExclusive); min when the range is empty
     // Drawn component by component: x first, then y, then z.
     Vec3 Range(const Vec3& min, const Vec3& max);

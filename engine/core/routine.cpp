@@ -64,7 +64,10 @@ void Suspend(Routine::Handle h, Wait::Kind kind, double duration, RoutineHandle 
 }
 }  // namespace detail
 
-Scheduler::~Scheduler() { StopEverything(); }
+Scheduler::~Scheduler()
+{
+    StopEverything();
+}
 
 RoutineHandle Scheduler::Start(Routine routine, Behaviour* owner)
 {
@@ -163,11 +166,14 @@ bool Scheduler::IsDue(const Entry& e) const
     if (!e.alive || e.running || e.stopRequested) return false;
     if (time_.frameCount <= e.wait.frame) return false;
     switch (e.wait.kind) {
-        case Wait::Kind::Frame: return true;
-        case Wait::Kind::Scaled: return time_.time - e.wait.start + kTimeTolerance >= e.wait.duration;
+        case Wait::Kind::Frame:
+            return true;
+        case Wait::Kind::Scaled:
+            return time_.time - e.wait.start + kTimeTolerance >= e.wait.duration;
         case Wait::Kind::Unscaled:
             return time_.unscaledTime - e.wait.start + kTimeTolerance >= e.wait.duration;
-        case Wait::Kind::Routine: return !IsRunning(e.wait.awaited);
+        case Wait::Kind::Routine:
+            return !IsRunning(e.wait.awaited);
     }
     return false;
 }

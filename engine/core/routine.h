@@ -49,7 +49,7 @@ public:
 
     struct promise_type
     {
-        uint32_t entry = 0;                   // scheduler entry driving this chain
+        uint32_t entry = 0;                    // scheduler entry driving this chain
         std::coroutine_handle<> continuation;  // the routine awaiting this one inline
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -85,7 +85,13 @@ private:
 
 struct Wait
 {
-    enum class Kind : uint8_t { Frame, Scaled, Unscaled, Routine };
+    enum class Kind : uint8_t
+    {
+        Frame,
+        Scaled,
+        Unscaled,
+        Routine
+    };
     Kind kind = Kind::Frame;
     double start = 0;
     double duration = 0;
@@ -107,10 +113,22 @@ struct WaitAwaiter
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter NextFrame() { return {Wait::Kind::Frame, 0, {}}; }
-inline WaitAwaiter Seconds(double s) { return {Wait::Kind::Scaled, s, {}}; }
-inline WaitAwaiter RealSeconds(double s) { return {Wait::Kind::Unscaled, s, {}}; }
-inline WaitAwaiter operator co_await(RoutineHandle h) { return {Wait::Kind::Routine, 0, h}; }
+inline WaitAwaiter NextFrame()
+{
+    return {Wait::Kind::Frame, 0, {}};
+}
+inline WaitAwaiter Seconds(double s)
+{
+    return {Wait::Kind::Scaled, s, {}};
+}
+inline WaitAwaiter RealSeconds(double s)
+{
+    return {Wait::Kind::Unscaled, s, {}};
+}
+inline WaitAwaiter operator co_await(RoutineHandle h)
+{
+    return {Wait::Kind::Routine, 0, h};
+}
 
 // ---- Scheduler
 

@@ -11,7 +11,8 @@ namespace {
 void CollectTree(GameObject& root, std::vector<GameObject*>& out)
 {
     out.push_back(&root);
-    for (Transform* child : root.transform().Children()) CollectTree(child->GetGameObject(), out);
+    for (Transform* child : root.transform().Children())
+        CollectTree(child->GetGameObject(), out);
 }
 
 bool IsDying(const Behaviour* b)
@@ -23,8 +24,10 @@ bool IsDying(const Behaviour* b)
 Scene::~Scene()
 {
     // Teardown without hooks: the engine ran them already if it wanted them.
-    for (auto& o : objects_) o->transform().ForgetHierarchy();
-    for (auto& o : staged_) o->transform().ForgetHierarchy();
+    for (auto& o : objects_)
+        o->transform().ForgetHierarchy();
+    for (auto& o : staged_)
+        o->transform().ForgetHierarchy();
     objects_.clear();
     staged_.clear();
 }
@@ -79,7 +82,10 @@ void Scene::RefreshLive(Component& c)
 // Build batches
 // ============================================================================
 
-void Scene::BeginBuild() { buildMarks_.push_back(staged_.size()); }
+void Scene::BeginBuild()
+{
+    buildMarks_.push_back(staged_.size());
+}
 
 void Scene::EndBuild(bool commit)
 {
@@ -114,7 +120,8 @@ void Scene::CommitStaged()
     }
     // Parents come before their children, so walking in creation order wakes whole trees
     // depth first; objects already woken by their parent's walk are left as they are.
-    for (GameObject* o : roots) o->RefreshActiveInHierarchy();
+    for (GameObject* o : roots)
+        o->RefreshActiveInHierarchy();
 }
 
 // ============================================================================
@@ -131,7 +138,8 @@ void Scene::Destroy(GameObject& object)
 void Scene::MarkDestroyed(GameObject& object)
 {
     object.destroyed_ = true;
-    for (Transform* child : object.transform().Children()) MarkDestroyed(child->GetGameObject());
+    for (Transform* child : object.transform().Children())
+        MarkDestroyed(child->GetGameObject());
 }
 
 void Scene::Destroy(Component& component)
@@ -225,7 +233,8 @@ GameObject* Scene::Find(std::string_view nameOrPath, bool includeInactive) const
     const size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (const auto& o : objects_)
-            if (!o->IsDestroyed() && o->name == nameOrPath && (includeInactive || o->ActiveInHierarchy()))
+            if (!o->IsDestroyed() && o->name == nameOrPath &&
+                (includeInactive || o->ActiveInHierarchy()))
                 return o.get();
         return nullptr;
     }

@@ -73,7 +73,8 @@ public:
         const size_t count = behaviours_.size();  // newcomers wait for the next pass
         for (size_t i = 0; i < count; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->live_ && b->started_ && !b->IsDestroyed() && !b->owner_->IsDestroyed()) fn(*b);
+            if (b && b->live_ && b->started_ && !b->IsDestroyed() && !b->owner_->IsDestroyed())
+                fn(*b);
         }
     }
 

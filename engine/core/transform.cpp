@@ -30,7 +30,10 @@ Mat4 Transform::LocalToWorld() const
     return parent_ ? parent_->LocalToWorld() * m : m;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const
+{
+    return glm::inverse(LocalToWorld());
+}
 
 Vec3 Transform::Position() const
 {
@@ -104,8 +107,9 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose)
         SetPosition(pos);
         SetRotation(rot);
         const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                           ps.z != 0 ? scale.z / ps.z : scale.z);
+        localScale_ =
+            Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                 ps.z != 0 ? scale.z / ps.z : scale.z);
     }
     owner_.OnParentChanged();
 }
@@ -141,7 +145,8 @@ Transform* Transform::Find(std::string_view path) const
 Transform* Transform::Root()
 {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 

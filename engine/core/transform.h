@@ -10,7 +10,11 @@ namespace nr {
 
 class GameObject;
 
-enum class Space { Self, World };
+enum class Space
+{
+    Self,
+    World
+};
 
 class Transform
 {

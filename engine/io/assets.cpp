@@ -57,11 +57,15 @@ public:
         return *object;
     }
 
-    GameObject& BuildTemplate(const std::string& path, Transform* parent, LoadContext& outer, int depth)
+    GameObject& BuildTemplate(const std::string& path, Transform* parent, LoadContext& outer,
+                              int depth)
     {
-        if (depth >= kMaxTemplateDepth) outer.Fail("templates nested too deep (a template uses itself?)");
-        if (!Assets::IsValidTemplatePath(path)) outer.Fail("a template path like \"GUI/GUIHeartFull\"", Json(path));
-        if (!assets_.TemplateExists(path)) outer.Fail(fmt::format("no template file {}", assets_.TemplatePath(path)));
+        if (depth >= kMaxTemplateDepth)
+            outer.Fail("templates nested too deep (a template uses itself?)");
+        if (!Assets::IsValidTemplatePath(path))
+            outer.Fail("a template path like \"GUI/GUIHeartFull\"", Json(path));
+        if (!assets_.TemplateExists(path))
+            outer.Fail(fmt::format("no template file {}", assets_.TemplatePath(path)));
         const Json& tj = assets_.Template(path);
         LoadContext ctx(assets_.TemplatePath(path));
         GameObject& root = BuildObject(tj, parent, ctx, depth + 1);
@@ -102,9 +106,10 @@ private:
                     BuildObject(value[i], &o.transform(), ctx, depth);
                 }
             } else {
-                ctx.Fail(fmt::format("unknown key '{}' (expected name, tag, layer, active, surviveLoads, "
-                                     "transform, components, children or template)",
-                                     key));
+                ctx.Fail(fmt::format(
+                    "unknown key '{}' (expected name, tag, layer, active, surviveLoads, "
+                    "transform, components, children or template)",
+                    key));
             }
         }
     }
@@ -140,7 +145,8 @@ private:
                 FieldCodec<Vec3>::Read(value, s, ctx);
                 t.SetLocalScale(s);
             } else {
-                ctx.Fail(fmt::format("unknown key '{}' (expected position, rotation or scale)", key));
+                ctx.Fail(
+                    fmt::format("unknown key '{}' (expected position, rotation or scale)", key));
             }
         }
     }
@@ -181,7 +187,8 @@ private:
             const FieldInfo* field = type.Field(key);
             if (!field) {
                 std::string names;
-                for (const FieldInfo& f : type.fields) names += (names.empty() ? "" : ", ") + f.name;
+                for (const FieldInfo& f : type.fields)
+                    names += (names.empty() ? "" : ", ") + f.name;
                 ctx.Fail(fmt::format("unknown field '{}' of {} (fields: {})", key, type.name,
                                      names.empty() ? "none" : names));
             }
@@ -219,8 +226,8 @@ bool Assets::IsValidTemplatePath(std::string_view path)
     size_t start = 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string_view part =
-            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!IsValidName(part)) return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -247,7 +254,8 @@ bool Assets::SceneExists(std::string_view name) const
 bool Assets::TemplateExists(std::string_view path) const
 {
     if (!IsValidTemplatePath(path)) return false;
-    return inlineTemplates_.contains(path) || templates_.contains(path) || fs::exists(TemplatePath(path));
+    return inlineTemplates_.contains(path) || templates_.contains(path) ||
+           fs::exists(TemplatePath(path));
 }
 
 std::optional<std::string> Assets::SceneText(std::string_view name) const
@@ -304,7 +312,8 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
 {
     const std::string file = ScenePath(name);
     if (!IsValidName(name)) {
-        error = fmt::format("'{}' is not a scene name (letters, digits, '_', '-' and '.' only)", name);
+        error =
+            fmt::format("'{}' is not a scene name (letters, digits, '_', '-' and '.' only)", name);
         return false;
     }
     const std::optional<std::string> text = SceneText(name);
@@ -353,7 +362,8 @@ static void ApplyLayerNames(Engine& engine, const nlohmann::json& settings)
         } catch (const std::exception&) {
         }
         if (layer < 0 || layer >= LayerTable::kCount || !name.is_string()) {
-            log::Error("settings.json: /layers/{}: expected a layer number 0 to 31 with a name", index);
+            log::Error("settings.json: /layers/{}: expected a layer number 0 to 31 with a name",
+                       index);
             continue;
         }
         engine.Layers().SetName(layer, name.get<std::string>());
@@ -390,13 +400,14 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c
     v.path = path;
 }
 
-static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position, const Quat* rotation,
-                                   Transform* parent)
+static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position,
+                                   const Quat* rotation, Transform* parent)
 {
     Engine& engine = Engine::Current();
     Assets* assets = engine.GetModule<Assets>();
     if (!assets || ref.IsEmpty()) {
-        log::Error("cannot copy template '{}': {}", ref.path, assets ? "empty reference" : "no assets");
+        log::Error("cannot copy template '{}': {}", ref.path,
+                   assets ? "empty reference" : "no assets");
         return nullptr;
     }
     Scene& scene = engine.GetScene();
@@ -416,7 +427,8 @@ static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position,
     }
 }
 
-GameObject* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation, Transform* parent)
+GameObject* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
+                        Transform* parent)
 {
     return InstantiateImpl(ref, &position, &rotation, parent);
 }

@@ -62,7 +62,10 @@ void FieldCodec<uint32_t>::Read(const Json& j, uint32_t& v, LoadContext& ctx)
     v = static_cast<uint32_t>(j.get<int64_t>());
 }
 
-void FieldCodec<float>::Read(const Json& j, float& v, LoadContext& ctx) { v = Number(j, ctx); }
+void FieldCodec<float>::Read(const Json& j, float& v, LoadContext& ctx)
+{
+    v = Number(j, ctx);
+}
 
 void FieldCodec<double>::Read(const Json& j, double& v, LoadContext& ctx)
 {

@@ -46,7 +46,10 @@ template <class E>
 struct EnumTraits;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumTraits<E>::entries; };
+concept NamedEnum = std::is_enum_v<E> && requires
+{
+    EnumTraits<E>::entries;
+};
 
 // ---- Codecs: read one JSON value into a field
 template <class V>
@@ -189,8 +192,7 @@ public:
 
     // The member may belong to a base class of T.
     template <class V, class C>
-        requires std::is_base_of_v<C, T>
-    Fields& Add(std::string_view name, V C::*member)
+    requires std::is_base_of_v<C, T> Fields& Add(std::string_view name, V C::*member)
     {
         out_.push_back({std::string(name), [member](Component& c, const Json& j, LoadContext& ctx) {
                             FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);

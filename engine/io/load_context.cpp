@@ -31,7 +31,8 @@ std::string LoadContext::Location() const
 
 void LoadContext::Fail(std::string_view expected, const nlohmann::json& got) const
 {
-    throw LoadError(fmt::format("{}: {}: expected {}, got {}", file_, Location(), expected, Snippet(got)));
+    throw LoadError(
+        fmt::format("{}: {}: expected {}, got {}", file_, Location(), expected, Snippet(got)));
 }
 
 void LoadContext::Fail(std::string_view message) const
@@ -46,7 +47,8 @@ void LoadContext::DeferReference(const nlohmann::json& value, Resolver resolver)
         path = value.get<std::string>();
     } else if (value.is_object() && value.contains("ref") && value["ref"].is_string()) {
         for (const auto& [key, v] : value.items())
-            if (key != "ref" && key != "component") Fail(fmt::format("no key '{}' in a reference", key));
+            if (key != "ref" && key != "component")
+                Fail(fmt::format("no key '{}' in a reference", key));
         path = value["ref"].get<std::string>();
     } else {
         Fail("a reference {\"ref\": \"Path/To/Object\"}", value);
@@ -56,8 +58,8 @@ void LoadContext::DeferReference(const nlohmann::json& value, Resolver resolver)
 
 bool LoadContext::ReferenceFailed(GameObject& target, std::string_view componentType)
 {
-    throw LoadError(fmt::format("{}: {}: object '{}' has no {} component", file_, resolvingLocation_,
-                                target.Path(), componentType));
+    throw LoadError(fmt::format("{}: {}: object '{}' has no {} component", file_,
+                                resolvingLocation_, target.Path(), componentType));
 }
 
 GameObject* LoadContext::FindTarget(std::string_view path) const
@@ -69,7 +71,8 @@ GameObject* LoadContext::FindTarget(std::string_view path) const
     }
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (GameObject* root : roots_) {
         if (root->name != first) continue;
         if (GameObject* found = rest.empty() ? root : root->Find(rest)) return found;
@@ -89,7 +92,8 @@ void LoadContext::ResolveReferences()
         resolvingLocation_ = p.location;
         GameObject* target = FindTarget(p.path);
         if (!target)
-            throw LoadError(fmt::format("{}: {}: no object at path '{}'", file_, p.location, p.path));
+            throw LoadError(
+                fmt::format("{}: {}: no object at path '{}'", file_, p.location, p.path));
         p.resolver(*target, *this);
     }
 }

@@ -39,7 +39,10 @@ public:
     class Scope
     {
     public:
-        Scope(LoadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.path_.emplace_back(std::string(key)); }
+        Scope(LoadContext& ctx, std::string_view key) : ctx_(ctx)
+        {
+            ctx_.path_.emplace_back(std::string(key));
+        }
         Scope(LoadContext& ctx, size_t index) : ctx_(ctx) { ctx_.path_.emplace_back(index); }
         ~Scope() { ctx_.path_.pop_back(); }
         Scope(const Scope&) = delete;

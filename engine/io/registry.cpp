@@ -24,7 +24,8 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const
 std::string ComponentRegistry::Names() const
 {
     std::string out;
-    for (const auto& [name, type] : types_) out += (out.empty() ? "" : ", ") + name;
+    for (const auto& [name, type] : types_)
+        out += (out.empty() ? "" : ", ") + name;
     return out;
 }
 

@@ -31,7 +31,7 @@ public:
         ComponentType type;
         type.name = std::string(T::kTypeName);
         type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+        if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
             Fields<T> fields(type.fields);
             T::Describe(fields);
         }

@@ -213,7 +213,8 @@ void Collider2D::DestroyFixtures()
 
 Box Collider2D::WorldBounds() const
 {
-    if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty) physics->BuildPending();
+    if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty)
+        physics->BuildPending();
     const Vec3 position = transform().Position();
     if (fixtures_.empty()) return Box{position, Vec3(0)};
     Physics2D::Instance()->SyncBody(*body_->body);
@@ -247,7 +248,8 @@ Box Collider2D::WorldBounds() const
 
 bool Collider2D::OverlapPoint(Vec2 point) const
 {
-    if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty) physics->BuildPending();
+    if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty)
+        physics->BuildPending();
     if (fixtures_.empty()) return false;
     Physics2D::Instance()->SyncBody(*body_->body);
     for (const b2Fixture* f : fixtures_)

@@ -193,11 +193,20 @@ void Physics2D::SceneUnloaded(Engine&)
 
 // ---- Colliders waiting for fixtures, and colliders whose scale or layer changed
 
-void Physics2D::MarkDirty(Collider2D& c) { colliders_.MarkDirty(c); }
+void Physics2D::MarkDirty(Collider2D& c)
+{
+    colliders_.MarkDirty(c);
+}
 
-void Physics2D::AddLive(Collider2D& c) { colliders_.AddLive(c); }
+void Physics2D::AddLive(Collider2D& c)
+{
+    colliders_.AddLive(c);
+}
 
-void Physics2D::ForgetCollider(Collider2D& c) { colliders_.Forget(c); }
+void Physics2D::ForgetCollider(Collider2D& c)
+{
+    colliders_.Forget(c);
+}
 
 void Physics2D::BuildPending()
 {

@@ -211,11 +211,20 @@ void Physics3D::RemoveBody(BodyLink3D& link)
 
 // ---- Colliders waiting for shapes, and colliders whose scale or layer changed
 
-void Physics3D::MarkDirty(Collider& c) { colliders_.MarkDirty(c); }
+void Physics3D::MarkDirty(Collider& c)
+{
+    colliders_.MarkDirty(c);
+}
 
-void Physics3D::AddLive(Collider& c) { colliders_.AddLive(c); }
+void Physics3D::AddLive(Collider& c)
+{
+    colliders_.AddLive(c);
+}
 
-void Physics3D::ForgetCollider(Collider& c) { colliders_.Forget(c); }
+void Physics3D::ForgetCollider(Collider& c)
+{
+    colliders_.Forget(c);
+}
 
 void Physics3D::BuildPending()
 {

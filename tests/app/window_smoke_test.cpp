@@ -2,8 +2,8 @@
 // display, as on CI) it runs the demo scene and writes a screenshot with something on it.
 
 #include <SDL.h>
-#include <fmt/format.h>
 #include <SDL_image.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,12 +28,15 @@ namespace fs = std::filesystem;
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
 {
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> envStore(extraEnv);
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        envStore.emplace_back(*e);
     std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
+    for (auto& e : envStore)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
@@ -85,10 +88,12 @@ TEST(Window, TheDemoSceneShowsInARealWindowAndScreenshotsIt)
 {
     XServer x;
     ASSERT_FALSE(x.Display().empty()) << "no X server and Xvfb could not be started";
-    const std::string png = (fs::temp_directory_path() / fmt::format("ninerun-window-{}.png", getpid())).string();
-    const pid_t game = Spawn({NR_NINERUN_PATH, "--scene", "Demo", "--frames", "30", "--window", "640x360",
-                              "--screenshot", png},
-                             {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    const std::string png =
+        (fs::temp_directory_path() / fmt::format("ninerun-window-{}.png", getpid())).string();
+    const pid_t game =
+        Spawn({NR_NINERUN_PATH, "--scene", "Demo", "--frames", "30", "--window", "640x360",
+               "--screenshot", png},
+              {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(game, 0);
     ASSERT_EQ(WaitExit(game), 0);
 
@@ -102,7 +107,8 @@ TEST(Window, TheDemoSceneShowsInARealWindowAndScreenshotsIt)
     std::set<uint32_t> colours;
     const auto* pixels = static_cast<const uint32_t*>(image->pixels);
     for (int y = 0; y < image->h; y += 4)
-        for (int x = 0; x < image->w; x += 4) colours.insert(pixels[y * (image->pitch / 4) + x] >> 4 & 0x0f0f0f0f);
+        for (int x = 0; x < image->w; x += 4)
+            colours.insert(pixels[y * (image->pitch / 4) + x] >> 4 & 0x0f0f0f0f);
     EXPECT_GT(colours.size(), 20u);
     SDL_FreeSurface(image);
     std::remove(png.c_str());

@@ -1,8 +1,8 @@
 #include "tests/support/test_world.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/input/input.h"
 
@@ -13,7 +13,8 @@ std::string TempPrefsPath()
 {
     static int counter = 0;
     const auto dir = std::filesystem::temp_directory_path();
-    return (dir / ("ninerun-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".db"))
+    return (dir /
+            ("ninerun-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".db"))
         .string();
 }
 }  // namespace
@@ -30,7 +31,8 @@ TestWorld::TestWorld(float dt, uint64_t seed) : frameTime(dt), prefsPath_(TempPr
 TestWorld::~TestWorld()
 {
     runtime_.reset();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((prefsPath_ + suffix).c_str());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((prefsPath_ + suffix).c_str());
 }
 
 std::string TestWorld::TryLoadJson(std::string_view json, std::string name)
@@ -58,14 +60,38 @@ void TestWorld::AddTemplate(std::string path, std::string_view json)
     GetAssets().AddInlineTemplate(std::move(path), std::string(json));
 }
 
-Input& TestWorld::GetInput() { return *GetEngine().GetModule<Input>(); }
-void TestWorld::PressButton(std::string_view button) { GetInput().ScriptButton(button, true); }
-void TestWorld::ReleaseButton(std::string_view button) { GetInput().ScriptButton(button, false); }
-void TestWorld::PressKey(SDL_Keycode key) { GetInput().ScriptKey(key, true); }
-void TestWorld::ReleaseKey(SDL_Keycode key) { GetInput().ScriptKey(key, false); }
-void TestWorld::PointerDown(Vec2 position, int64_t id) { GetInput().ScriptPointerDown(id, position); }
-void TestWorld::PointerMove(Vec2 position, int64_t id) { GetInput().ScriptPointerMove(id, position); }
-void TestWorld::PointerUp(Vec2 position, int64_t id) { GetInput().ScriptPointerUp(id, position); }
+Input& TestWorld::GetInput()
+{
+    return *GetEngine().GetModule<Input>();
+}
+void TestWorld::PressButton(std::string_view button)
+{
+    GetInput().ScriptButton(button, true);
+}
+void TestWorld::ReleaseButton(std::string_view button)
+{
+    GetInput().ScriptButton(button, false);
+}
+void TestWorld::PressKey(SDL_Keycode key)
+{
+    GetInput().ScriptKey(key, true);
+}
+void TestWorld::ReleaseKey(SDL_Keycode key)
+{
+    GetInput().ScriptKey(key, false);
+}
+void TestWorld::PointerDown(Vec2 position, int64_t id)
+{
+    GetInput().ScriptPointerDown(id, position);
+}
+void TestWorld::PointerMove(Vec2 position, int64_t id)
+{
+    GetInput().ScriptPointerMove(id, position);
+}
+void TestWorld::PointerUp(Vec2 position, int64_t id)
+{
+    GetInput().ScriptPointerUp(id, position);
+}
 
 void TestWorld::Tap(Vec2 position, int64_t id)
 {
@@ -75,13 +101,15 @@ void TestWorld::Tap(Vec2 position, int64_t id)
 
 void TestWorld::Step(int frames)
 {
-    for (int i = 0; i < frames; ++i) runtime_->Step(frameTime);
+    for (int i = 0; i < frames; ++i)
+        runtime_->Step(frameTime);
 }
 
 void TestWorld::StepSeconds(double seconds)
 {
     const double end = GetEngine().Time().unscaledTime + seconds - 1e-9;
-    while (GetEngine().Time().unscaledTime < end) runtime_->Step(frameTime);
+    while (GetEngine().Time().unscaledTime < end)
+        runtime_->Step(frameTime);
 }
 
 }  // namespace nr::testing

@@ -48,11 +48,13 @@ TEST_F(Lifecycle, HooksRunInFrameOrderAndStartComesFirst)
     world.LoadJson(R"({"objects": [
         {"name": "A", "components": [{"type": "Recorder", "label": "a"}]},
         {"name": "B", "components": [{"type": "Recorder", "label": "b"}]}]})");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     g_calls.clear();
     world.Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
-                                                 "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                        "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DeactivationCascadesAndSkipsDisabledComponents)
@@ -104,7 +106,8 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame)
     EXPECT_FALSE(child);
     EXPECT_EQ(world.Find("X"), nullptr);
     // Marked objects no longer update; their hooks run at the end of the frame.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.OnDisable", "y.OnDisable", "x.OnDestroy", "y.OnDestroy"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.OnDisable", "y.OnDisable", "x.OnDestroy",
+                                                 "y.OnDestroy"}));
 }
 
 TEST_F(Lifecycle, StaleReferenceToAReusedSlotReadsEmpty)
@@ -123,11 +126,14 @@ TEST_F(Lifecycle, SurvivorsOutliveSceneLoads)
 {
     world.LoadJson(R"({"objects": [
         {"name": "Keep", "surviveLoads": true, "components": [{"type": "Recorder", "label": "k"}]},
-        {"name": "Go", "components": [{"type": "Recorder", "label": "g"}]}]})", "First");
+        {"name": "Go", "components": [{"type": "Recorder", "label": "g"}]}]})",
+                   "First");
     g_calls.clear();
-    world.LoadJson(R"({"objects": [{"name": "New", "components": [{"type": "Recorder", "label": "n"}]}]})",
-                   "Second");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"g.OnDisable", "g.OnDestroy", "n.Awake", "n.OnEnable"}));
+    world.LoadJson(
+        R"({"objects": [{"name": "New", "components": [{"type": "Recorder", "label": "n"}]}]})",
+        "Second");
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"g.OnDisable", "g.OnDestroy", "n.Awake", "n.OnEnable"}));
     EXPECT_NE(world.Find("Keep"), nullptr);
     EXPECT_EQ(world.Find("Go"), nullptr);
     EXPECT_EQ(world.GetEngine().ActiveSceneName(), "Second");
@@ -138,7 +144,8 @@ TEST_F(Lifecycle, FailedLoadKeepsTheCurrentScene)
     world.LoadJson(R"({"objects": [{"name": "Here", "components": [{"type": "Recorder"}]}]})");
     g_calls.clear();
     const std::string error = world.TryLoadJson(R"({"objects": [{"name": "Bad", "components": [
-        {"type": "Recorder"}, {"type": "NoSuchThing"}]}]})", "Broken");
+        {"type": "Recorder"}, {"type": "NoSuchThing"}]}]})",
+                                                "Broken");
     EXPECT_NE(error.find("NoSuchThing"), std::string::npos);
     EXPECT_TRUE(g_calls.empty());  // neither the old nor the half-built scene ran a hook
     EXPECT_NE(world.Find("Here"), nullptr);

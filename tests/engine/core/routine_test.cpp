@@ -220,8 +220,8 @@ TEST_F(Routines, DelayedAndRepeatedCalls)
     EXPECT_EQ(once, 0);
     EXPECT_EQ(repeated, 1);  // at 0.1
     world.Step(1);
-    EXPECT_EQ(once, 1);      // at 0.3, the first frame past 0.25
-    world.Step(4);           // 0.7 s: calls at 0.1, 0.3, 0.5, 0.7
+    EXPECT_EQ(once, 1);  // at 0.3, the first frame past 0.25
+    world.Step(4);       // 0.7 s: calls at 0.1, 0.3, 0.5, 0.7
     EXPECT_EQ(repeated, 4);
     h.StopRoutine(rep);
     world.Step(5);

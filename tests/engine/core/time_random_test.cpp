@@ -40,7 +40,8 @@ TEST(SeededRandom, SameSeedSameSequenceAndRangesHoldTheirEnds)
     EXPECT_TRUE(differs);
 
     std::set<int> seen;
-    for (int i = 0; i < 1000; ++i) seen.insert(a.Range(0, 4));
+    for (int i = 0; i < 1000; ++i)
+        seen.insert(a.Range(0, 4));
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));  // the upper end is excluded for integers
     EXPECT_EQ(a.Range(5, 5), 5);
     EXPECT_EQ(a.Range(2.0f, 2.0f), 2.0f);

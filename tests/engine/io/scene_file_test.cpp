@@ -12,7 +12,11 @@
 
 namespace nr {
 
-enum class Mood { Calm = 0, Angry = 5 };
+enum class Mood
+{
+    Calm = 0,
+    Angry = 5
+};
 template <>
 struct EnumTraits<Mood>
 {
@@ -190,7 +194,8 @@ TEST_F(SceneFiles, StrictErrorsNameTheFileThePlaceAndWhatWasExpected)
     for (const Case& c : cases) {
         const std::string error = world.TryLoadJson(c.json);
         EXPECT_NE(error, "") << c.json;
-        for (const char* m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error << "\n  lacks: " << m;
+        for (const char* m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << error << "\n  lacks: " << m;
     }
 }
 
@@ -207,7 +212,8 @@ TEST_F(SceneFiles, SceneNamesCannotLeaveTheAssetsFolder)
 TEST_F(SceneFiles, ABrokenTemplateCopyReturnsNullAndLeavesNoObjects)
 {
     world.LoadJson(R"({"objects": []})");
-    world.AddTemplate("test/Broken", R"({"name": "X", "components": [{"type": "Sample", "count": "many"}]})");
+    world.AddTemplate("test/Broken",
+                      R"({"name": "X", "components": [{"type": "Sample", "count": "many"}]})");
     const size_t before = world.GetScene().ObjectCount();
     EXPECT_EQ(Instantiate({"test/Broken"}), nullptr);
     EXPECT_EQ(world.GetScene().ObjectCount(), before);

@@ -10,7 +10,6 @@
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
-
 namespace nr {
 namespace {
 
