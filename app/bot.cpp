@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/replay.h"
+#include "characters/jumper.h"
 #include "core/game_manager.h"
 #include "core/level_character.h"
 #include "core/level_manager.h"
@@ -183,12 +184,34 @@ GameObject* AutoplayBot::FindCharacter(Engine& engine)
         for (const auto& ref : level->CurrentPlayableCharacters)
             if (LevelCharacter* c = ref.Get(); c && c->gameObject().ActiveInHierarchy()) {
                 character_ = Ref<GameObject>(&c->gameObject());
+                KnowCharacter(c->gameObject());
                 return &c->gameObject();
             }
     }
     GameObject* tagged = engine.GetScene().FindWithTag("Player");
-    if (tagged) character_ = Ref<GameObject>(tagged);
+    if (tagged) {
+        character_ = Ref<GameObject>(tagged);
+        KnowCharacter(*tagged);
+    }
     return tagged;
+}
+
+// A player knows the character they picked: how hard it pushes off, how many times it jumps,
+// how an early release brakes it, and how the world pulls it down. The flight model starts
+// from that instead of from a guess, so the first jumps of a run land where they should; what
+// the bot then sees the character do still refines it.
+void AutoplayBot::KnowCharacter(const GameObject& character)
+{
+    const Jumper* jumper = character.GetComponent<Jumper>();
+    if (!jumper) return;
+    jumpsAllowed_ = std::max(1, jumper->NumberOfJumpsAllowed);
+    const Rigidbody2D* body = character.GetComponent<Rigidbody2D>();
+    if (!body) return;
+    const float mass = body->mass > 0 ? body->mass : 1.0f;
+    const float pull = -Physics2D::Gravity().y * body->gravityScale;
+    if (jumpSamples_ == 0) jumpSpeed_ = jumper->JumpForce / mass;
+    if (gravitySamples_ == 0 && pull > 0) gravity_ = pull;
+    if (releaseSamples_ == 0 && pull > 0) releaseDecel_ = pull + jumper->JumpReleaseSpeed;
 }
 
 // What the screen shows: the main camera's view in world units.
@@ -358,9 +381,11 @@ void AutoplayBot::LearnMotion(float dt, bool airborne)
             std::max(0.1f, 1.0f / static_cast<float>(++releaseSamples_)) * (accel - releaseDecel_);
 }
 
-// The best press starting after `delay`, judged robustly: the release is seen and sent a frame
-// after the hold is over and arrives a frame later still, and a plan must also survive a frame
-// more or less of it.
+// The best press starting after `delay`, judged robustly: a plan must also survive a frame
+// more or less of the hold. The push comes two frames after the press while the release brakes
+// from the frame its hold is over, so a press of k frames brakes the push after k - 2 of them
+// (watching the character jump bears this out: reckoning the release later makes every hop
+// higher in the bot's mind than on the screen, and short hops over spikes come down on them).
 AutoplayBot::Outcome AutoplayBot::BestPress(const Body& body, float back, float front, float height,
                                             float delay, float frame, float& bestHold) const
 {
@@ -368,7 +393,7 @@ AutoplayBot::Outcome AutoplayBot::BestPress(const Body& body, float back, float 
     Outcome best;
     bool first = true;
     for (float hold : kHolds) {
-        const float held = (std::ceil(hold / frame - 1e-3f) + 1) * frame;
+        const float held = std::max(0.0f, std::ceil(hold / frame - 1e-3f) - 2) * frame;
         Outcome o = Imagine(body, back, front, height, delay, held);
         if (o.alive) {
             const Outcome longer = Imagine(body, back, front, height, delay, held + frame);
@@ -473,7 +498,7 @@ void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
         }
         return;
     }
-    if (airPresses_ >= 2) return;
+    if (airPresses_ >= jumpsAllowed_) return;
 
     // A press reaches the character in the next frame's update, after that frame's physics,
     // so the push moves it from the frame after: two frames from now.

@@ -99,6 +99,7 @@ private:
     Outcome BestPress(const Body& body, float back, float front, float height, float delay,
                       float frame, float& bestHold) const;
     void LearnMotion(float dt, bool airborne);
+    void KnowCharacter(const GameObject& character);
     void Play(Engine& engine, InputFeed& feed, GameObject& character);
     void Press(InputFeed& feed, float hold);
     void Restart(Engine& engine, InputFeed& feed);
@@ -129,6 +130,7 @@ private:
     float jumpSpeed_ = 20;     // upward speed a press gives (the usual jump's push)
     float releaseDecel_ = 80;  // deceleration while rising after an early release
     int gravitySamples_ = 0, jumpSamples_ = 0, releaseSamples_ = 0;
+    int jumpsAllowed_ = 2;  // presses that jump before the character lands again
     float previousSpeed_ = 0;
     bool haveSpeedSample_ = false;
     bool releasedRising_ = false;
