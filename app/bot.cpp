@@ -325,7 +325,8 @@ AutoplayBot::Outcome AutoplayBot::Imagine(const Body& start, float back, float f
                         y = s.hi.y;
                         b.vy = 0;
                         b.grounded = true;
-                        if (jumped && out.landTime == 0) {
+                        // Coming down without a press refills the jumps as well.
+                        if ((jumped || (delay < 0 && !start.grounded)) && out.landTime == 0) {
                             out.landTime = t;
                             out.footing = (s.hi.x - shift - back) / speed;
                         }
