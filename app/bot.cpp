@@ -383,18 +383,20 @@ void AutoplayBot::LearnMotion(float dt, bool airborne)
 }
 
 // The best press starting after `delay`, judged robustly: a plan must also survive a frame
-// more or less of the hold. The push comes two frames after the press while the release brakes
-// from the frame its hold is over, so a press of k frames brakes the push after k - 2 of them
-// (watching the character jump bears this out: reckoning the release later makes every hop
-// higher in the bot's mind than on the screen, and short hops over spikes come down on them).
+// more or less of the hold. The push comes some frames after the press while the release brakes
+// from about the frame its hold is over, so the push is braked sooner after it than the hold
+// lasts: by a thirtieth of a second, as watching the character jump at 30, 60 and 90 frames a
+// second bears out (reckoning the release later makes every hop higher in the bot's mind than
+// on the screen, and short hops over spikes come down on them).
 AutoplayBot::Outcome AutoplayBot::BestPress(const Body& body, float back, float front, float height,
                                             float delay, float frame, float& bestHold) const
 {
+    constexpr float kBrakeLead = 1.0f / 30.0f;
     constexpr float kHolds[] = {0.03f, 0.08f, 0.13f, 0.2f, 0.3f, 0.45f, 1.0f};
     Outcome best;
     bool first = true;
     for (float hold : kHolds) {
-        const float held = std::max(0.0f, std::ceil(hold / frame - 1e-3f) - 2) * frame;
+        const float held = std::max(0.0f, std::ceil(hold / frame - 1e-3f) * frame - kBrakeLead);
         Outcome o = Imagine(body, back, front, height, delay, held);
         if (o.alive) {
             const Outcome longer = Imagine(body, back, front, height, delay, held + frame);
