@@ -168,4 +168,45 @@ void ForEachContactListener(GameObject& object, GameObject* bodyObject, Fn&& fn)
     if (bodyObject && bodyObject != &object) visit(*bodyObject);
 }
 
+// Turns a contact book's enters and exits into the behaviour hooks of one dimension: triggers
+// hear the other collider, collisions a Collision seen from their own side. Both worlds use it
+// with their own hooks and body type.
+template <class ColliderT, class BodyT, void (Behaviour::*TriggerEnter)(Component&),
+          void (Behaviour::*TriggerExit)(Component&),
+          void (Behaviour::*CollisionEnter)(const Collision&),
+          void (Behaviour::*CollisionExit)(const Collision&)>
+struct BehaviourContactHooks
+{
+    using Pair = typename ContactBook<ColliderT>::Pair;
+
+    void Enter(ColliderT& self, ColliderT& other, const Pair& p, bool selfIsA)
+    {
+        Send(self, other, p, selfIsA, TriggerEnter, CollisionEnter);
+    }
+    void Exit(ColliderT& self, ColliderT& other, const Pair& p, bool selfIsA)
+    {
+        Send(self, other, p, selfIsA, TriggerExit, CollisionExit);
+    }
+
+private:
+    static GameObject* BodyObject(ColliderT& c)
+    {
+        BodyT* body = c.attachedRigidbody();
+        return body ? &body->gameObject() : nullptr;
+    }
+    static void Send(ColliderT& self, ColliderT& other, const Pair& p, bool selfIsA,
+                     void (Behaviour::*trigger)(Component&),
+                     void (Behaviour::*collision)(const Collision&))
+    {
+        if (p.trigger) {
+            ForEachContactListener(self.gameObject(), BodyObject(self),
+                                   [&](Behaviour& b) { (b.*trigger)(other); });
+            return;
+        }
+        const Collision c = ContactBook<ColliderT>::SeenFrom(p, self, other, selfIsA);
+        ForEachContactListener(self.gameObject(), BodyObject(self),
+                               [&](Behaviour& b) { (b.*collision)(c); });
+    }
+};
+
 }  // namespace nr

@@ -103,36 +103,10 @@ private:
 };
 
 struct Physics2D::Hooks
-{
-    using Pair = ContactBook<Collider2D>::Pair;
-    static GameObject* BodyObject(Collider2D& c)
-    {
-        Rigidbody2D* rb = c.attachedRigidbody();
-        return rb ? &rb->gameObject() : nullptr;
-    }
-    void Enter(Collider2D& self, Collider2D& other, const Pair& p, bool selfIsA)
-    {
-        if (p.trigger) {
-            ForEachContactListener(self.gameObject(), BodyObject(self),
-                                   [&](Behaviour& b) { b.OnTriggerEnter2D(other); });
-            return;
-        }
-        const Collision c = ContactBook<Collider2D>::SeenFrom(p, self, other, selfIsA);
-        ForEachContactListener(self.gameObject(), BodyObject(self),
-                               [&](Behaviour& b) { b.OnCollisionEnter2D(c); });
-    }
-    void Exit(Collider2D& self, Collider2D& other, const Pair& p, bool selfIsA)
-    {
-        if (p.trigger) {
-            ForEachContactListener(self.gameObject(), BodyObject(self),
-                                   [&](Behaviour& b) { b.OnTriggerExit2D(other); });
-            return;
-        }
-        const Collision c = ContactBook<Collider2D>::SeenFrom(p, self, other, selfIsA);
-        ForEachContactListener(self.gameObject(), BodyObject(self),
-                               [&](Behaviour& b) { b.OnCollisionExit2D(c); });
-    }
-};
+    : BehaviourContactHooks<Collider2D, Rigidbody2D, &Behaviour::OnTriggerEnter2D,
+                            &Behaviour::OnTriggerExit2D, &Behaviour::OnCollisionEnter2D,
+                            &Behaviour::OnCollisionExit2D>
+{};
 
 // ============================================================================
 // The module

@@ -89,36 +89,10 @@ struct Physics3D::Bullet
 };
 
 struct Physics3D::Hooks
-{
-    using Pair = ContactBook<Collider>::Pair;
-    static GameObject* BodyObject(Collider& c)
-    {
-        Rigidbody* rb = c.attachedRigidbody();
-        return rb ? &rb->gameObject() : nullptr;
-    }
-    void Enter(Collider& self, Collider& other, const Pair& p, bool selfIsA)
-    {
-        if (p.trigger) {
-            ForEachContactListener(self.gameObject(), BodyObject(self),
-                                   [&](Behaviour& b) { b.OnTriggerEnter(other); });
-            return;
-        }
-        const Collision c = ContactBook<Collider>::SeenFrom(p, self, other, selfIsA);
-        ForEachContactListener(self.gameObject(), BodyObject(self),
-                               [&](Behaviour& b) { b.OnCollisionEnter(c); });
-    }
-    void Exit(Collider& self, Collider& other, const Pair& p, bool selfIsA)
-    {
-        if (p.trigger) {
-            ForEachContactListener(self.gameObject(), BodyObject(self),
-                                   [&](Behaviour& b) { b.OnTriggerExit(other); });
-            return;
-        }
-        const Collision c = ContactBook<Collider>::SeenFrom(p, self, other, selfIsA);
-        ForEachContactListener(self.gameObject(), BodyObject(self),
-                               [&](Behaviour& b) { b.OnCollisionExit(c); });
-    }
-};
+    : BehaviourContactHooks<Collider, Rigidbody, &Behaviour::OnTriggerEnter,
+                            &Behaviour::OnTriggerExit, &Behaviour::OnCollisionEnter,
+                            &Behaviour::OnCollisionExit>
+{};
 
 // ============================================================================
 // The module
