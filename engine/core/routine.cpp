@@ -1,6 +1,8 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
 #include <exception>
+#include <new>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -10,6 +12,70 @@ namespace nr {
 // Float frame times summed over many frames fall a hair short of round numbers; a wait of
 // one second must still end on the 60th frame at 60 frames per second.
 static constexpr double kTimeTolerance = 1e-5;
+
+// ---- Routine frames
+//
+// Frames by size class: 64, 128, ... 4096 bytes. A class hands out frames from its free list
+// and grows by a whole block only when the list is empty; a freed frame goes back to its class.
+// Blocks are kept for the life of the process, since frames may outlive any engine. The rare
+// larger frame comes from the heap. Single-threaded, like the scheduler.
+namespace {
+constexpr std::size_t kSmallestFrame = 64;
+constexpr int kFrameClasses = 7;
+constexpr std::size_t kBlockBytes = 16 * 1024;
+constexpr std::size_t kLeastFramesPerBlock = 4;
+
+struct FreeFrame
+{
+    FreeFrame* next;
+};
+
+// Plain pointers only: nothing to destroy at exit, so frames freed late still find their list.
+constinit FreeFrame* g_freeFrames[kFrameClasses] = {};
+
+int FrameClassOf(std::size_t size)
+{
+    int c = 0;
+    for (std::size_t s = kSmallestFrame; s < size && c < kFrameClasses; s <<= 1)
+        ++c;
+    return c;  // kFrameClasses: too large for the pool
+}
+
+void GrowFrameClass(int c)
+{
+    const std::size_t size = kSmallestFrame << c;
+    const std::size_t count = std::max(kLeastFramesPerBlock, kBlockBytes / size);
+    const std::size_t bytes = size * count;
+    auto* block = static_cast<std::byte*>(::operator new(bytes));
+    for (std::size_t i = count; i-- > 0;) {
+        auto* frame = reinterpret_cast<FreeFrame*>(block + i * size);
+        frame->next = g_freeFrames[c];
+        g_freeFrames[c] = frame;
+    }
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size)
+{
+    const int c = FrameClassOf(size);
+    if (c == kFrameClasses) return ::operator new(size);
+    if (!g_freeFrames[c]) GrowFrameClass(c);
+    FreeFrame* frame = g_freeFrames[c];
+    g_freeFrames[c] = frame->next;
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept
+{
+    const int c = FrameClassOf(size);
+    if (c == kFrameClasses) {
+        ::operator delete(frame, size);
+        return;
+    }
+    auto* released = static_cast<FreeFrame*>(frame);
+    released->next = g_freeFrames[c];
+    g_freeFrames[c] = released;
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept
 {
@@ -63,6 +129,13 @@ void Suspend(Routine::Handle h, Wait::Kind kind, double duration, RoutineHandle 
     s.SetWait(h.promise().entry, h, w);
 }
 }  // namespace detail
+
+Scheduler::Scheduler(const FrameTime& time) : time_(time)
+{
+    // Room for the routines a level keeps running at once, so they do not grow it in play.
+    entries_.reserve(64);
+    free_.reserve(64);
+}
 
 Scheduler::~Scheduler()
 {

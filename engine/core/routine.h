@@ -15,6 +15,7 @@
 // A routine ends with its owner (destroyed or deactivated) and never runs on a dead object.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -57,6 +58,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        // Frames come from a pool kept by size class, so starting a routine in the middle of
+        // play costs no heap allocation once a routine of that size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Routine() = default;
@@ -135,7 +141,7 @@ inline WaitAwaiter operator co_await(RoutineHandle h)
 class Scheduler
 {
 public:
-    explicit Scheduler(const FrameTime& time) : time_(time) {}
+    explicit Scheduler(const FrameTime& time);
     ~Scheduler();
 
     RoutineHandle Start(Routine routine, Behaviour* owner);
