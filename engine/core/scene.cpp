@@ -151,7 +151,8 @@ void Scene::Destroy(Component& component)
 
 void Scene::DestroyNow(GameObject& root)
 {
-    std::vector<GameObject*> tree;
+    std::vector<GameObject*>& tree = dyingTree_;
+    tree.clear();
     CollectTree(root, tree);
     for (GameObject* o : tree) {
         o->dying_ = true;
@@ -176,11 +177,28 @@ void Scene::DestroyNow(GameObject& root)
 
 void Scene::FlushDestroyed()
 {
+    // A hook that flushes again leaves its work to the pass already running, which loops until
+    // both queues stay empty; the batches below are then never overwritten while in use.
+    if (flushing_) return;
+    flushing_ = true;
+    struct EndFlush
+    {
+        Scene& scene;
+        ~EndFlush()
+        {
+            scene.flushComponents_.clear();
+            scene.flushObjects_.clear();
+            scene.flushing_ = false;
+        }
+    } endFlush{*this};
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Component*> components = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
-        std::vector<GameObject*> objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        // The batch and the queue trade storage, so neither is allocated once both have grown.
+        std::vector<Component*>& components = flushComponents_;
+        components.clear();
+        components.swap(componentDestroyQueue_);
+        std::vector<GameObject*>& objects = flushObjects_;
+        objects.clear();
+        objects.swap(destroyQueue_);
 
         for (Component* c : components) {
             if (c->owner_->dying_) continue;  // goes with its object

@@ -94,6 +94,11 @@ private:
     std::vector<Behaviour*> behaviours_;  // creation order; null where one was freed
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // Storage kept between flushes, so the end of a frame allocates nothing.
+    std::vector<GameObject*> flushObjects_;
+    std::vector<Component*> flushComponents_;
+    std::vector<GameObject*> dyingTree_;
+    bool flushing_ = false;
 };
 
 }  // namespace nr
