@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
+#include "engine/physics2d/shape_scratch.h"
 
 namespace nr {
 
@@ -37,6 +38,7 @@ struct Collider2D::ShapeBuilder
     Mat4 toWorld;
     b2Transform bodyXf;
     float radiusScale;
+    Physics2D::ShapeScratch& scratch;
 
     b2Vec2 Map(Vec2 local) const
     {
@@ -53,7 +55,8 @@ struct Collider2D::ShapeBuilder
         def.restitution = collider.bounciness;
         def.isSensor = collider.isTrigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-        collider.fixtures_.push_back(body.CreateFixture(&def));
+        body.CreateFixture(&def);
+        ++collider.fixtureCount_;
     }
 
     // A convex polygon of at most 8 points, already in body space; degenerate ones are skipped.
@@ -81,9 +84,11 @@ struct Collider2D::ShapeBuilder
 
     // Any simple polygon in collider space: one fixture when Box2D can take it whole,
     // triangles by ear clipping otherwise.
-    void AddPolygon(std::vector<Vec2> local)
+    void AddPolygon(const std::vector<Vec2>& points)
     {
-        if (local.size() < 3) return;
+        if (points.size() < 3) return;
+        std::vector<Vec2>& local = scratch.polygon;
+        local.assign(points.begin(), points.end());
         if (SignedArea(local) < 0) std::reverse(local.begin(), local.end());
         const size_t n = local.size();
         bool convex = true;
@@ -97,7 +102,8 @@ struct Collider2D::ShapeBuilder
             AddConvex(pts, static_cast<int>(n), 0);
             return;
         }
-        std::vector<size_t> idx(n);
+        std::vector<size_t>& idx = scratch.corners;
+        idx.resize(n);
         for (size_t i = 0; i < n; ++i)
             idx[i] = i;
         auto inside = [](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
@@ -180,9 +186,12 @@ void Collider2D::CreateFixtures()
         body_ = &ownBody_;
     }
     const Vec3 scale = transform().LossyScale();
-    ShapeBuilder builder{*this, *body_->body, transform().LocalToWorld(),
+    ShapeBuilder builder{*this,
+                         *body_->body,
+                         transform().LocalToWorld(),
                          body_->body->GetTransform(),
-                         std::max(std::abs(scale.x), std::abs(scale.y))};
+                         std::max(std::abs(scale.x), std::abs(scale.y)),
+                         physics->Scratch()};
     layer_ = gameObject().layer;
     BuildShapes(builder);
     builtScale_ = scale;
@@ -194,20 +203,23 @@ void Collider2D::DestroyFixtures()
     if (!body_) return;
     Physics2D* physics = Physics2D::Instance();
     if (!physics) {  // the world went first and took its bodies with it
-        fixtures_.clear();
+        fixtureCount_ = 0;
         ownBody_.body = nullptr;
         body_ = nullptr;
         return;
     }
-    for (b2Fixture* f : fixtures_)
-        body_->body->DestroyFixture(f);
-    fixtures_.clear();
     if (body_ == &ownBody_) {
+        // Destroying the body takes its fixtures with it.
+        fixtureCount_ = 0;
         physics->World().DestroyBody(ownBody_.body);
         ownBody_.body = nullptr;
-    } else if (body_->rigidbody) {
-        body_->rigidbody->ApplyMass();
+        body_ = nullptr;
+        return;
     }
+    b2Body& body = *body_->body;
+    ForEachFixture([&body](b2Fixture* f) { body.DestroyFixture(f); });
+    fixtureCount_ = 0;
+    if (body_->rigidbody) body_->rigidbody->ApplyMass();
     body_ = nullptr;
 }
 
@@ -216,14 +228,14 @@ Box Collider2D::WorldBounds() const
     if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty)
         physics->BuildPending();
     const Vec3 position = transform().Position();
-    if (fixtures_.empty()) return Box{position, Vec3(0)};
+    if (!HasFixtures()) return Box{position, Vec3(0)};
     Physics2D::Instance()->SyncBody(*body_->body);
     const b2Transform& xf = body_->body->GetTransform();
     b2AABB total;
     total.lowerBound.SetZero();
     total.upperBound.SetZero();
     bool first = true;
-    for (const b2Fixture* f : fixtures_) {
+    ForEachFixture([&](const b2Fixture* f) {
         const b2Shape* shape = f->GetShape();
         // Polygons and edges carry a thin skin; the bounds are the shape as drawn.
         const float skin = shape->GetType() == b2Shape::e_circle ? 0.0f : b2_polygonRadius;
@@ -240,7 +252,7 @@ Box Collider2D::WorldBounds() const
                 total.Combine(box);
             first = false;
         }
-    }
+    });
     const Vec3 lo(total.lowerBound.x, total.lowerBound.y, position.z);
     const Vec3 hi(total.upperBound.x, total.upperBound.y, position.z);
     return Box::FromMinMax(lo, hi);
@@ -250,11 +262,12 @@ bool Collider2D::OverlapPoint(Vec2 point) const
 {
     if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty)
         physics->BuildPending();
-    if (fixtures_.empty()) return false;
+    if (!HasFixtures()) return false;
     Physics2D::Instance()->SyncBody(*body_->body);
-    for (const b2Fixture* f : fixtures_)
-        if (f->TestPoint(b2Vec2(point.x, point.y))) return true;
-    return false;
+    bool inside = false;
+    ForEachFixture(
+        [&](const b2Fixture* f) { inside = inside || f->TestPoint(b2Vec2(point.x, point.y)); });
+    return inside;
 }
 
 // ============================================================================
@@ -314,8 +327,8 @@ void EdgeCollider2D::BuildShapes(ShapeBuilder& b) const
     // Box2D's chains are solid from one side only and glide over the joints; a second chain
     // running the other way makes the line solid from both sides without the snags that
     // separate segments give at every joint.
-    std::vector<b2Vec2> line;
-    line.reserve(points.size());
+    std::vector<b2Vec2>& line = b.scratch.line;
+    line.clear();
     for (const Vec2& p : points) {
         const b2Vec2 v = b.Map(p);
         if (!line.empty() && b2DistanceSquared(line.back(), v) <= 4 * b2_linearSlop * b2_linearSlop)

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics2d/layer_matrix.h"
+#include "engine/physics2d/shape_scratch.h"
 
 namespace nr {
 
@@ -116,6 +117,7 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
 {
     world_ = std::make_unique<b2World>(b2Vec2(def.gravity.x, def.gravity.y));
     listener_ = std::make_unique<Listener>(*this);
+    scratch_ = std::make_unique<ShapeScratch>();
     world_->SetContactFilter(listener_.get());
     world_->SetContactListener(listener_.get());
     colliders_.Reserve(256, 64);
@@ -196,8 +198,7 @@ void Physics2D::RefreshColliders()
         const int layer = c->gameObject().layer;
         if (layer != c->layer_) {
             c->layer_ = layer;
-            for (b2Fixture* f : c->fixtures_)
-                f->Refilter();
+            c->ForEachFixture([](b2Fixture* f) { f->Refilter(); });
         }
         if (c->transform().LossyScale() != c->builtScale_) MarkDirty(*c);
     }

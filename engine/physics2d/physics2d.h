@@ -133,6 +133,9 @@ public:
     void BuildPending();
     void SyncBody(b2Body& body);
     float LastStep() const { return lastStep_; }
+    // Working storage for building shapes, kept so that a rebuild allocates nothing.
+    struct ShapeScratch;
+    ShapeScratch& Scratch() { return *scratch_; }
 
 private:
     class Listener;
@@ -145,6 +148,7 @@ private:
     Physics2DDef def_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
+    std::unique_ptr<ShapeScratch> scratch_;
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
     ContactBook<Collider2D> contacts_;
@@ -265,7 +269,7 @@ public:
     virtual void BuildShapes(ShapeBuilder& builder) const = 0;
     void CreateFixtures();
     void DestroyFixtures();
-    bool HasFixtures() const { return !fixtures_.empty(); }
+    bool HasFixtures() const { return fixtureCount_ > 0; }
     int CachedLayer() const { return layer_; }
     const Vec3& BuiltScale() const { return builtScale_; }
     BodyLink2D* BodyLink() const { return body_; }
@@ -282,9 +286,15 @@ protected:
 
 private:
     friend class Physics2D;
+    // The fixtures on the body that belong to this collider (engine/physics2d/shape_scratch.h).
+    template <class Fn>
+    void ForEachFixture(Fn&& fn) const;
+
     BodyLink2D* body_ = nullptr;  // the body the fixtures are on
     BodyLink2D ownBody_;          // used when there is no Rigidbody2D
-    std::vector<b2Fixture*> fixtures_;
+    // The fixtures themselves are found on the body by their user data, so building them
+    // keeps no list of its own to grow.
+    int fixtureCount_ = 0;
     Vec3 builtScale_{1};
     int layer_ = 0;
     friend class ColliderSet<Collider2D>;
