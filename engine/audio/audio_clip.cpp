@@ -26,10 +26,12 @@ void FieldCodec<AudioClipRef>::Read(const Json& j, AudioClipRef& v, LoadContext&
         v.name.clear();
         return;
     }
-    if (!j.is_string() || !Assets::IsValidName(j.get<std::string>()))
+    if (!j.is_string() || !Assets::IsValidName(j.get_ref<const std::string&>()))
         ctx.Fail("a sound name like \"jump\"", j);
-    const std::string name = j.get<std::string>();
+    const std::string& name = j.get_ref<const std::string&>();
     if (!ClipLibrary::Exists(name)) ctx.Fail(fmt::format("no sound file {}", FileOf(name)));
+    // Made now, while the scene or template is read, rather than when a copy first sounds.
+    ClipLibrary::Global().Get(name);
     v.name = name;
 }
 
@@ -45,9 +47,25 @@ std::string ClipLibrary::SoundsDir()
     return (e ? e->assetsDir : std::string("assets")) + "/sounds";
 }
 
+ClipLibrary::Folder& ClipLibrary::Current()
+{
+    // Looked up without building strings: sources ask for one-shots in the middle of play.
+    static const std::string kNoEngine = "assets";
+    const Engine* e = Engine::CurrentOrNull();
+    const std::string& dir = e ? e->assetsDir : kNoEngine;
+    auto folder = folders_.find(dir);
+    if (folder == folders_.end()) folder = folders_.emplace(dir, Folder{}).first;
+    return folder->second;
+}
+
 bool ClipLibrary::Exists(std::string_view name)
 {
-    return Assets::IsValidName(name) && std::filesystem::exists(FileOf(name));
+    if (!Assets::IsValidName(name)) return false;
+    Folder& folder = Global().Current();
+    if (auto it = folder.files.find(name); it != folder.files.end()) return it->second;
+    const bool exists = std::filesystem::exists(FileOf(name));
+    folder.files.emplace(std::string(name), exists);
+    return exists;
 }
 
 bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& error)
@@ -79,13 +97,8 @@ bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& err
 
 const AudioClip* ClipLibrary::Get(std::string_view name)
 {
-    // Looked up without building strings: sources ask for one-shots in the middle of play.
-    static const std::string kNoEngine = "assets";
-    const Engine* e = Engine::CurrentOrNull();
-    const std::string& dir = e ? e->assetsDir : kNoEngine;
-    auto folder = clips_.find(dir);
-    if (folder == clips_.end()) folder = clips_.emplace(dir, ByName{}).first;
-    if (auto it = folder->second.find(name); it != folder->second.end()) return it->second.get();
+    Folder& folder = Current();
+    if (auto it = folder.clips.find(name); it != folder.clips.end()) return it->second.get();
 
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
@@ -97,7 +110,7 @@ const AudioClip* ClipLibrary::Get(std::string_view name)
         log::Error("{}", error);
         clip.reset();  // remembered as missing, so the message comes once
     }
-    return folder->second.emplace(std::string(name), std::move(clip)).first->second.get();
+    return folder.clips.emplace(std::string(name), std::move(clip)).first->second.get();
 }
 
 }  // namespace nr

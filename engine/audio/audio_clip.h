@@ -40,8 +40,9 @@ struct FieldCodec<AudioClipRef>
     static void Read(const Json& j, AudioClipRef& v, LoadContext& ctx);
 };
 
-// Clips by name, synthesised on first use and kept for the life of the process: they are pure
-// data made from files that do not change while the game runs.
+// Clips by name, synthesised when a scene or template naming them is read (or on first use)
+// and kept for the life of the process: they are pure data made from files that do not change
+// while the game runs. Whether a sound file exists is remembered in the same way.
 class ClipLibrary
 {
 public:
@@ -49,6 +50,7 @@ public:
 
     // The folder of sound files; by default the engine's assets folder + "/sounds".
     static std::string SoundsDir();
+    // Whether the sound file is there; the disk is asked once per name.
     static bool Exists(std::string_view name);
 
     // The clip, made now if it was not made yet; null (with the reason logged once) when the
@@ -58,8 +60,14 @@ public:
     static bool Load(const std::string& file, AudioClip& out, std::string& error);
 
 private:
-    using ByName = std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>;
-    std::map<std::string, ByName, std::less<>> clips_;  // by assets folder, then by name
+    // What is known of one assets folder's sounds, by name.
+    struct Folder
+    {
+        std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;  // null: unusable
+        std::map<std::string, bool, std::less<>> files;  // whether the sound file exists
+    };
+    Folder& Current();
+    std::map<std::string, Folder, std::less<>> folders_;  // by assets folder
 };
 
 }  // namespace nr

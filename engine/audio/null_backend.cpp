@@ -12,7 +12,14 @@ namespace {
 constexpr uint32_t kSlotBits = 12;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr size_t kMaxSlots = kSlotMask;
+// As many voices as a device mixes at once; more only grow the list.
+constexpr size_t kUsualVoices = 32;
 }  // namespace
+
+NullAudioBackend::NullAudioBackend(const FrameTime& time) : time_(time)
+{
+    slots_.reserve(kUsualVoices);
+}
 
 const NullAudioBackend::Slot* NullAudioBackend::Find(Voice voice) const
 {

@@ -13,7 +13,7 @@ struct FrameTime;
 class NullAudioBackend : public AudioBackend
 {
 public:
-    explicit NullAudioBackend(const FrameTime& time) : time_(time) {}
+    explicit NullAudioBackend(const FrameTime& time);
 
     const char* Name() const override { return "null"; }
     Voice Play(const AudioClip& clip, const VoiceDef& def) override;
