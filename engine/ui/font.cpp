@@ -1,6 +1,7 @@
 #include "engine/ui/font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -9,6 +10,7 @@ namespace nr {
 
 namespace {
 constexpr int kMaxAtlasSize = 4096;
+constexpr int kMaxPixelSize = 512;
 
 int NextPowerOfTwo(int v)
 {
@@ -164,12 +166,48 @@ std::string Fonts::DefaultDir()
     return "/usr/share/fonts/truetype/dejavu";
 }
 
+int Fonts::RasterSize(int restPixels, float pixels)
+{
+    if (static_cast<int>(std::lround(pixels)) == restPixels) return restPixels;
+    // Steps about an eighth of the size apart: a scaled-down glyph loses little detail, and a
+    // pop across the whole range opens a few dozen faces at most.
+    static constexpr struct
+    {
+        int upTo, step;
+    } kLadder[] = {{32, 2}, {64, 4}, {128, 8}, {256, 16}, {kMaxPixelSize, 32}};
+    const int wanted = std::clamp(static_cast<int>(std::ceil(pixels)), 1, kMaxPixelSize);
+    for (const auto& rung : kLadder)
+        if (wanted <= rung.upTo) return (wanted + rung.step - 1) / rung.step * rung.step;
+    return kMaxPixelSize;
+}
+
+size_t Fonts::FaceCount(FontStyle style) const
+{
+    return faces_[style == FontStyle::Bold ? 1 : 0].size();
+}
+
+// The smallest open face at or above the size, else the largest below it.
+FontFace* Fonts::Nearest(FontStyle style, int pixelSize)
+{
+    FontFace* above = nullptr;
+    FontFace* below = nullptr;
+    for (auto& f : faces_[style == FontStyle::Bold ? 1 : 0]) {
+        if (f->PixelSize() >= pixelSize) {
+            if (!above || f->PixelSize() < above->PixelSize()) above = f.get();
+        } else if (!below || f->PixelSize() > below->PixelSize()) {
+            below = f.get();
+        }
+    }
+    return above ? above : below;
+}
+
 FontFace* Fonts::Get(FontStyle style, int pixelSize)
 {
-    pixelSize = std::clamp(pixelSize, 1, 512);
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     auto& list = faces_[style == FontStyle::Bold ? 1 : 0];
     for (auto& f : list)
         if (f->PixelSize() == pixelSize) return f.get();
+    if (list.size() >= kMaxFacesPerStyle) return Nearest(style, pixelSize);
     if (failed_) return nullptr;
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {

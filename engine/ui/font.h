@@ -2,6 +2,11 @@
 // Fonts for the interface: DejaVu Sans and Sans Bold through SDL2_ttf, one face per style and
 // pixel size, each glyph rasterised once into the face's atlas image (white, coverage in
 // alpha) that the renderer samples.
+//
+// Text at rest is rasterised at its own pixel size, so it stays pixel for pixel crisp. Text
+// whose size animates (a label popping, growing, shrinking) would open a face at every
+// in-between size; it is rasterised instead at a step of a fixed ladder and its glyph quads
+// are scaled to the exact size, so a replayed animation finds its faces and glyphs made.
 
 #include <SDL_ttf.h>
 
@@ -65,12 +70,25 @@ public:
     explicit Fonts(std::string dir);
     ~Fonts();
 
-    // The face, opened on first use; null (logged once) when the font cannot be opened.
+    // At most this many faces are kept per style; past it a size is served by the nearest
+    // open face (and drawn scaled), so no size pattern grows the cache without end.
+    static constexpr size_t kMaxFacesPerStyle = 64;
+
+    // The face, opened on first use; null (logged once) when the font cannot be opened. The
+    // face's PixelSize() may differ from the size asked for once the cache is full.
     FontFace* Get(FontStyle style, int pixelSize);
+    size_t FaceCount(FontStyle style) const;
+
+    // The size to rasterise text at that is drawn at `pixels` and rests at `restPixels`: the
+    // rest size itself while the drawn size rounds to it, else the ladder step at or above
+    // the drawn size (quads scale down from it, never up, so edges stay sharp).
+    static int RasterSize(int restPixels, float pixels);
 
     static std::string DefaultDir();
 
 private:
+    FontFace* Nearest(FontStyle style, int pixelSize);
+
     std::string dir_;
     bool ttfStarted_ = false;
     bool failed_ = false;

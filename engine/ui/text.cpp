@@ -20,9 +20,10 @@ int Row(TextAnchor a)
     return static_cast<int>(a) / 3;
 }  // 0 upper, 1 middle, 2 lower
 
-float Advance(FontFace& face, char32_t prev, char32_t cp)
+// In drawn pixels: the face's advance scaled to the size the text is drawn at.
+float Advance(FontFace& face, float scale, char32_t prev, char32_t cp)
 {
-    return face.GetGlyph(cp).advance + (prev ? face.Kerning(prev, cp) : 0.0f);
+    return (face.GetGlyph(cp).advance + (prev ? face.Kerning(prev, cp) : 0.0f)) * scale;
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ float Text::MeasureRange(FontFace& face, size_t begin, size_t end) const
     char32_t prev = 0;
     for (size_t i = begin; i < end;) {
         const char32_t cp = NextCodepoint(text, i);
-        w += Advance(face, prev, cp);
+        w += Advance(face, glyphScale_.x, prev, cp);
         prev = cp;
     }
     return w;
@@ -55,7 +56,7 @@ void Text::BreakLines(FontFace& face, float maxWidth)
         for (size_t i = paragraph; i < end;) {
             const size_t at = i;
             const char32_t cp = NextCodepoint(text, i);
-            const float adv = Advance(face, prev, cp);
+            const float adv = Advance(face, glyphScale_.x, prev, cp);
             if (cp == ' ') {
                 lastSpace = at;
                 widthAtSpace = width;
@@ -71,7 +72,7 @@ void Text::BreakLines(FontFace& face, float maxWidth)
                 }
                 lastSpace = std::string::npos;
                 prev = 0;
-                width += Advance(face, prev, cp);
+                width += Advance(face, glyphScale_.x, prev, cp);
                 prev = cp;
                 continue;
             }
@@ -83,11 +84,12 @@ void Text::BreakLines(FontFace& face, float maxWidth)
     }
 }
 
-void Text::Layout(const ScreenRect& rect, float scale)
+void Text::Layout(const ScreenRect& rect, float scale, Vec2 objectScale)
 {
     laidText_ = text;
     laidFontSize_ = fontSize;
     laidScale_ = scale;
+    laidObjectScale_ = objectScale;
     laidSpacing_ = lineSpacing;
     laidSize_ = {rect.width, rect.height};
     laidStyle_ = fontStyle;
@@ -100,8 +102,17 @@ void Text::Layout(const ScreenRect& rect, float scale)
     bounds_ = {};
     preferred_ = {0, 0};
     UiModule* ui = UiModule::GetOrNull();
-    const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
-    face_ = ui && pixelSize > 0 ? ui->GetFonts().Get(fontStyle, pixelSize) : nullptr;
+    // The size at rest decides the face while the text is not scaled, exactly as before any
+    // animation; a scaled text takes a ladder face and scales its quads to the drawn size.
+    const int restPixels = static_cast<int>(std::lround(fontSize * scale));
+    const Vec2 drawnScale = glm::abs(objectScale);
+    const float drawnPixels = static_cast<float>(restPixels) * std::max(drawnScale.x, drawnScale.y);
+    face_ = ui && restPixels > 0 && drawnPixels >= 0.5f
+                ? ui->GetFonts().Get(fontStyle, Fonts::RasterSize(restPixels, drawnPixels))
+                : nullptr;
+    glyphScale_ =
+        face_ ? drawnScale * static_cast<float>(restPixels) / static_cast<float>(face_->PixelSize())
+              : Vec2(1);
     const float col = static_cast<float>(Column(alignment)) * 0.5f;
     const float row = static_cast<float>(Row(alignment)) * 0.5f;
     bounds_ = {rect.width * col, rect.height * row, 0, 0};
@@ -110,24 +121,24 @@ void Text::Layout(const ScreenRect& rect, float scale)
 
     // Unwrapped size, for layouts that size themselves to the text.
     BreakLines(face, std::numeric_limits<float>::infinity());
-    const float lineHeight = std::round(face.LineHeight() * lineSpacing);
+    const float faceHeight = face.LineHeight() * glyphScale_.y;
+    const float lineHeight = std::round(faceHeight * lineSpacing);
     float widest = 0;
     for (const LineSpan& l : lines_)
         widest = std::max(widest, l.width);
-    preferred_ =
-        Vec2(widest, lineHeight * static_cast<float>(lines_.size() - 1) + face.LineHeight()) /
-        scale;
+    // In canvas units of the unscaled text, as a layout that sizes itself to it expects.
+    preferred_ = Vec2(widest, lineHeight * static_cast<float>(lines_.size() - 1) + faceHeight) /
+                 (scale * glm::max(drawnScale, Vec2(1e-6f)));
 
     if (horizontalOverflow == HorizontalWrapMode::Wrap) BreakLines(face, rect.width);
     size_t count = lines_.size();
     if (verticalOverflow == VerticalWrapMode::Truncate) {
         // Lines that do not fit whole are dropped, but the first always shows.
-        while (count > 1 &&
-               lineHeight * static_cast<float>(count - 1) + face.LineHeight() > rect.height)
+        while (count > 1 && lineHeight * static_cast<float>(count - 1) + faceHeight > rect.height)
             --count;
         lines_.resize(count);
     }
-    const float total = lineHeight * static_cast<float>(count - 1) + face.LineHeight();
+    const float total = lineHeight * static_cast<float>(count - 1) + faceHeight;
     const float top = std::round((rect.height - total) * row);
 
     float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
@@ -140,26 +151,29 @@ void Text::Layout(const ScreenRect& rect, float scale)
         char32_t prev = 0;
         for (size_t i = line.begin; i < line.end;) {
             const char32_t cp = NextCodepoint(text, i);
-            if (prev) pen += face.Kerning(prev, cp);
+            if (prev) pen += face.Kerning(prev, cp) * glyphScale_.x;
             const Glyph& g = face.GetGlyph(cp);
-            if (g.size.x > 0)
-                quads_.push_back(
-                    {{pen + g.offset.x, y + g.offset.y, g.size.x, g.size.y}, g.atlasPos, g.size});
-            pen += g.advance;
+            if (g.size.x > 0) {
+                const Vec2 at = Vec2(pen, y) + g.offset * glyphScale_;
+                const Vec2 size = g.size * glyphScale_;
+                quads_.push_back({{at.x, at.y, size.x, size.y}, g.atlasPos, g.size});
+            }
+            pen += g.advance * glyphScale_.x;
             prev = cp;
         }
     }
     bounds_ = {minX, top, maxX - minX, total};
 }
 
-void Text::UpdateLayout(const ScreenRect& rect, float scale)
+void Text::UpdateLayout(const ScreenRect& rect, float scale, Vec2 objectScale)
 {
     rectOrigin_ = {rect.x, rect.y};
     const bool same = laidText_ == text && laidFontSize_ == fontSize && laidScale_ == scale &&
-                      laidSpacing_ == lineSpacing && laidSize_ == Vec2(rect.width, rect.height) &&
-                      laidStyle_ == fontStyle && laidAlignment_ == alignment &&
-                      laidWrap_ == horizontalOverflow && laidVertical_ == verticalOverflow;
-    if (!same) Layout(rect, scale);
+                      laidObjectScale_ == objectScale && laidSpacing_ == lineSpacing &&
+                      laidSize_ == Vec2(rect.width, rect.height) && laidStyle_ == fontStyle &&
+                      laidAlignment_ == alignment && laidWrap_ == horizontalOverflow &&
+                      laidVertical_ == verticalOverflow;
+    if (!same) Layout(rect, scale, objectScale);
 }
 
 void Text::RefreshNow()
@@ -167,7 +181,10 @@ void Text::RefreshNow()
     const RectTransform* rt = rectTransform();
     const Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
     if (!rt || !canvas) return;
-    UpdateLayout(rt->GetScreenRect(), canvas->RootCanvas()->ScaleFactor());
+    Rect unused;
+    Vec2 objectScale{1};
+    ComputeCanvasRect(gameObject(), unused, &objectScale);
+    UpdateLayout(rt->GetScreenRect(), canvas->RootCanvas()->ScaleFactor(), objectScale);
 }
 
 int Text::LineCount()
@@ -190,7 +207,7 @@ Vec2 Text::PreferredSize()
 
 void Text::Draw(UiDrawList& list, const GraphicDraw& at)
 {
-    UpdateLayout(at.rect, at.scale);
+    UpdateLayout(at.rect, at.scale, laidObjectScale_);
     const Color c = DrawnColor(at.alpha);
     if (!face_ || quads_.empty() || c.a <= 0) return;
     const Image& atlas = face_->Atlas();

@@ -1,7 +1,9 @@
 #pragma once
 // A text label: DejaVu Sans or Sans Bold at a size in canvas units, coloured, aligned in its
 // rectangle, with "\n" line breaks and word wrapping. The text is laid out again only when its
-// string, size, style, wrapping or rectangle changes; the glyphs come from the font atlas.
+// string, size, style, wrapping, rectangle or scale changes; the glyphs come from the font
+// atlas. The object's transform scale (its own and its parents') scales the glyphs as it
+// scales the rectangle, so a label that pops through its scale pops on screen.
 
 #include <string>
 #include <vector>
@@ -90,8 +92,9 @@ public:
     // Size the text would need unwrapped, in canvas units.
     Vec2 PreferredSize();
 
-    // Lays out now if anything changed since the last layout; the module calls it each frame.
-    void UpdateLayout(const ScreenRect& rect, float scale);
+    // Lays out now if anything changed since the last layout; the module calls it each frame
+    // with the canvas' scale (pixels per canvas unit) and the transform scale down to here.
+    void UpdateLayout(const ScreenRect& rect, float scale, Vec2 objectScale);
 
     void Draw(UiDrawList& list, const GraphicDraw& at) override;
 
@@ -106,7 +109,7 @@ private:
         size_t begin = 0, end = 0;  // byte range in text
         float width = 0;
     };
-    void Layout(const ScreenRect& rect, float scale);
+    void Layout(const ScreenRect& rect, float scale, Vec2 objectScale);
     void BreakLines(FontFace& face, float maxWidth);
     float MeasureRange(FontFace& face, size_t begin, size_t end) const;
     void RefreshNow();
@@ -115,12 +118,14 @@ private:
     std::string laidText_;
     float laidFontSize_ = -1, laidScale_ = -1, laidSpacing_ = -1;
     Vec2 laidSize_{-1};
+    Vec2 laidObjectScale_{1};
     FontStyle laidStyle_ = FontStyle::Normal;
     TextAnchor laidAlignment_ = TextAnchor::UpperLeft;
     HorizontalWrapMode laidWrap_ = HorizontalWrapMode::Wrap;
     VerticalWrapMode laidVertical_ = VerticalWrapMode::Truncate;
 
     FontFace* face_ = nullptr;
+    Vec2 glyphScale_{1};  // drawn pixels per face pixel (1 at rest, else from a ladder face)
     std::vector<LineSpan> lines_;
     std::vector<Quad> quads_;
     ScreenRect bounds_;  // relative to the rectangle's top left

@@ -211,7 +211,7 @@ void UiModule::LayoutObject(GameObject& object, const Rect& parentRect, Vec2 par
 
     for (size_t i = 0; i < graphicCount; ++i) {
         Graphic* g = graphics[i];
-        if (auto* t = dynamic_cast<Text*>(g)) t->UpdateLayout(screen, s);
+        if (auto* t = dynamic_cast<Text*>(g)) t->UpdateLayout(screen, s, scale);
         elements_.push_back({g, Ref<Graphic>(g), &object, screen, own.clip, s, own.group.alpha,
                              own.group.blocksRaycasts});
     }
