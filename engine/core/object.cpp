@@ -35,6 +35,8 @@ Object::Object()
     } else {
         index = static_cast<uint32_t>(r.slots.size());
         r.slots.push_back({});
+        // Every slot may come free at once; room for that now keeps destruction from allocating.
+        if (r.free.capacity() < r.slots.capacity()) r.free.reserve(r.slots.capacity());
     }
     r.slots[index].object = this;
     handle_ = {index, r.slots[index].generation};

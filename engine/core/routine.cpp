@@ -134,7 +134,7 @@ Scheduler::Scheduler(const FrameTime& time) : time_(time)
 {
     // Room for the routines a level keeps running at once, so they do not grow it in play.
     entries_.reserve(64);
-    free_.reserve(64);
+    free_.reserve(entries_.capacity());
 }
 
 Scheduler::~Scheduler()
@@ -153,6 +153,8 @@ RoutineHandle Scheduler::Start(Routine routine, Behaviour* owner)
     } else {
         index = static_cast<uint32_t>(entries_.size());
         entries_.push_back({});
+        // Room for every entry to come free, so ending a routine never allocates.
+        if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
     }
     Entry& e = entries_[index];
     e.top = top;

@@ -21,6 +21,17 @@ bool IsDying(const Behaviour* b)
 }
 }  // namespace
 
+Scene::Scene()
+{
+    // Room for what a frame usually destroys, so the first losses in play do not grow them.
+    constexpr size_t kUsualDestroys = 64;
+    destroyQueue_.reserve(kUsualDestroys);
+    componentDestroyQueue_.reserve(kUsualDestroys);
+    flushObjects_.reserve(kUsualDestroys);
+    flushComponents_.reserve(kUsualDestroys);
+    dyingTree_.reserve(kUsualDestroys);
+}
+
 Scene::~Scene()
 {
     // Teardown without hooks: the engine ran them already if it wanted them.

@@ -14,7 +14,7 @@ namespace nr {
 class Scene
 {
 public:
-    Scene() = default;
+    Scene();
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
