@@ -124,27 +124,33 @@ const Glyph& FontFace::GetGlyph(char32_t cp)
     if (cp == ' ' || cp == '\t' || cp == '\n') return g;
     SDL_Surface* surface = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
     if (!surface) return g;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba) return g;
+    // Blended glyphs come as 32-bit pixels; only their coverage is kept, read in place rather
+    // than through a converted copy of the surface.
+    SDL_Surface* pixels = surface->format->BytesPerPixel == 4
+                              ? surface
+                              : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (pixels != surface) SDL_FreeSurface(surface);
+    if (!pixels) return g;
     int x = 0, y = 0;
-    if (Pack(rgba->w, rgba->h, x, y)) {
-        SDL_LockSurface(rgba);
-        for (int row = 0; row < rgba->h; ++row) {
-            const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
+    if (Pack(pixels->w, pixels->h, x, y)) {
+        const SDL_PixelFormat& format = *pixels->format;
+        SDL_LockSurface(pixels);
+        for (int row = 0; row < pixels->h; ++row) {
+            const auto* src = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(pixels->pixels) + row * pixels->pitch);
             uint8_t* dst =
                 atlas_.rgba.data() + (static_cast<size_t>(y + row) * atlas_.width + x) * 4;
-            for (int col = 0; col < rgba->w; ++col)
-                dst[col * 4 + 3] = src[col * 4 + 3];
+            for (int col = 0; col < pixels->w; ++col)
+                dst[col * 4 + 3] = static_cast<uint8_t>((src[col] & format.Amask) >> format.Ashift);
         }
-        SDL_UnlockSurface(rgba);
+        SDL_UnlockSurface(pixels);
         // The bitmap starts at the pen, or left of it for glyphs that reach back.
         g.offset = {static_cast<float>(std::min(0, minx)), 0};
-        g.size = {static_cast<float>(rgba->w), static_cast<float>(rgba->h)};
+        g.size = {static_cast<float>(pixels->w), static_cast<float>(pixels->h)};
         g.atlasPos = {static_cast<float>(x), static_cast<float>(y)};
         ++atlas_.version;
     }
-    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(pixels);
     return g;
 }
 
@@ -169,12 +175,13 @@ std::string Fonts::DefaultDir()
 int Fonts::RasterSize(int restPixels, float pixels)
 {
     if (static_cast<int>(std::lround(pixels)) == restPixels) return restPixels;
-    // Steps about an eighth of the size apart: a scaled-down glyph loses little detail, and a
-    // pop across the whole range opens a few dozen faces at most.
+    // Steps an eighth to a quarter of the size apart: a glyph drawn at four fifths of its
+    // bitmap still looks sharp under linear filtering, and a pop from four times a label's
+    // size down to it passes eight steps or so, each opened once and kept.
     static constexpr struct
     {
         int upTo, step;
-    } kLadder[] = {{32, 2}, {64, 4}, {128, 8}, {256, 16}, {kMaxPixelSize, 32}};
+    } kLadder[] = {{32, 4}, {64, 8}, {128, 16}, {256, 32}, {kMaxPixelSize, 64}};
     const int wanted = std::clamp(static_cast<int>(std::ceil(pixels)), 1, kMaxPixelSize);
     for (const auto& rung : kLadder)
         if (wanted <= rung.upTo) return (wanted + rung.step - 1) / rung.step * rung.step;
