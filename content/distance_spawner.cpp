@@ -30,9 +30,21 @@ void DistanceSpawner::Update()
     CheckSpawn();
 }
 
+static float WidthOf(const GameObject& object)
+{
+    const PooledObject* pooled = object.GetComponent<PooledObject>();
+    return pooled ? pooled->Size().x : 0.0f;
+}
+
 GameObject* DistanceSpawner::LastSpawnedObject() const
 {
     return _lastSpawnedTransform.Get();
+}
+
+void DistanceSpawner::ContinueAfter(GameObject& object)
+{
+    _lastSpawnedTransform = &object;
+    _nextSpawnDistance = WidthOf(object) * 0.5f;
 }
 
 void DistanceSpawner::CheckSpawn()
@@ -52,12 +64,6 @@ void DistanceSpawner::CheckSpawn()
     // width to the left.
     if (self.InverseTransformPoint(last->transform().Position()).x < -_nextSpawnDistance)
         DistanceSpawn(self.Position());
-}
-
-static float WidthOf(const GameObject& object)
-{
-    const PooledObject* pooled = object.GetComponent<PooledObject>();
-    return pooled ? pooled->Size().x : 0.0f;
 }
 
 void DistanceSpawner::DistanceSpawn(const Vec3& spawnPosition)

@@ -38,6 +38,9 @@ public:
     virtual Vec3 ClampedPositionRelative(const Vec3& vectorToClamp, const Vec3& clampOrigin) const;
 
     GameObject* LastSpawnedObject() const;
+    // Makes the chain go on behind an object placed by someone else (a start platform), as if
+    // this spawner had spawned it.
+    void ContinueAfter(GameObject& object);
 
 protected:
     Ref<GameObject> _lastSpawnedTransform;

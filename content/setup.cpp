@@ -9,6 +9,7 @@
 #include "content/parallax_offset.h"
 #include "content/pickable_object.h"
 #include "content/reactivate_on_spawn.h"
+#include "content/start_platform.h"
 #include "content/timed_spawner.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
@@ -30,6 +31,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<SpeedBonus>();
     registry.Add<KillsPlayerOnTouch>();
     registry.Add<CameraBehavior>();
+    registry.Add<StartPlatform>();
 }
 
 void InstallContent(Engine& /*engine*/) {}

@@ -19,6 +19,7 @@
 #include "content/distance_spawner.h"
 #include "content/kills_player_on_touch.h"
 #include "core/game_manager.h"
+#include "core/level_character.h"
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/render/graphics.h"
@@ -230,6 +231,40 @@ TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
     // About 13 s of play at 20 points a second, and more with the coins picked on the way.
     EXPECT_GT(game->Points - pointsWhenPlayStarted, 200);
     EXPECT_GT(level->Speed, level->InitialSpeed) << "the pace grows";
+}
+
+// The level scrolls on while the player waits after a lost life, so whatever lay under the
+// start when the life was lost is long gone by the restart: each wait below ends over other
+// content. A restarted life must still begin on ground, with nothing in the way.
+TEST_F(MeadowLevel, EveryRestartedLifeBeginsOnGroundWithNothingInTheWay)
+{
+    world->StepSeconds(2.5);
+    ASSERT_EQ(game->Status, GameStatus::GameInProgress);
+    for (const double wait : {0.4, 1.7, 2.9, 4.3}) {
+        SCOPED_TRACE(wait);
+        game->SetLives(3);  // every life here is lost on purpose
+        GameObject* character = Character();
+        ASSERT_NE(character, nullptr);
+        level->KillCharacter(character->GetComponent<LevelCharacter>());
+        world->StepSeconds(0.1);
+        ASSERT_EQ(game->Status, GameStatus::LifeLost);
+        world->StepSeconds(wait);
+
+        level->LifeLostAction();
+        world->StepSeconds(level->StartCountdown + 1.6);  // count, "GO!", first steps
+        character = Character();
+        ASSERT_NE(character, nullptr);
+        EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+        EXPECT_TRUE(character->GetComponent<Jumper>()->IsGrounded());
+
+        const float x = character->transform().Position().x;
+        std::vector<KillsPlayerOnTouch*> hazards;
+        world->GetScene().FindObjectsOfType(hazards);
+        for (const KillsPlayerOnTouch* h : hazards)
+            EXPECT_GT(h->transform().Position().x, x + 6.0f) << "spikes right at the start";
+        world->StepSeconds(0.5);
+        EXPECT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the new life lasts";
+    }
 }
 
 TEST(MeadowLevelPicture, ShowsSkyAndGround)

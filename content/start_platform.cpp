@@ -1,0 +1,76 @@
+#include "content/start_platform.h"
+
+#include <vector>
+
+#include "content/distance_spawner.h"
+#include "content/moving_object.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "platform/object_pool.h"
+#include "platform/pooled_object.h"
+
+namespace nr {
+
+void StartPlatform::OnEnable()
+{
+    _events.Listen([this](const GameEvent& e) {
+        if (e.EventName == "PlayableCharactersInstantiated") Lay();
+    });
+}
+
+void StartPlatform::OnDisable()
+{
+    _events.Stop();
+}
+
+GameObject* StartPlatform::Lay()
+{
+    ObjectPool* pool = GetComponent<ObjectPool>();
+    if (!pool) {
+        log::Warning("{}: StartPlatform needs an object pool on its object", gameObject().Path());
+        return nullptr;
+    }
+    GameObject* platform = pool->GetPooledGameObject();
+    if (!platform) return nullptr;
+    platform->transform().SetPosition(transform().Position());
+    platform->transform().SetRotation(transform().Rotation());
+    platform->SetActive(true);
+    if (auto* pooled = platform->GetComponent<PooledObject>()) pooled->TriggerOnSpawnComplete();
+
+    ClearStretch(*platform);
+    ContinueSpawnersAfter(*platform);
+    return platform;
+}
+
+// Everything that travels with the level and lies across the platform's stretch goes back to
+// its pool: what was there would otherwise overlap the platform or block the new character.
+// The whole height of the stretch is cleared, since a raised block or spikes above the
+// platform are as unfair as a gap below it.
+void StartPlatform::ClearStretch(const GameObject& platform)
+{
+    const PooledObject* laid = platform.GetComponent<PooledObject>();
+    if (!laid) return;
+    const Box stretch = laid->GetBounds();
+    std::vector<PooledObject*> content;
+    CurrentScene().FindObjectsOfType(content);
+    for (PooledObject* pooled : content) {
+        const GameObject& object = pooled->gameObject();
+        if (&object == &platform || !object.GetComponent<MovingObject>()) continue;
+        const Box bounds = pooled->GetBounds();
+        const bool across = bounds.Max().x >= stretch.Min().x && bounds.Min().x <= stretch.Max().x;
+        if (across) pooled->Destroy();
+    }
+}
+
+void StartPlatform::ContinueSpawnersAfter(GameObject& platform)
+{
+    std::vector<DistanceSpawner*> spawners;
+    CurrentScene().FindObjectsOfType(spawners);
+    for (DistanceSpawner* spawner : spawners) {
+        const GameObject* last = spawner->LastSpawnedObject();
+        if (!last || !last->ActiveInHierarchy()) spawner->ContinueAfter(platform);
+    }
+}
+
+}  // namespace nr

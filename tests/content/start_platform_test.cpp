@@ -1,0 +1,109 @@
+// The start platform laid for every new life: what it clears, what it leaves, and how the
+// ground chain carries on behind it.
+
+#include <gtest/gtest.h>
+
+#include "content/distance_spawner.h"
+#include "content/start_platform.h"
+#include "platform/game_event.h"
+#include "platform/object_pool.h"
+#include "platform/pooled_object.h"
+#include "tests/content/content_fixture.h"
+
+namespace nr::testing {
+namespace {
+
+class StartPlatformTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTestComponents();
+        world.AddTemplate("tests/Platform", R"({"name": "Platform", "components": [
+            {"type": "TestBox", "Size": [10, 1, 1]}, {"type": "PooledObject"},
+            {"type": "MovingObject", "Speed": 10}]})");
+        world.AddTemplate("tests/Crate", R"({"name": "Crate", "components": [
+            {"type": "TestBox", "Size": [2, 2, 2]}, {"type": "PooledObject"},
+            {"type": "MovingObject", "Speed": 10}]})");
+        world.AddTemplate("tests/Sign", R"({"name": "Sign", "components": [
+            {"type": "TestBox", "Size": [2, 2, 2]}, {"type": "PooledObject"}]})");
+        // The platform spans x -5..5; the spawner stands inside that stretch, so the crate it
+        // spawned last lies across it.
+        world.LoadJson(Scene(LevelManagers(10) + R"(,
+            {"name": "StartPlatform", "components": [
+                {"type": "SimpleObjectPool", "Template": "tests/Platform", "PoolSize": 1},
+                {"type": "StartPlatform"}]},
+            {"name": "Crates", "components": [
+                {"type": "SimpleObjectPool", "Template": "tests/Crate", "PoolSize": 4}]},
+            {"name": "Signs", "components": [
+                {"type": "SimpleObjectPool", "Template": "tests/Sign", "PoolSize": 1}]},
+            {"name": "Spawner", "transform": {"position": [3, 0, 0]}, "components": [
+                {"type": "SimpleObjectPool", "Template": "tests/Crate", "PoolSize": 4},
+                {"type": "DistanceSpawner", "OnlySpawnWhileGameInProgress": false,
+                 "MinimumGap": [1, 0, 0], "MaximumGap": [1, 0, 0]}]})"));
+        world.Step();
+    }
+
+    GameObject* Place(const char* pool, Vec3 at)
+    {
+        GameObject* o = world.Find(pool)->GetComponent<ObjectPool>()->GetPooledGameObject();
+        o->transform().SetPosition(at);
+        o->SetActive(true);
+        return o;
+    }
+
+    TestWorld world;
+};
+
+TEST_F(StartPlatformTest, ClearsMovingContentAcrossItsStretchAtAnyHeightAndNothingElse)
+{
+    GameObject* below = Place("Crates", {-4.5f, -3, 0});  // overlaps the left end
+    GameObject* above = Place("Crates", {2, 6, 0});       // high above the platform
+    GameObject* beyond = Place("Crates", {7, 0, 0});      // starts past the right end
+    GameObject* standing = Place("Signs", {0, 0, 0});     // pooled, but not level content
+
+    GameEventBus::Instance().Publish("PlayableCharactersInstantiated");
+
+    EXPECT_FALSE(below->ActiveSelf());
+    EXPECT_FALSE(above->ActiveSelf());
+    EXPECT_TRUE(beyond->ActiveSelf());
+    EXPECT_TRUE(standing->ActiveSelf());
+    GameObject* platform = world.Get<DistanceSpawner>("Spawner")->LastSpawnedObject();
+    ASSERT_NE(platform, nullptr) << "the cut chain goes on from the platform";
+    EXPECT_EQ(platform->name, "Platform");
+    EXPECT_TRUE(platform->ActiveSelf());
+    EXPECT_EQ(platform->transform().Position(), Vec3(0));
+}
+
+TEST_F(StartPlatformTest, TheChainCarriesOnEdgeToEdgeBehindThePlatform)
+{
+    auto* spawner = world.Get<DistanceSpawner>("Spawner");
+    ASSERT_NE(spawner->LastSpawnedObject(), nullptr);  // the chain was already running
+    GameObject* platform = world.Get<StartPlatform>("StartPlatform")->Lay();
+    ASSERT_NE(platform, nullptr);
+    ASSERT_EQ(spawner->LastSpawnedObject(), platform);
+
+    // The platform moves left at 10 units a second and has passed the spawner after 0.5 s.
+    GameObject* next = nullptr;
+    for (int i = 0; i < 60 && (next = spawner->LastSpawnedObject()) == platform; ++i)
+        world.Step();
+    ASSERT_NE(next, platform);
+    const float platformRight = platform->transform().Position().x + 5;
+    const float crateLeft = next->transform().Position().x - 1;
+    EXPECT_NEAR(crateLeft - platformRight, 1.0f, 1e-3f) << "the spawner's own gap";
+}
+
+TEST_F(StartPlatformTest, EveryNewLifeGetsAPlatformEvenWhileTheLastOneIsStillOut)
+{
+    auto* start = world.Get<StartPlatform>("StartPlatform");
+    GameObject* first = start->Lay();
+    world.StepSeconds(0.3);
+    GameObject* second = start->Lay();
+    ASSERT_NE(second, nullptr) << "the pool grows";
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(first->ActiveSelf()) << "the old platform lay across the stretch";
+    EXPECT_EQ(second->transform().Position(), Vec3(0));
+}
+
+}  // namespace
+}  // namespace nr::testing
