@@ -9,6 +9,7 @@
 // one arriving with a later scene destroys itself so the first stays the only one.
 // Classes that override Awake must call the base Awake first.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -25,8 +26,14 @@ public:
         if (T* cached = instance_.Get(); cached && !cached->IsDestroyed()) return cached;
         Engine* engine = Engine::CurrentOrNull();
         if (!engine) return nullptr;
-        T* found = engine->GetScene().template FindObjectOfType<T>(true);
+        // A scene without one (a level with no HUD) is not searched again on every call, only
+        // once something new may have arrived.
+        const Scene& scene = engine->GetScene();
+        if (missingIn_ == &scene && missingAt_ == scene.LookupVersion()) return nullptr;
+        T* found = scene.template FindObjectOfType<T>(true);
         instance_ = found;
+        missingIn_ = found ? nullptr : &scene;
+        missingAt_ = scene.LookupVersion();
         return found;
     }
     static bool HasInstance() { return TryInstance() != nullptr; }
@@ -48,6 +55,10 @@ public:
 
 protected:
     static inline Ref<T> instance_;
+
+private:
+    static inline const Scene* missingIn_ = nullptr;
+    static inline uint64_t missingAt_ = 0;
 };
 
 template <class T, class Base = Behaviour>

@@ -8,6 +8,14 @@
 namespace nr {
 
 namespace {
+// Shared by every scene, so that a version never repeats, not even in a later scene that
+// happens to live at the same address.
+uint64_t NextLookupVersion()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void CollectTree(GameObject& root, std::vector<GameObject*>& out)
 {
     out.push_back(&root);
@@ -21,7 +29,7 @@ bool IsDying(const Behaviour* b)
 }
 }  // namespace
 
-Scene::Scene()
+Scene::Scene() : lookupVersion_(NextLookupVersion())
 {
     // Room for what a frame usually destroys, so the first losses in play do not grow them.
     constexpr size_t kUsualDestroys = 64;
@@ -64,6 +72,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent)
 
 void Scene::OnComponentAdded(Component& c)
 {
+    lookupVersion_ = NextLookupVersion();
     if (!c.owner_->inScene_) return;  // registered when the batch commits
     if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
     RefreshLive(c);
@@ -118,6 +127,7 @@ void Scene::EndBuild(bool commit)
 
 void Scene::CommitStaged()
 {
+    lookupVersion_ = NextLookupVersion();
     std::vector<std::unique_ptr<GameObject>> batch = std::move(staged_);
     staged_.clear();
     std::vector<GameObject*> roots;

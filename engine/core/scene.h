@@ -64,6 +64,9 @@ public:
     }
     void Roots(std::vector<GameObject*>& out) const;
     size_t ObjectCount() const { return objects_.size(); }
+    // Grows whenever a component can have appeared in the look-ups (added, or a batch
+    // committed), so a cached "there is none" knows when to look again.
+    uint64_t LookupVersion() const { return lookupVersion_; }
 
     // ---- Hook dispatch, used by the engine's frame
     void RunStarts();
@@ -99,6 +102,7 @@ private:
     std::vector<Component*> flushComponents_;
     std::vector<GameObject*> dyingTree_;
     bool flushing_ = false;
+    uint64_t lookupVersion_;
 };
 
 }  // namespace nr
