@@ -122,6 +122,10 @@ void RecordWriter::Write(const RecordedEvent& e)
                                  "{{\"f\":{},\"padAxis\":{},\"value\":{}}}\n", e.frame, e.code,
                                  e.value);
             break;
+        case RecordedKind::AppPause:
+            r = fmt::format_to_n(buf.data(), buf.size(), "{{\"f\":{},\"appPause\":{}}}\n", e.frame,
+                                 e.down);
+            break;
     }
     const size_t n = std::min(r.size, buf.size());
     if (std::fwrite(buf.data(), 1, n, file_) != n) failed_ = true;
@@ -336,7 +340,13 @@ bool ReadEvent(const Json& j, RecordedEvent& e, std::string& error)
         e.value = static_cast<float>(value);
         return true;
     }
-    return r.Fail("an event needs one of 'button', 'key', 'pointer', 'padButton', 'padAxis'");
+    if (j.contains("appPause")) {
+        if (!r.OnlyKeys({"f", "appPause"}) || !r.Bool("appPause", e.down)) return false;
+        e.kind = RecordedKind::AppPause;
+        return true;
+    }
+    return r.Fail(
+        "an event needs one of 'button', 'key', 'pointer', 'padButton', 'padAxis', 'appPause'");
 }
 
 }  // namespace
@@ -452,6 +462,9 @@ void InputFeed::Apply(RecordedEvent e)
         case RecordedKind::PadAxis:
             input->ScriptPadAxis(static_cast<SDL_GameControllerAxis>(e.code), e.value);
             break;
+        case RecordedKind::AppPause:
+            engine_.NotifyApplicationPause(e.down);
+            break;
     }
     if (writer_) writer_->Write(e);
 }
@@ -486,10 +499,15 @@ DeviceRecorder::DeviceRecorder(Engine& engine, RecordWriter& writer)
     : engine_(engine), writer_(writer)
 {
     SDL_AddEventWatch(&DeviceRecorder::Watch, this);
+    pauseSubscription_ = engine_.OnApplicationPause([this](bool paused) {
+        writer_.Write(
+            {.frame = engine_.Time().frameCount, .kind = RecordedKind::AppPause, .down = paused});
+    });
 }
 
 DeviceRecorder::~DeviceRecorder()
 {
+    engine_.Unsubscribe(pauseSubscription_);
     SDL_DelEventWatch(&DeviceRecorder::Watch, this);
 }
 

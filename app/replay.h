@@ -31,7 +31,9 @@ enum class RecordedKind : uint8_t
     PointerMove,
     PointerUp,
     PadButton,
-    PadAxis
+    PadAxis,
+    // The app went to the background or lost focus (down), or came back; it pauses a run.
+    AppPause
 };
 
 struct RecordedEvent
@@ -131,6 +133,7 @@ private:
 
 // Records device input (keys, mouse, touches, pads) of a windowed run as it reaches SDL's queue;
 // those events reach the game through the platform pump, so they are only written down here.
+// Focus loss and going to the background are written as the game hears them.
 class DeviceRecorder
 {
 public:
@@ -145,6 +148,7 @@ private:
 
     Engine& engine_;
     RecordWriter& writer_;
+    uint32_t pauseSubscription_ = 0;
 };
 
 // Hands a recording's events to the feed frame by frame.

@@ -201,6 +201,12 @@ void GameManager::Pause()
     if (GameObject* zone = swipeZone.Get()) zone->SetActive(false);
 }
 
+void GameManager::OnApplicationPause(bool paused)
+{
+    if (!paused || Status != GameStatus::GameInProgress) return;
+    Pause();
+}
+
 void GameManager::UnPause()
 {
     ResetTimeScale();

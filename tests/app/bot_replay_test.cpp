@@ -148,6 +148,42 @@ TEST_F(NinerunTest, ReplayWithChangedInputReportsTheDifference)
     EXPECT_NE(replay.out.find("ended differently"), std::string::npos) << replay.out;
 }
 
+// A focus loss in a recorded run pauses the game at the same frame of the replay: the run then
+// stands still at its score, paused, until the record ends.
+TEST_F(NinerunTest, RecordedFocusLossPausesTheReplayAtItsFrame)
+{
+    const fs::path record = dir / "run.jsonl", played = dir / "played.json";
+    ASSERT_EQ(Ninerun({"--headless", "--scene", "BotTest", "--bot", "--frames", "300", "--seed",
+                       "2", "--record", record.string(), "--report", played.string()},
+                      dir / "bot.log")
+                  .exitCode,
+              0);
+    const nlohmann::json end = ReadJson(played);
+    ASSERT_EQ(end["status"], "GameInProgress");
+    ASSERT_EQ(end["frames"], 300);
+
+    std::vector<std::string> lines = ReadLines(record);
+    ASSERT_GE(lines.size(), 2u);
+    lines.pop_back();  // the end line, written anew below
+    std::string edited;
+    for (const auto& l : lines)
+        edited += l + "\n";
+    edited += R"({"f":300,"appPause":true})"
+              "\n"
+              R"({"f":340,"appPause":false})"
+              "\n";
+    edited += nlohmann::json{{"end", true},
+                             {"frames", 400},
+                             {"points", end["points"]},
+                             {"status", "Paused"},
+                             {"lives", end["lives"]}}
+                  .dump() +
+              "\n";
+    WriteText(record, edited);
+    const RunResult replay = Ninerun({"--replay", record.string()}, dir / "replay.log");
+    EXPECT_EQ(replay.exitCode, 0) << replay.out;
+}
+
 TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
 {
     const std::string header =
@@ -256,6 +292,12 @@ TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
              "\n" +
              end,
          "after the last frame"},
+        {"pause not a flag",
+         header +
+             R"({"f":1,"appPause":1})"
+             "\n" +
+             end,
+         "'appPause'"},
         {"long line", header + std::string(5000, ' ') + "{}\n" + end, "line too long"},
     };
     for (const Case& c : cases) {

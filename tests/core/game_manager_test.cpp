@@ -107,6 +107,30 @@ TEST_F(Run, UnPauseWithoutPauseGoesBackToBeforeGameStartAndTheSceneTimeScale)
     EXPECT_EQ(heard, std::vector<std::string>{"PauseOff"});
 }
 
+// Only a run in play is paused: a second focus loss must not end the pause (Pause toggles),
+// and the lost-life wait, the game-over screen and the countdown stay as they are.
+TEST_F(Run, LeavingTheAppPausesARunInPlayAndNothingElse)
+{
+    Load();
+    Engine& engine = world.GetEngine();
+    engine.NotifyApplicationPause(true);
+    EXPECT_EQ(game->Status, GameStatus::Paused);
+    EXPECT_EQ(TimeScale(), 0);
+    engine.NotifyApplicationPause(false);
+    engine.NotifyApplicationPause(true);
+    EXPECT_EQ(game->Status, GameStatus::Paused) << "coming back and leaving again";
+    EXPECT_EQ(heard, std::vector<std::string>{"PauseOn"});
+
+    for (GameStatus other :
+         {GameStatus::LifeLost, GameStatus::GameOver, GameStatus::BeforeGameStart}) {
+        game->UnPause();
+        game->SetStatus(other);
+        engine.NotifyApplicationPause(true);
+        EXPECT_EQ(game->Status, other);
+        EXPECT_EQ(TimeScale(), 0.5f);
+    }
+}
+
 TEST_F(Run, StatusSubscribersHearEveryChangeUntilRemoved)
 {
     Load();
