@@ -53,7 +53,7 @@ Ground GroundOf(const PooledObject& p)
 
 bool IsGroundBlock(const GameObject& o)
 {
-    return o.name.rfind("Meadow", 0) == 0 && o.name != "MeadowStartGround";
+    return o.name.rfind("Meadow", 0) == 0;  // the start ground too: the chain begins at it
 }
 
 // Presses the main action when the character is about to run off an edge, into a higher
