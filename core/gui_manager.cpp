@@ -53,11 +53,13 @@ void GUIManager::HandleGameEvent(const GameEvent& e)
         SetPause(false);
     else if (e.EventName == "GameStart")
         OnGameStart();
-    // The prompt is up from a lost life until play starts again or the run is over.
+    // The prompt is up from a lost life until the player plays on (the new life's characters
+    // arrive, before its countdown) or the run is over.
     if (GameObject* prompt = LifeLostPrompt.Get()) {
         if (e.EventName == "LifeLost")
             prompt->SetActive(true);
-        else if (e.EventName == "GameStart" || e.EventName == "GameOver")
+        else if (e.EventName == "PlayableCharactersInstantiated" || e.EventName == "GameStart" ||
+                 e.EventName == "GameOver")
             prompt->SetActive(false);
     }
 }

@@ -250,7 +250,13 @@ TEST_F(MeadowLevel, EveryRestartedLifeBeginsOnGroundWithNothingInTheWay)
         ASSERT_EQ(game->Status, GameStatus::LifeLost);
         world->StepSeconds(wait);
 
+        GameObject* prompt = world->Find("HUD/Canvas/LifeLostPrompt");
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_TRUE(prompt->ActiveInHierarchy());
         level->LifeLostAction();
+        world->Step();
+        EXPECT_EQ(game->Status, GameStatus::BeforeGameStart);
+        EXPECT_FALSE(prompt->ActiveInHierarchy()) << "no play-on prompt over the countdown";
         world->StepSeconds(level->StartCountdown + 1.6);  // count, "GO!", first steps
         character = Character();
         ASSERT_NE(character, nullptr);
