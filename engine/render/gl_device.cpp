@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -230,29 +231,14 @@ public:
         if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Smooth sprite edges on screen; offscreen frames stay exact for screenshot checks.
         const int samples = def.offscreen ? 0 : 4;
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
-        if (!window_) {
-            log::Error("renderer: no window ({})", SDL_GetError());
-            return false;
+        if (!MakeWindow(def, flags, samples)) return false;
+        if (samples > 0 && IsSoftwareRasteriser()) {
+            // A CPU renderer pays for every sample: a frame costs half as much again with
+            // four, so edges stay hard there and the game keeps its frame rate.
+            log::Info("renderer: software rasteriser, drawing without multisampling");
+            CloseWindow();
+            if (!MakeWindow(def, flags, 0)) return false;
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_ && samples > 0) {
-            // No multisampled context here: make the window again without it.
-            SDL_DestroyWindow(window_);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-            window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
-            context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
-        }
-        if (!context_) {
-            log::Error("renderer: no GLES 3.0 context ({})", SDL_GetError());
-            return false;
-        }
-        SDL_GL_MakeCurrent(window_, context_);
         SDL_GL_SetSwapInterval(def.offscreen ? 0 : 1);
         log::Info("renderer: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -346,6 +332,49 @@ public:
     void Present() override { SDL_GL_SwapWindow(window_); }
 
 private:
+    // The window and its context with this many samples, or without any when the driver
+    // offers no multisampled context.
+    bool MakeWindow(const DeviceDef& def, Uint32 flags, int samples)
+    {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+        if (!window_) {
+            log::Error("renderer: no window ({})", SDL_GetError());
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_ && samples > 0) {
+            CloseWindow();
+            return MakeWindow(def, flags, 0);
+        }
+        if (!context_) {
+            log::Error("renderer: no GLES 3.0 context ({})", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        return true;
+    }
+
+    void CloseWindow()
+    {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+    }
+
+    static bool IsSoftwareRasteriser()
+    {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!name) return false;
+        const std::string_view renderer(name);
+        for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader"})
+            if (renderer.find(soft) != std::string_view::npos) return true;
+        return false;
+    }
+
     void SetUpLayouts()
     {
         glBindVertexArray(worldVao_);
