@@ -5,9 +5,15 @@
 #include "core/level_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "engine/io/assets.h"
+#include "platform/effect_pools.h"
 
 namespace nr {
+
+void PickableObject::Awake()
+{
+    // The effect's copies are made now rather than at the first pick, in the middle of a run.
+    WarmEffect(PickEffect);
+}
 
 void PickableObject::Start()
 {
@@ -38,7 +44,7 @@ void PickableObject::TriggerEnter(GameObject& collidingObject)
     // A character touching with two colliders in one step picks it once.
     if (!gameObject().ActiveInHierarchy()) return;
     const Transform& t = transform();
-    if (!PickEffect.IsEmpty()) Instantiate(PickEffect, t.Position(), t.Rotation());
+    if (!PickEffect.IsEmpty()) SpawnEffect(PickEffect, t.Position(), t.Rotation());
     if (LevelManager* level = LevelManager::TryInstance()) level->StartPointPlus();
     ObjectPicked();
     gameObject().SetActive(false);

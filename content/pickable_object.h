@@ -16,11 +16,12 @@ class PickableObject : public Behaviour
 {
     NR_COMPONENT(PickableObject)
 public:
-    TemplateRef PickEffect;  // copied at the pickable's place when it is picked
+    TemplateRef PickEffect;  // shown at the pickable's place when it is picked
     Ref<AudioSource> audioSource;
 
     static void Describe(Fields<PickableObject>& f) { DescribePickable(f); }
 
+    void Awake() override;
     void Start() override;
     void OnTriggerEnter2D(Component& other) override;
     void OnTriggerEnter(Component& other) override;

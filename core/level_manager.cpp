@@ -15,6 +15,7 @@
 #include "engine/io/assets.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/body_adapter.h"
+#include "platform/effect_pools.h"
 #include "platform/game_event.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
@@ -96,6 +97,8 @@ void LevelManager::Start()
         hud->FaderOn(false, IntroFadeDuration);
     }
     PrepareStart();
+    // The burst is made with the level, not in the frame a life is lost.
+    WarmEffect(LifeLostExplosion);
     myCodes = CurrentScene().Find("AdManager", true);
     if (RectTransform* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
 }
@@ -333,7 +336,7 @@ void LevelManager::AllCharactersAreDead()
         Vec3 at{0};
         if (GameObject* camera = CurrentScene().FindWithTag("MainCamera"))
             at = {camera->transform().Position().x, camera->transform().Position().y, 0};
-        Instantiate(LifeLostExplosion, at, kIdentityRotation);
+        SpawnEffect(LifeLostExplosion, at, kIdentityRotation);
     }
     GameManager& game = GameManager::Instance();
     game.SetStatus(GameStatus::LifeLost);

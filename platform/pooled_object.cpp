@@ -22,7 +22,15 @@ void PooledObject::OnEnable()
 
 void PooledObject::Update()
 {
-    if (LifeTime > 0 && Time().time >= expiresAt_) Destroy();
+    if (LifeTime <= 0 || Time().time < expiresAt_) return;
+    // Nobody would ever take an object without a pool again: it goes for good rather than
+    // piling up inactive in the scene.
+    if (!pool_) {
+        GameObject& o = gameObject();
+        o.GetScene().Destroy(o);
+        return;
+    }
+    Destroy();
 }
 
 void PooledObject::Destroy()

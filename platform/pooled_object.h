@@ -2,7 +2,8 @@
 // PooledObject: the part of a spawnable object that knows its pool. It reports its bounds and
 // the size they had when it was last enabled, goes back to its pool when destroyed (it is only
 // deactivated, never freed), may go back by itself after a lifetime in scaled time, and tells
-// its subscribers when a spawner has finished placing it.
+// its subscribers when a spawner has finished placing it. One that belongs to no pool is
+// destroyed for good when its lifetime ends.
 //
 //   void OnEnable() override { _spawned = pooled->SubscribeSpawnComplete([this] {
 //   OnSpawnComplete(); }); } void OnDisable() override {
@@ -25,7 +26,8 @@ public:
     using SpawnListener = std::function<void()>;
     using SpawnSubscription = uint32_t;
 
-    // Seconds of scaled time after each enable before it returns itself; 0 or less: never.
+    // Seconds of scaled time after each enable before it returns itself (or, without a pool,
+    // is destroyed); 0 or less: never.
     float LifeTime = 0;
 
     static void Describe(Fields<PooledObject>& f)

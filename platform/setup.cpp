@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "platform/body_adapter.h"
+#include "platform/effect_pools.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
 #include "platform/prefs.h"
@@ -23,6 +24,7 @@ void InstallPlatform(Engine& engine)
 {
     InstallPrefs(engine);
     InstallSceneLoader(engine);
+    InstallEffectPools(engine);
 }
 
 }  // namespace nr

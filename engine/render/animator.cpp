@@ -411,6 +411,9 @@ Transform* Animator::TargetTransform() const
 
 void Animator::Awake()
 {
+    defaults_.clear();
+    for (const AnimatorParameter& p : parameters)
+        defaults_.push_back({p.floatValue, p.intValue, p.boolValue});
     GameObject* o = &gameObject();
     if (!target.empty()) {
         o = o->Find(target);
@@ -421,6 +424,47 @@ void Animator::Awake()
     restPosition_ = o->transform().LocalPosition();
     restScale_ = o->transform().LocalScale();
     restRotation_ = o->transform().LocalRotation();
+}
+
+void Animator::OnEnable()
+{
+    if (enabledBefore_) Restart();
+    enabledBefore_ = true;
+}
+
+void Animator::Restart()
+{
+    if (defaults_.size() != parameters.size()) {
+        // Parameters added since waking start at their type's zero value.
+        defaults_.resize(parameters.size(), ParameterValue{0, 0, false});
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        parameters[i].floatValue = defaults_[i].floatValue;
+        parameters[i].intValue = defaults_[i].intValue;
+        parameters[i].boolValue = defaults_[i].boolValue;
+    }
+    current_ = -1;
+    timeInState_ = 0;
+    std::fill(held_.begin(), held_.end(), 0);
+    for (AnimatorDrive& d : drives)
+        d.current = 0;
+    from_ = {};
+    shown_ = {};
+    Transform* t = TargetTransform();
+    if (t) {
+        // What the animation wrote goes back to rest; a change made since (the object was
+        // placed anew) is the new resting pose.
+        if (!wrote_ || t->LocalPosition() != wrotePosition_) restPosition_ = t->LocalPosition();
+        if (!wrote_ || t->LocalScale() != wroteScale_) restScale_ = t->LocalScale();
+        if (!wrote_ || t->LocalRotation() != wroteRotation_) restRotation_ = t->LocalRotation();
+        t->SetLocalPosition(restPosition_);
+        t->SetLocalScale(restScale_);
+        t->SetLocalRotation(restRotation_);
+    }
+    posePosition_ = Vec3(0);
+    poseScale_ = Vec3(1);
+    poseRotation_ = Vec3(0);
+    wrote_ = false;
 }
 
 void Animator::LateUpdate()

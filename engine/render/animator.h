@@ -181,10 +181,22 @@ public:
     void Advance(float dt);
     Transform* TargetTransform() const;
 
+    // Back to how it woke: parameters at their defaults, no state chosen, the target at rest.
+    // Enabling it again does this, so a reused copy animates as a fresh one.
+    void Restart();
+
     void Awake() override;
+    void OnEnable() override;
     void LateUpdate() override;
 
 private:
+    struct ParameterValue
+    {
+        float floatValue;
+        int intValue;
+        bool boolValue;
+    };
+
     const AnimatorParameter* Find(std::string_view name) const;
     AnimatorParameter* Find(std::string_view name, AnimatorParameterType type);
     bool Holds(const AnimatorCondition& condition) const;
@@ -207,6 +219,9 @@ private:
     AnimatorPose from_;       // the pose when the current state was entered
     AnimatorPose shown_;      // the pose applied last
     std::vector<char> held_;  // per state: its conditions held at the last evaluation
+    // The parameters as they woke, which a restart puts back.
+    std::vector<ParameterValue> defaults_;
+    bool enabledBefore_ = false;
 };
 
 // ---- Helpers for code that may meet an animator without a given parameter: each writes the

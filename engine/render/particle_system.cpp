@@ -83,6 +83,12 @@ void ParticleSystem::OnEnable()
     if (PlayOnAwake && !playing_) Play();
 }
 
+void ParticleSystem::OnDisable()
+{
+    Renderer::OnDisable();
+    Stop(true);
+}
+
 void ParticleSystem::Play()
 {
     if (playing_) return;

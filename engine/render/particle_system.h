@@ -1,7 +1,9 @@
 #pragma once
 // Particle emitters: explosions (bursts), reactor flames and dust (a steady rate), pickup
 // sparkles. Particles live in a buffer sized once (MaxParticles); nothing allocates while a
-// system runs. They age with scaled frame time, so a paused game freezes them.
+// system runs. They age with scaled frame time, so a paused game freezes them. Disabling a
+// system ends it and clears its particles, so one enabled again (a reused effect) plays from
+// the start, bursts included, in the buffer it already has.
 
 #include <vector>
 
@@ -90,6 +92,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void Spawn();
