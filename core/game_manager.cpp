@@ -203,7 +203,10 @@ void GameManager::Pause()
 
 void GameManager::OnApplicationPause(bool paused)
 {
-    if (!paused || Status != GameStatus::GameInProgress) return;
+    // The countdown too: the run would otherwise start while the player is away.
+    const bool running =
+        Status == GameStatus::GameInProgress || Status == GameStatus::BeforeGameStart;
+    if (!paused || !running) return;
     Pause();
 }
 

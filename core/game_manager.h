@@ -97,7 +97,8 @@ public:
     virtual void Pause();
     virtual void UnPause();
     void OnApplicationQuit() override;
-    // A run in play pauses when the app goes to the background or the window loses focus;
+    // A run in play or counting down pauses when the app goes to the background or the window
+    // loses focus;
     // coming back leaves it paused, for the player to resume from the pause screen.
     void OnApplicationPause(bool paused) override;
 

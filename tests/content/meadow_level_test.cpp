@@ -165,6 +165,22 @@ TEST_F(MeadowLevel, StartsWithTheJumperOnTheStartGroundAndCountsDown)
     EXPECT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the countdown cost no life";
 }
 
+TEST_F(MeadowLevel, LeavingTheAppDuringTheCountdownHoldsItUntilThePlayerResumes)
+{
+    world->StepSeconds(0.5);
+    ASSERT_EQ(game->Status, GameStatus::BeforeGameStart);
+    world->GetEngine().NotifyApplicationPause(true);
+    world->StepSeconds(5);
+    EXPECT_EQ(game->Status, GameStatus::Paused) << "the run did not start without the player";
+    EXPECT_TRUE(world->Find("HUD/Canvas/PauseScreen")->ActiveInHierarchy());
+    world->GetEngine().NotifyApplicationPause(false);
+    game->UnPause();  // the resume button
+    EXPECT_EQ(game->Status, GameStatus::BeforeGameStart);
+    world->StepSeconds(2.0);
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+    EXPECT_EQ(game->CurrentLives, 3);
+}
+
 TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
 {
     int jumps = 0;

@@ -107,9 +107,9 @@ TEST_F(Run, UnPauseWithoutPauseGoesBackToBeforeGameStartAndTheSceneTimeScale)
     EXPECT_EQ(heard, std::vector<std::string>{"PauseOff"});
 }
 
-// Only a run in play is paused: a second focus loss must not end the pause (Pause toggles),
-// and the lost-life wait, the game-over screen and the countdown stay as they are.
-TEST_F(Run, LeavingTheAppPausesARunInPlayAndNothingElse)
+// Only a run in play or counting down is paused: a second focus loss must not end the pause
+// (Pause toggles), and the lost-life wait and the game-over screen stay as they are.
+TEST_F(Run, LeavingTheAppPausesARunInPlayOrCountingDownAndNothingElse)
 {
     Load();
     Engine& engine = world.GetEngine();
@@ -121,13 +121,18 @@ TEST_F(Run, LeavingTheAppPausesARunInPlayAndNothingElse)
     EXPECT_EQ(game->Status, GameStatus::Paused) << "coming back and leaving again";
     EXPECT_EQ(heard, std::vector<std::string>{"PauseOn"});
 
-    for (GameStatus other :
-         {GameStatus::LifeLost, GameStatus::GameOver, GameStatus::BeforeGameStart}) {
+    struct Case
+    {
+        GameStatus status;
+        bool pauses;
+    };
+    for (const Case c : {Case{GameStatus::BeforeGameStart, true}, Case{GameStatus::LifeLost, false},
+                         Case{GameStatus::GameOver, false}}) {
         game->UnPause();
-        game->SetStatus(other);
+        game->SetStatus(c.status);
         engine.NotifyApplicationPause(true);
-        EXPECT_EQ(game->Status, other);
-        EXPECT_EQ(TimeScale(), 0.5f);
+        EXPECT_EQ(game->Status, c.pauses ? GameStatus::Paused : c.status);
+        EXPECT_EQ(TimeScale(), c.pauses ? 0.0f : 0.5f);
     }
 }
 
