@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "bench/bench_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/heap_counter.h"
 #include "engine/core/log.h"
@@ -68,16 +69,9 @@ void Play(Input& input, uint64_t n)
 void BM_JumpingLevelFrame(benchmark::State& state)
 {
     log::SetLevel(LogLevel::Error);
-    RuntimeDef def;
-    def.headless = true;
-    def.prefsPath = ":memory:";
-    Runtime runtime(def);
+    Runtime runtime(HeadlessRuntimeDef());
     runtime.GetAssets().AddInlineScene("JumpingLevel", kScene);
-    std::string error;
-    if (!runtime.GetEngine().LoadSceneNow("JumpingLevel", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!LoadScene(state, runtime, "JumpingLevel")) return;
     UiModule::Get().SetScreenSize({1280, 720});
     Input& input = Input::Get();
     uint64_t frame = 0;
@@ -88,15 +82,12 @@ void BM_JumpingLevelFrame(benchmark::State& state)
     uint64_t jumps = 0;
     GameEventSubscription listening;
     listening.Listen([&jumps](const GameEvent& e) { jumps += e.EventName == "Jump"; });
-    const uint64_t before = heap::Allocations();
+    const AllocationCounter allocations;
     for (auto _ : state) {
         Play(input, frame++);
         runtime.Step(kFrameTime);
     }
-    const uint64_t allocations = heap::Allocations() - before;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["allocs"] = static_cast<double>(allocations);
+    allocations.Report(state);
     state.counters["jumps_per_s"] = benchmark::Counter(static_cast<double>(jumps) / kFrameTime,
                                                        benchmark::Counter::kAvgIterations);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "bench/bench_support.h"
 #include "core/game_manager.h"
 #include "engine/core/bounds.h"
 #include "engine/core/engine.h"
@@ -95,18 +96,11 @@ void BM_ContentFrame(benchmark::State& state)
 {
     log::SetLevel(LogLevel::Error);
     ComponentRegistry::Global().Add<BenchBox>();
-    RuntimeDef def;
-    def.headless = true;
-    def.prefsPath = ":memory:";
-    Runtime runtime(def);
+    Runtime runtime(HeadlessRuntimeDef());
     runtime.GetAssets().AddInlineTemplate("bench/Platform", kPlatform);
     runtime.GetAssets().AddInlineTemplate("bench/Coin", kCoin);
     runtime.GetAssets().AddInlineScene("ContentFrame", kScene);
-    std::string error;
-    if (!runtime.GetEngine().LoadSceneNow("ContentFrame", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!LoadScene(state, runtime, "ContentFrame")) return;
     // Steady state: every pool has cycled, routines and buffers have grown to their size.
     for (int i = 0; i < 600; ++i)
         runtime.Step(kFrameTime);
@@ -117,13 +111,10 @@ void BM_ContentFrame(benchmark::State& state)
     scene.FindObjectsOfType(pooled, true);
     for (PooledObject* p : pooled)
         p->SubscribeSpawnComplete([&spawns] { ++spawns; });
-    const uint64_t before = nr::heap::Allocations();
+    const AllocationCounter allocations;
     for (auto _ : state)
         runtime.Step(kFrameTime);
-    const uint64_t allocations = nr::heap::Allocations() - before;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["allocs"] = static_cast<double>(allocations);
+    allocations.Report(state);
     state.counters["spawns_per_s"] = benchmark::Counter(static_cast<double>(spawns) / kFrameTime,
                                                         benchmark::Counter::kAvgIterations);
     state.counters["objects_out"] = static_cast<double>(ObjectsOut(scene));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "bench/bench_support.h"
 #include "core/game_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -76,28 +77,18 @@ void RunFrames(benchmark::State& state, bool withLevel)
 {
     log::SetLevel(LogLevel::Warning);
     ComponentRegistry::Global().Add<Ticker>();
-    RuntimeDef def;
-    def.headless = true;
-    def.prefsPath = ":memory:";
-    Runtime runtime(def);
+    Runtime runtime(HeadlessRuntimeDef());
     runtime.GetAssets().AddInlineScene("CoreFrame", SceneJson(withLevel));
-    std::string error;
-    if (!runtime.GetEngine().LoadSceneNow("CoreFrame", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!LoadScene(state, runtime, "CoreFrame")) return;
     // Steady state: starts done, every routine through a few waits, buffers grown.
     for (int i = 0; i < 120; ++i)
         runtime.Step(kFrameTime);
 
-    const uint64_t before = nr::heap::Allocations(), wakesBefore = g_wakes;
+    const uint64_t wakesBefore = g_wakes;
+    const AllocationCounter allocations;
     for (auto _ : state)
         runtime.Step(kFrameTime);
-    const uint64_t allocations = nr::heap::Allocations() - before;
-
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["allocs"] = static_cast<double>(allocations);
+    allocations.Report(state);
     state.counters["wakes_per_frame"] = benchmark::Counter(
         static_cast<double>(g_wakes - wakesBefore), benchmark::Counter::kAvgIterations);
     state.counters["behaviours"] = kBehaviours;

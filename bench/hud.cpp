@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "bench/bench_support.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/engine.h"
@@ -26,15 +27,8 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 void RunFrames(benchmark::State& state, bool video)
 {
     log::SetLevel(LogLevel::Warning);
-    RuntimeDef def;
-    def.headless = true;
-    def.prefsPath = ":memory:";
-    Runtime runtime(def);
-    std::string error;
-    if (!runtime.GetEngine().LoadSceneNow("HudPreview", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    Runtime runtime(HeadlessRuntimeDef());
+    if (!LoadScene(state, runtime, "HudPreview")) return;
     // Past the countdown and the fade-in; buffers grown.
     for (int i = 0; i < 300; ++i)
         runtime.Step(kFrameTime);
@@ -51,14 +45,10 @@ void RunFrames(benchmark::State& state, bool video)
             runtime.Step(kFrameTime);
     }
 
-    const uint64_t before = nr::heap::Allocations();
+    const AllocationCounter allocations;
     for (auto _ : state)
         runtime.Step(kFrameTime);
-    const uint64_t allocations = nr::heap::Allocations() - before;
-
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["allocs"] = static_cast<double>(allocations);
+    allocations.Report(state);
     if (const GameManager* game = GameManager::TryInstance())
         state.counters["points"] = game->Points;
 }
