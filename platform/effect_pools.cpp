@@ -11,8 +11,15 @@ namespace nr {
 
 namespace {
 
-template <class Pose>
-void CapturePose(const Transform& t, std::vector<Pose>& out)
+bool IsEffect(const GameObject* copy)
+{
+    const PooledObject* pooled = copy ? copy->GetComponent<PooledObject>() : nullptr;
+    return pooled && pooled->LifeTime > 0;
+}
+
+}  // namespace
+
+void EffectPools::CapturePose(const Transform& t, std::vector<LocalPose>& out)
 {
     out.push_back({t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
     for (const Transform* child : t.Children())
@@ -21,11 +28,10 @@ void CapturePose(const Transform& t, std::vector<Pose>& out)
 
 // Walks the copy in the order the pose was captured in; a copy that gained objects since
 // keeps those as they are.
-template <class Pose>
-size_t RestorePose(Transform& t, const std::vector<Pose>& pose, size_t index)
+size_t EffectPools::RestorePose(Transform& t, const std::vector<LocalPose>& pose, size_t index)
 {
     if (index >= pose.size()) return index;
-    const Pose& p = pose[index++];
+    const LocalPose& p = pose[index++];
     t.SetLocalPosition(p.position);
     t.SetLocalRotation(p.rotation);
     t.SetLocalScale(p.scale);
@@ -33,14 +39,6 @@ size_t RestorePose(Transform& t, const std::vector<Pose>& pose, size_t index)
         index = RestorePose(*child, pose, index);
     return index;
 }
-
-bool IsEffect(const GameObject* copy)
-{
-    const PooledObject* pooled = copy ? copy->GetComponent<PooledObject>() : nullptr;
-    return pooled && pooled->LifeTime > 0;
-}
-
-}  // namespace
 
 EffectPools::Entry& EffectPools::EntryOf(const TemplateRef& effect)
 {

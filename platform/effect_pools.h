@@ -33,6 +33,7 @@ namespace nr {
 
 class GameObject;
 class ObjectPool;
+class Transform;
 class SimpleObjectPool;
 
 class EffectPools : public EngineModule
@@ -60,6 +61,8 @@ private:
         bool plain = false;  // not an effect: copied with Instantiate
     };
 
+    static void CapturePose(const Transform& t, std::vector<LocalPose>& out);
+    static size_t RestorePose(Transform& t, const std::vector<LocalPose>& pose, size_t index);
     Entry& EntryOf(const TemplateRef& effect);
     // The entry's pool in this scene, made now if there is none; null when not an effect.
     SimpleObjectPool* PoolFor(const TemplateRef& effect, Entry& entry);
