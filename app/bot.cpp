@@ -1,84 +1,30 @@
 #include "app/bot.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/replay.h"
-#include "characters/jumper.h"
 #include "core/game_manager.h"
 #include "core/level_character.h"
 #include "core/level_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/physics2d/physics2d.h"
-#include "engine/render/camera.h"
 
 namespace nr {
 
-namespace {
-
 using GameStatus = GameManager::GameStatus;
 
-Box FromCorners(Vec2 lo, Vec2 hi, float z)
+int32_t BotSummary::CountOf(std::string_view action) const
 {
-    return Box::FromMinMax({lo.x, lo.y, z}, {hi.x, hi.y, z});
+    for (const BotAction& a : actions)
+        if (a.name == action) return a.count;
+    return 0;
 }
-
-// The world box of a collider's shape from its transform and fields alone: reading the bounds
-// through the physics module would sync bodies at another moment than the game does, and a
-// replay without the bot would then step a different world.
-Box ShapeBounds(const Collider2D& collider)
-{
-    const Transform& t = collider.transform();
-    const Mat4 m = t.LocalToWorld();
-    Vec2 lo(1e30f), hi(-1e30f);
-    auto add = [&](Vec2 local) {
-        const Vec4 w = m * Vec4(local.x, local.y, 0, 1);
-        lo = glm::min(lo, Vec2(w.x, w.y));
-        hi = glm::max(hi, Vec2(w.x, w.y));
-    };
-    if (const auto* box = dynamic_cast<const BoxCollider2D*>(&collider)) {
-        const Vec2 h = box->size * 0.5f;
-        add(collider.offset + Vec2(-h.x, -h.y));
-        add(collider.offset + Vec2(h.x, -h.y));
-        add(collider.offset + Vec2(h.x, h.y));
-        add(collider.offset + Vec2(-h.x, h.y));
-    } else if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&collider)) {
-        const Vec4 c = m * Vec4(collider.offset.x, collider.offset.y, 0, 1);
-        const Vec3 s = glm::abs(t.LossyScale());
-        const float r = circle->radius * std::max(s.x, s.y);
-        lo = {c.x - r, c.y - r};
-        hi = {c.x + r, c.y + r};
-    } else if (const auto* polygon = dynamic_cast<const PolygonCollider2D*>(&collider)) {
-        for (const Vec2& p : polygon->points)
-            add(collider.offset + p);
-    } else if (const auto* edge = dynamic_cast<const EdgeCollider2D*>(&collider)) {
-        for (const Vec2& p : edge->points)
-            add(collider.offset + p);
-    }
-    if (lo.x > hi.x) return Box{t.Position(), Vec3(0)};
-    return FromCorners(lo, hi, t.Position().z);
-}
-
-Box CharacterBounds(const GameObject& character)
-{
-    for (const auto& component : character.Components()) {
-        const auto* collider = dynamic_cast<const Collider2D*>(component.get());
-        if (collider && collider->IsEnabled() && !collider->isTrigger)
-            return ShapeBounds(*collider);
-    }
-    return Box{character.transform().Position(), Vec3(0.5f)};
-}
-
-}  // namespace
 
 AutoplayBot::AutoplayBot(const BotDef& def) : def_(def), random_(def.seed ^ 0x9e3779b97f4a7c15ull)
-{
-    colliders_.reserve(256);
-    boxes_.reserve(256);
-    previousBoxes_.reserve(256);
-}
+{}
+
+AutoplayBot::~AutoplayBot() = default;
 
 // ============================================================================
 // Summary
@@ -87,8 +33,10 @@ AutoplayBot::AutoplayBot(const BotDef& def) : def_(def), random_(def.seed ^ 0x9e
 void AutoplayBot::UpdateSummary(Engine& engine)
 {
     summary_.scene = engine.ActiveSceneName();
+    summary_.brain = brainName_;
     summary_.frames = engine.Time().frameCount;
     summary_.gameSeconds = engine.Time().time;
+    summary_.actions = hands_.Actions();
     const GameManager* game = GameManager::TryInstance();
     if (!game) return;
     summary_.playSeconds = game->timer;
@@ -106,432 +54,145 @@ void AutoplayBot::UpdateSummary(Engine& engine)
 
 void AutoplayBot::Think(Engine& engine, InputFeed& feed)
 {
+    hands_.feed_ = &feed;
+    hands_.now_ = engine.Time().time;
     UpdateSummary(engine);
-    if (groundLayer_ < 0) groundLayer_ = engine.Layers().NameToLayer("Ground");
-    if (hazardLayer_ < 0) hazardLayer_ = engine.Layers().NameToLayer("Hazards");
     const GameManager* game = GameManager::TryInstance();
     if (!game) return;
     const int status = static_cast<int>(game->Status);
     if (status != lastStatus_) {
         restartAt_ = -1;
-        airPresses_ = 0;
-        measureJump_ = false;
-        releasedRising_ = false;
-        haveLast_ = false;
+        if (brain_) brain_->Forget();
         lastStatus_ = status;
     }
     switch (game->Status) {
         case GameStatus::GameOver:
-            SetHeld(feed, false);
+            hands_.ReleaseAll();
             summary_.gameOver = true;
             return;
         case GameStatus::LifeLost:
-            Restart(engine, feed);
+            Restart(engine);
             return;
         case GameStatus::GameInProgress:
         case GameStatus::BeforeGameStart:
             break;
         default:
-            SetHeld(feed, false);
+            hands_.ReleaseAll();
             return;
     }
     GameObject* character = FindCharacter(engine);
-    if (!character) {
-        SetHeld(feed, false);
+    if (!character || !brain_) {
+        hands_.ReleaseAll();
         return;
     }
-    Play(engine, feed, *character);
+    eyes_.Look(engine, *character);
+    const BotView view{engine.Time(), eyes_, *character,
+                       game->Status == GameStatus::GameInProgress};
+    brain_->Play(view, hands_);
 }
 
-void AutoplayBot::SetHeld(InputFeed& feed, bool held)
+// The button that starts the next life in the level's control scheme.
+BotButton AutoplayBot::RestartButton() const
 {
-    if (held == held_) return;
-    held_ = held;
-    heldSince_ = Engine::Current().Time().time;
-    feed.Button("MainAction", held);
+    const LevelManager* level = LevelManager::TryInstance();
+    if (level && level->ControlScheme == LevelManager::Controls::LeftRight) return BotButton::Left;
+    return BotButton::MainAction;
 }
 
 // A tap after a pause, as a player looks at the lost life and taps again; another one later if
 // the level did not take the first.
-void AutoplayBot::Restart(Engine& engine, InputFeed& feed)
+void AutoplayBot::Restart(Engine& engine)
 {
     const double now = engine.Time().unscaledTime;
-    if (held_) {
+    const BotButton button = RestartButton();
+    if (hands_.Held(button)) {
         if (now >= releaseAt_) {
-            SetHeld(feed, false);
+            hands_.ReleaseAll();
             restartAt_ = now + 2.0;
         }
         return;
     }
+    hands_.ReleaseAll();
     if (restartAt_ < 0) {
         std::uniform_real_distribution<float> delay(def_.restartDelayMin, def_.restartDelayMax);
         restartAt_ = now + delay(random_);
     }
     if (now < restartAt_) return;
-    SetHeld(feed, true);
+    hands_.Hold(button, true);
     releaseAt_ = now + def_.tapLength;
 }
 
+// The character in play, and the brain it names when it is a new one.
 GameObject* AutoplayBot::FindCharacter(Engine& engine)
 {
     GameObject* current = character_.Get();
     if (current && current->ActiveInHierarchy()) return current;
     character_ = {};
-    // A new character: nothing seen of it yet, every jump of it available.
-    haveLast_ = false;
-    airPresses_ = 0;
+    LevelCharacter* found = nullptr;
     if (const LevelManager* level = LevelManager::TryInstance()) {
         for (const auto& ref : level->CurrentPlayableCharacters)
             if (LevelCharacter* c = ref.Get(); c && c->gameObject().ActiveInHierarchy()) {
-                character_ = Ref<GameObject>(&c->gameObject());
-                KnowCharacter(c->gameObject());
-                return &c->gameObject();
-            }
-    }
-    GameObject* tagged = engine.GetScene().FindWithTag("Player");
-    if (tagged) {
-        character_ = Ref<GameObject>(tagged);
-        KnowCharacter(*tagged);
-    }
-    return tagged;
-}
-
-// A player knows the character they picked: how hard it pushes off, how many times it jumps,
-// how an early release brakes it, and how the world pulls it down. The flight model starts
-// from that instead of from a guess, so the first jumps of a run land where they should; what
-// the bot then sees the character do still refines it.
-void AutoplayBot::KnowCharacter(const GameObject& character)
-{
-    const Jumper* jumper = character.GetComponent<Jumper>();
-    if (!jumper) return;
-    jumpsAllowed_ = std::max(1, jumper->NumberOfJumpsAllowed);
-    const Rigidbody2D* body = character.GetComponent<Rigidbody2D>();
-    if (!body) return;
-    const float mass = body->mass > 0 ? body->mass : 1.0f;
-    const float pull = -Physics2D::Gravity().y * body->gravityScale;
-    if (jumpSamples_ == 0) jumpSpeed_ = jumper->JumpForce / mass;
-    if (gravitySamples_ == 0 && pull > 0) gravity_ = pull;
-    if (releaseSamples_ == 0 && pull > 0) releaseDecel_ = pull + jumper->JumpReleaseSpeed;
-}
-
-// What the screen shows: the main camera's view in world units.
-bool AutoplayBot::ViewBounds(Engine& engine, Vec2& min, Vec2& max)
-{
-    GameObject* cameraObject = engine.GetScene().FindWithTag("MainCamera");
-    const Camera* camera = cameraObject ? cameraObject->GetComponent<Camera>() : nullptr;
-    if (!camera) {
-        if (!warnedNoCamera_) log::Warning("bot: no main camera; it cannot see the level");
-        warnedNoCamera_ = true;
-        return false;
-    }
-    const float depth = std::abs(cameraObject->transform().Position().z);
-    const Vec3 a = camera->ViewportToWorldPoint({0, 0, depth});
-    const Vec3 b = camera->ViewportToWorldPoint({1, 1, depth});
-    min = {std::min(a.x, b.x), std::min(a.y, b.y)};
-    max = {std::max(a.x, b.x), std::max(a.y, b.y)};
-    return max.x > min.x && max.y > min.y;
-}
-
-// ============================================================================
-// Seeing
-// ============================================================================
-
-void AutoplayBot::Look(Engine& engine, Vec2 viewMin, Vec2 viewMax)
-{
-    previousBoxes_.swap(boxes_);
-    boxes_.clear();
-    colliders_.clear();
-    engine.GetScene().FindObjectsOfType(colliders_);
-    for (const Collider2D* c : colliders_) {
-        if (!c->IsActiveAndEnabled()) continue;
-        const int layer = c->gameObject().layer;
-        const bool ground = layer == groundLayer_ && !c->isTrigger;
-        const bool hazard = layer == hazardLayer_;
-        if (!ground && !hazard) continue;
-        const Box b = ShapeBounds(*c);
-        const Vec3 lo = b.Min(), hi = b.Max();
-        if (hi.x < viewMin.x || lo.x > viewMax.x || hi.y < viewMin.y || lo.y > viewMax.y) continue;
-        boxes_.push_back({{lo.x, lo.y}, {hi.x, hi.y}, hazard, c});
-    }
-    deathY_ = viewMin.y;
-    ceilingY_ = viewMax.y;
-}
-
-// The scroll speed, as the eye follows the ground from one frame to the next.
-void AutoplayBot::MeasureScroll(float dt)
-{
-    if (dt <= 0) return;
-    float sum = 0;
-    int count = 0;
-    for (const SeenBox& now : boxes_)
-        for (const SeenBox& before : previousBoxes_)
-            if (before.collider == now.collider) {
-                const float shift = before.lo.x - now.lo.x;
-                if (shift >= 0 && shift < 3.0f) {
-                    sum += shift / dt;
-                    ++count;
-                }
+                found = c;
                 break;
             }
-    if (count == 0) return;
-    const float v = sum / static_cast<float>(count);
-    worldSpeed_ = worldSpeed_ <= 0 ? v : worldSpeed_ + 0.2f * (v - worldSpeed_);
+    }
+    GameObject* object = found ? &found->gameObject() : engine.GetScene().FindWithTag("Player");
+    if (!object) return nullptr;
+    if (!found) found = object->GetComponent<LevelCharacter>();
+    const std::string_view name = found ? found->BotBrain() : std::string_view{};
+    if (!brain_ || name != brainName_) {
+        brain_ = MakeBotBrain(name);
+        brainName_ = brain_ ? std::string(name) : std::string();
+        if (!brain_)
+            log::Warning("bot: the character {} names no brain the bot has ('{}')", object->name,
+                         name);
+    }
+    character_ = Ref<GameObject>(object);
+    if (brain_) brain_->Meet(*object);
+    return object;
 }
 
 // ============================================================================
-// Imagining: the character's next second against the scrolling level
+// Hands
 // ============================================================================
 
-AutoplayBot::Outcome AutoplayBot::Imagine(const Body& start, float back, float front, float height,
-                                          float delay, float hold) const
+std::string_view BotButtonName(BotButton button)
 {
-    constexpr float kStep = 1.0f / 120.0f;
-    constexpr float kHorizon = 2.4f;
-    const float speed = std::max(0.5f, worldSpeed_);
-    const float brake = std::max(0.0f, releaseDecel_ - gravity_);
-    Body b = start;
-    bool pressed = false, jumped = false;
-    Outcome out;
-    for (float t = 0; t < kHorizon; t += kStep) {
-        const float shift = speed * t;  // the level has moved this far left
-        if (!pressed && delay >= 0 && t >= delay) {
-            if (b.vy < 0) b.vy = 0;
-            b.vy += jumpSpeed_;
-            b.grounded = false;
-            pressed = jumped = true;
-        }
-        // Floor under the body: a ground box whose top is at the feet.
-        if (b.grounded) {
-            bool support = false;
-            for (const SeenBox& s : boxes_)
-                if (!s.hazard && s.lo.x - shift < front && s.hi.x - shift > back &&
-                    std::abs(s.hi.y - b.y) < 0.05f)
-                    support = true;
-            b.grounded = support;
-        }
-        if (!b.grounded) {
-            float a = -gravity_;
-            // A released press brakes the rise until the top.
-            if ((pressed && t - delay > hold) || (!pressed && b.braking)) {
-                if (b.vy > 0) a -= brake;
-            }
-            const float vy = b.vy + a * kStep;
-            float y = b.y + vy * kStep;
-            b.vy = vy;
-            if (vy < 0)
-                for (const SeenBox& s : boxes_)
-                    if (!s.hazard && s.lo.x - shift < front && s.hi.x - shift > back &&
-                        b.y >= s.hi.y - 0.02f && y <= s.hi.y) {
-                        y = s.hi.y;
-                        b.vy = 0;
-                        b.grounded = true;
-                        // Coming down without a press refills the jumps as well.
-                        if ((jumped || (delay < 0 && !start.grounded)) && out.landTime == 0) {
-                            out.landTime = t;
-                            out.footing = (s.hi.x - shift - back) / speed;
-                        }
-                    }
-            b.y = y;
-        }
-        // Death: a hazard touched, a wall run into, or out of the view (a player cannot see
-        // what is there, and levels end below and above it).
-        const float top = b.y + height;
-        for (const SeenBox& s : boxes_) {
-            if (s.lo.x - shift >= front || s.hi.x - shift <= back) continue;
-            const bool overlap =
-                s.hazard ? (s.lo.y < top && s.hi.y > b.y) : (s.lo.y < top && s.hi.y > b.y + 0.08f);
-            if (overlap) {
-                out.deathTime = t;
-                return out;
-            }
-        }
-        if (top < deathY_ || b.y > ceilingY_) {
-            out.deathTime = t;
-            return out;
-        }
-        // A safe landing with floor to spare ends the look ahead.
-        if (out.landTime > 0 && t - out.landTime > 0.1f) break;
-    }
-    out.alive = !jumped || out.landTime > 0;
-    out.deathTime = kHorizon;
-    return out;
+    constexpr std::string_view kNames[kBotButtonCount] = {"MainAction", "Left", "Right", "Up",
+                                                          "Down"};
+    return kNames[static_cast<size_t>(button)];
 }
 
-// Alive beats dead; among the living, more floor after landing (up to a point), then the
-// earlier landing; among the dead, the later death.
-bool AutoplayBot::Better(const Outcome& a, const Outcome& b) const
+void BotHands::Hold(BotButton button, bool held)
 {
-    if (a.alive != b.alive) return a.alive;
-    if (!a.alive) return a.deathTime > b.deathTime;
-    const float fa = std::min(a.footing, 0.35f), fb = std::min(b.footing, 0.35f);
-    if (std::abs(fa - fb) > 0.02f) return fa > fb;
-    return a.landTime < b.landTime;
+    const size_t i = Index(button);
+    if (held_[i] == held) return;
+    held_[i] = held;
+    changedAt_[i] = now_;
+    if (feed_) feed_->Button(BotButtonName(button), held);
 }
 
-void AutoplayBot::LearnMotion(float dt, bool airborne)
+void BotHands::ReleaseAll()
 {
-    if (!airborne || dt <= 0 || !haveSpeedSample_) return;
-    const float accel = -(verticalSpeed_ - previousSpeed_) / dt;
-    if (!(accel > 1 && accel < 400)) return;
-    // The first sightings count fully, later ones refine.
-    if (!held_ && verticalSpeed_ < 0 && previousSpeed_ < 0)
-        gravity_ +=
-            std::max(0.1f, 1.0f / static_cast<float>(++gravitySamples_)) * (accel - gravity_);
-    if (!held_ && verticalSpeed_ > 0 && releasedRising_)
-        releaseDecel_ +=
-            std::max(0.1f, 1.0f / static_cast<float>(++releaseSamples_)) * (accel - releaseDecel_);
+    for (size_t i = 0; i < kBotButtonCount; ++i)
+        Hold(static_cast<BotButton>(i), false);
 }
 
-// The best press starting after `delay`, judged robustly: a plan must also survive a frame
-// more or less of the hold. The push comes some frames after the press while the release brakes
-// from about the frame its hold is over, so the push is braked sooner after it than the hold
-// lasts: by a thirtieth of a second, as watching the character jump at 30, 60 and 90 frames a
-// second bears out (reckoning the release later makes every hop higher in the bot's mind than
-// on the screen, and short hops over spikes come down on them).
-AutoplayBot::Outcome AutoplayBot::BestPress(const Body& body, float back, float front, float height,
-                                            float delay, float frame, float& bestHold) const
+void BotHands::Count(std::string_view action)
 {
-    constexpr float kBrakeLead = 1.0f / 30.0f;
-    constexpr float kHolds[] = {0.03f, 0.08f, 0.13f, 0.2f, 0.3f, 0.45f, 1.0f};
-    Outcome best;
-    bool first = true;
-    for (float hold : kHolds) {
-        const float held = std::max(0.0f, std::ceil(hold / frame - 1e-3f) * frame - kBrakeLead);
-        Outcome o = Imagine(body, back, front, height, delay, held);
-        if (o.alive) {
-            const Outcome longer = Imagine(body, back, front, height, delay, held + frame);
-            const Outcome shorter =
-                Imagine(body, back, front, height, delay, std::max(0.0f, held - frame));
-            if (!longer.alive || !shorter.alive) {
-                o.alive = false;
-                o.deathTime = std::min(longer.alive ? 9.0f : longer.deathTime,
-                                       shorter.alive ? 9.0f : shorter.deathTime);
-            }
+    for (BotAction& a : actions_)
+        if (a.name == action) {
+            ++a.count;
+            return;
         }
-        if (first || Better(o, best)) {
-            best = o;
-            bestHold = hold;
-            first = false;
-        }
-    }
-    return best;
+    actions_.push_back({std::string(action), 1});
 }
 
-// ============================================================================
-// Playing
-// ============================================================================
-
-void AutoplayBot::Press(InputFeed& feed, float hold)
+int32_t BotHands::CountOf(std::string_view action) const
 {
-    plannedHold_ = hold;
-    measureJump_ = airPresses_ == 0;
-    ++airPresses_;
-    ++summary_.jumps;
-    SetHeld(feed, true);
-}
-
-void AutoplayBot::Play(Engine& engine, InputFeed& feed, GameObject& character)
-{
-    const FrameTime& time = engine.Time();
-    const double now = time.time;
-    const Box self = CharacterBounds(character);
-    const Vec3 position = character.transform().Position();
-    // Bodies move in fixed steps, and a frame holds none, one or more of them: motion is
-    // measured against the simulated time, not the frame time.
-    const double simTime = time.fixedTime;
-    bool moved = false;
-    float moveSpan = 0;
-    if (!haveLast_) {
-        lastMoveTime_ = simTime;
-        lastPosition_ = position;
-        haveSpeedSample_ = false;
-        verticalSpeed_ = 0;
-    } else if (simTime > lastMoveTime_) {
-        moveSpan = static_cast<float>(simTime - lastMoveTime_);
-        previousSpeed_ = verticalSpeed_;
-        verticalSpeed_ = (position.y - lastPosition_.y) / moveSpan;
-        moved = true;
-        lastMoveTime_ = simTime;
-        lastPosition_ = position;
-    }
-    haveLast_ = true;
-
-    Vec2 viewMin, viewMax;
-    if (!ViewBounds(engine, viewMin, viewMax)) {
-        viewMin = {position.x - 20, position.y - 12};
-        viewMax = {position.x + 20, position.y + 12};
-    }
-    Look(engine, viewMin, viewMax);
-    MeasureScroll(time.deltaTime);
-    if (worldSpeed_ <= 0.1f) {
-        const LevelManager* level = LevelManager::TryInstance();
-        worldSpeed_ = level ? std::max(1.0f, level->Speed) : 5.0f;
-    }
-    const float feet = self.Min().y, height = self.Size().y;
-    const float front = self.Max().x, back = self.Min().x;
-
-    // Standing: a floor top right at the feet, under the body, and no vertical motion.
-    bool grounded = false;
-    for (const SeenBox& s : boxes_)
-        if (!s.hazard && s.lo.x < front && s.hi.x > back && std::abs(s.hi.y - feet) < 0.1f)
-            grounded = std::abs(verticalSpeed_) < 1.5f;
-    if (moved) {
-        LearnMotion(moveSpan, !grounded);
-        // The speed of the first rise after a press is the jump's push.
-        if (measureJump_ && verticalSpeed_ > 2) {
-            jumpSpeed_ += std::max(0.3f, 1.0f / static_cast<float>(++jumpSamples_)) *
-                          (verticalSpeed_ + gravity_ * moveSpan - jumpSpeed_);
-            measureJump_ = false;
-        }
-        haveSpeedSample_ = true;
-    }
-    // Not moving up or down for a while is standing too, on whatever it is.
-    if (std::abs(verticalSpeed_) > 0.05f || !haveSpeedSample_) stillSince_ = now;
-    if ((grounded || now - stillSince_ > 0.25) && !held_) {
-        airPresses_ = 0;
-        releasedRising_ = false;
-    }
-
-    // Letting go when the planned press is over, or at the top.
-    if (held_) {
-        const double heldFor = now - heldSince_;
-        if (heldFor >= plannedHold_ || (heldFor > 0.1 && verticalSpeed_ <= 0)) {
-            SetHeld(feed, false);
-            releasedRising_ = verticalSpeed_ > 0;
-        }
-        return;
-    }
-    if (airPresses_ >= jumpsAllowed_) return;
-
-    // A press reaches the character in the next frame's update, after that frame's physics,
-    // so the push moves it from the frame after: two frames from now.
-    const float lag = time.deltaTime;
-    const float pushAt = 2 * lag;
-    // The character stands where the last physics step left it, the level where this frame's
-    // update moved it: bring the character up to the frame's time first.
-    Body body{feet, verticalSpeed_, grounded, releasedRising_ && verticalSpeed_ > 0};
-    const float behind = static_cast<float>(std::max(0.0, time.time - time.fixedTime));
-    if (!grounded && behind > 0) {
-        body.y += body.vy * behind - 0.5f * gravity_ * behind * behind;
-        body.vy -= gravity_ * behind;
-    }
-    const Outcome idle = Imagine(body, back, front, height, -1, 0);
-    // Trouble still far off is met later, when it is close and better seen.
-    if (idle.alive || (grounded && idle.deathTime > 0.7f)) return;
-    float bestHold = 1.0f;
-    const Outcome best = BestPress(body, back, front, height, pushAt, lag, bestHold);
-    // Jumping a little later works as well: wait, as a player waits for the edge.
-    float laterHold = 1.0f;
-    const Outcome later =
-        BestPress(body, back, front, height, pushAt + def_.reactionTime, lag, laterHold);
-    if (later.alive && later.footing >= std::min(best.footing, 0.2f) - 0.01f) return;
-    // With no jump that lands yet, wait for the last moment (more of the level comes into
-    // view); then the high one, which keeps the air jump useful longest.
-    if (!best.alive && grounded && idle.deathTime > pushAt + 0.12f) return;
-    if (!best.alive && airPresses_ == 0) bestHold = 1.0f;
-    // In the air a jump that only hastens the end is kept for later.
-    if (!grounded && !best.alive && best.deathTime <= idle.deathTime + 0.05f) return;
-    Press(feed, bestHold);
+    for (const BotAction& a : actions_)
+        if (a.name == action) return a.count;
+    return 0;
 }
 
 }  // namespace nr

@@ -1,6 +1,7 @@
 // ninerun: the game. Opens a window, or runs headless for tests, benchmarks and the bot.
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -50,12 +51,17 @@ nr::RecordOutcome CurrentOutcome(nr::Engine& engine)
         o.status = nr::ToString(game->Status);
         o.lives = game->CurrentLives;
     }
+    o.stateHash = nr::RunStateHash(engine, o.points);
     return o;
 }
 
 nlohmann::json BotSummaryJson(const nr::BotSummary& s)
 {
+    nlohmann::json actions = nlohmann::json::object();
+    for (const nr::BotAction& a : s.actions)
+        actions[a.name] = a.count;
     return {{"scene", s.scene},
+            {"brain", s.brain},
             {"frames", s.frames},
             {"gameSeconds", s.gameSeconds},
             {"playSeconds", s.playSeconds},
@@ -63,9 +69,18 @@ nlohmann::json BotSummaryJson(const nr::BotSummary& s)
             {"points", s.points},
             {"livesLost", s.livesLost},
             {"multiplier", s.multiplier},
-            {"jumps", s.jumps},
+            {"actions", actions},
             {"status", s.status},
             {"gameOver", s.gameOver}};
+}
+
+// " 12 jumps, 3 flaps" for the log line.
+std::string ActionsText(const nr::BotSummary& s)
+{
+    std::string text;
+    for (const nr::BotAction& a : s.actions)
+        text += fmt::format("{} {} {}", text.empty() ? "" : ",", a.count, a.name);
+    return text;
 }
 
 void WriteReport(const std::string& path, nr::Engine& engine, const Options& opt,
@@ -258,9 +273,9 @@ int main(int argc, char** argv)
         nr::log::Info(
             "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life {:.1f} "
             "s), "
-            "x{} multiplier, {} lives lost, {} jumps, {} frames",
+            "x{} multiplier, {} lives lost, {} frames, {} brain:{}",
             s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier,
-            s.livesLost, s.jumps, s.frames);
+            s.livesLost, s.frames, s.brain.empty() ? "no" : s.brain, ActionsText(s));
         extra["bot"] = BotSummaryJson(s);
     }
     if (!opt.record.empty()) {

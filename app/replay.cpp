@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 
 namespace nr {
@@ -140,6 +142,7 @@ bool RecordWriter::Finish(const RecordOutcome& outcome, std::string& error)
     end["points"] = outcome.points;
     end["status"] = outcome.status;
     end["lives"] = outcome.lives;
+    if (!outcome.stateHash.empty()) end["hash"] = outcome.stateHash;
     const std::string line = end.dump() + "\n";
     if (std::fputs(line.c_str(), file_) < 0) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
@@ -262,7 +265,7 @@ bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
 bool ReadEnd(const Json& j, RecordOutcome& o, std::string& error)
 {
     LineReader r{j, error};
-    if (!r.OnlyKeys({"end", "frames", "points", "status", "lives"})) return false;
+    if (!r.OnlyKeys({"end", "frames", "points", "status", "lives", "hash"})) return false;
     bool end = false;
     if (!r.Bool("end", end)) return false;
     if (!end) return r.Fail("'end' must be true");
@@ -272,6 +275,12 @@ bool ReadEnd(const Json& j, RecordOutcome& o, std::string& error)
         !r.Integer("lives", -1'000'000, 1'000'000, lives))
         return false;
     o.lives = static_cast<int32_t>(lives);
+    if (j.contains("hash")) {
+        if (!r.String("hash", 16, o.stateHash)) return false;
+        const bool hex = o.stateHash.size() == 16 &&
+                         o.stateHash.find_first_not_of("0123456789abcdef") == std::string::npos;
+        if (!hex) return r.Fail("'hash' must be sixteen hex digits");
+    }
     o.present = true;
     return true;
 }
@@ -488,6 +497,8 @@ std::string CompareOutcome(const RecordOutcome& recorded, const RecordOutcome& r
         diff += fmt::format(" status '{}' -> '{}';", recorded.status, replayed.status);
     if (recorded.lives != replayed.lives)
         diff += fmt::format(" lives {} -> {};", recorded.lives, replayed.lives);
+    if (!recorded.stateHash.empty() && recorded.stateHash != replayed.stateHash)
+        diff += fmt::format(" scene state {} -> {};", recorded.stateHash, replayed.stateHash);
     return diff;
 }
 
@@ -575,6 +586,52 @@ void DeviceRecorder::Record(const SDL_Event& ev)
             return;
     }
     writer_.Write(e);
+}
+
+}  // namespace nr
+
+// ============================================================================
+// The run's state hash
+// ============================================================================
+
+namespace nr {
+
+namespace {
+
+// FNV-1a over the bytes of the values, as they are: the same bits in, the same hash out.
+struct StateHasher
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+
+    void Bytes(const void* data, size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 0x100000001b3ull;
+    }
+    void Object(const GameObject& o)
+    {
+        if (!o.ActiveInHierarchy()) return;
+        const Transform& t = o.transform();
+        Bytes(&t.LocalPosition(), sizeof(Vec3));
+        Bytes(&t.LocalRotation(), sizeof(Quat));
+        Bytes(&t.LocalScale(), sizeof(Vec3));
+        for (const Transform* child : t.Children())
+            Object(child->GetGameObject());
+    }
+};
+
+}  // namespace
+
+std::string RunStateHash(Engine& engine, double points)
+{
+    StateHasher hasher;
+    std::vector<GameObject*> roots;
+    engine.GetScene().Roots(roots);
+    for (const GameObject* root : roots)
+        hasher.Object(*root);
+    hasher.Bytes(&points, sizeof(points));
+    return fmt::format("{:016x}", hasher.h);
 }
 
 }  // namespace nr

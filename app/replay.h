@@ -65,7 +65,14 @@ struct RecordOutcome
     double points = 0;
     std::string status;  // "" when the scene had no run
     int32_t lives = 0;
+    // Sixteen hex digits over every active object's transform and the points: a replay that
+    // drifts shows here even when the score agrees. "" in records that predate it.
+    std::string stateHash;
 };
+
+// The hash of the run as it stands: transforms of the active objects in tree order, then the
+// points. The same frames of the same run give the same text.
+std::string RunStateHash(Engine& engine, double points);
 
 struct Recording
 {

@@ -50,6 +50,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
+    std::string_view BotBrain() const override { return "jumping"; }
     void Initialize() override;
     void UpdateAllSkelvoAnimators() override;
     void MainActionStart() override;

@@ -67,8 +67,6 @@ protected:
     RoutineHandle _autoIncrementScore;  // the score routine started by AutoIncrementScore(true)
 
 public:
-    // Advanced by the colour-changing effect; outlives scene loads.
-    static inline int32_t colorNumber = 1;
     float timer = 0;  // scaled seconds spent in GameInProgress in this scene
     int32_t pointMultipier = 1;
     Ref<Text> multiplier;  // the HUD label that shows "X1" ... "X5"

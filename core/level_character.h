@@ -3,6 +3,8 @@
 // The characters themselves live in a folder above this one; they implement this face so the
 // level can hold and call them without knowing any character type.
 
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -17,6 +19,8 @@ public:
     virtual void Die() = 0;
     virtual void DisableCollisions() = 0;
     virtual void EnableCollisions() = 0;
+    // The autoplay bot's brain that knows how to play this character ("" for none).
+    virtual std::string_view BotBrain() const { return {}; }
 };
 
 }  // namespace nr

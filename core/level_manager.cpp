@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/rewarded_offer.h"
+#include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -99,7 +100,7 @@ void LevelManager::Start()
     PrepareStart();
     // The burst is made with the level, not in the frame a life is lost.
     WarmEffect(LifeLostExplosion);
-    myCodes = CurrentScene().Find("AdManager", true);
+    RunState::Get().myCodes = CurrentScene().Find("AdManager", true);
     if (RectTransform* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
 }
 
@@ -345,7 +346,7 @@ void LevelManager::AllCharactersAreDead()
     game.LoseLives(1);
     if (game.CurrentLives > 0) return;
 
-    if (boolNoAd || !IsNormalMode()) {
+    if (RunState::Get().boolNoAd || !IsNormalMode()) {
         game.UnPause();
         if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
         if (GUIManager* hud = GUIManager::TryInstance()) hud->SetGameOverScreen(true);
@@ -360,14 +361,14 @@ void LevelManager::AllCharactersAreDead()
 void LevelManager::OnClickContinueNoAd()
 {
     if (ActiveSceneName() == kNarrowedContinueLevel) DeathBounds = tempBounds;
-    boolNoAd = true;
+    RunState::Get().boolNoAd = true;
     AllCharactersAreDead();
 }
 
 void LevelManager::OnClickWatchAd()
 {
-    boolAddLife = true;
-    GameObject* adObject = myCodes.Get();
+    RunState::Get().boolAddLife = true;
+    GameObject* adObject = RunState::Get().myCodes.Get();
     RewardedVideoOffer* ads = adObject ? adObject->GetComponent<RewardedVideoOffer>() : nullptr;
     // Without the ad object nothing can be shown: the offer stays up and only the decline
     // leaves it.

@@ -66,16 +66,12 @@ protected:
     RoutineHandle _countdown;  // the running start countdown, ended when a life is lost during it
 
 public:
-    Ref<GameObject> player;  // the character made invulnerable after a restart
-    // The "AdManager" object, found at level start; outlives the scene's managers.
-    static inline Ref<GameObject> myCodes;
+    Ref<GameObject> player;          // the character made invulnerable after a restart
     Ref<RectTransform> pickedPoint;  // the point-earned label
     Vec3 from{0};
     Vec3 to{0};
     Vec3 originalPos{0};
-    static inline bool boolAddLife = false;  // a rewarded video was asked for to continue
     bool isBlinking = false;
-    static inline bool boolNoAd = false;  // the player declined the continue offer
     Ref<GameObject> watchAdScreen;
 
     static void Describe(Fields<LevelManager>& f);

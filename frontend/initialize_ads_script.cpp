@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -98,13 +99,13 @@ void InitializeAdsScript::OnAdsFinish(const std::string& /*placementId*/, ShowRe
             ShowContinueOffer();
             return;
         case ShowResult::Finished:
-            if (LevelManager::boolAddLife && !InMenu()) {
+            if (RunState::Get().boolAddLife && !InMenu()) {
                 if (GameManager* game = GameManager::TryInstance()) {
                     game->SetLives(kLivesAfterVideo);
                     game->UnPause();
                 }
             }
-            LevelManager::boolAddLife = false;
+            RunState::Get().boolAddLife = false;
             return;
     }
     // Any other value from the service changes nothing.

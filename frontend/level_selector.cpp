@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
+#include "core/run_state.h"
 #include "core/single_high_score_manager.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -43,13 +44,13 @@ bool LoadSceneOrTell(std::string_view sceneName)
 
 void LevelSelector::GoToLevel()
 {
-    LevelManager::boolNoAd = false;
+    RunState::Get().boolNoAd = false;
     GotoThroughLevel(LevelName);
 }
 
 void LevelSelector::RestartLevelGameOver()
 {
-    LevelManager::boolNoAd = false;
+    RunState::Get().boolNoAd = false;
     GotoThroughLevel(ActiveSceneName());
 }
 

@@ -128,19 +128,23 @@ TEST_F(NinerunTest, ReplayWithChangedInputReportsTheDifference)
                       dir / "bot.log")
                   .exitCode,
               0);
-    // Without its first jump the run cannot end the same way.
+    // Without its highest jump (the longest press) the run cannot end the same way: the
+    // character's path differs from there on even where the score might not.
     std::vector<std::string> lines = ReadLines(record);
-    std::string edited;
-    bool dropped = false;
-    int pressesSeen = 0;
-    for (const auto& l : lines) {
-        const bool press = l.find(R"("button":"MainAction")") != std::string::npos;
-        if (press && !dropped && ++pressesSeen <= 2) {
-            dropped = pressesSeen == 2;
-            continue;
+    const auto frameOf = [](const std::string& l) { return std::stol(l.substr(l.find(':') + 1)); };
+    size_t longest = 0;
+    long longestHold = -1;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].find(R"("button":"MainAction","down":true)") != std::string::npos &&
+            lines[i + 1].find(R"("button":"MainAction","down":false)") != std::string::npos &&
+            frameOf(lines[i + 1]) - frameOf(lines[i]) > longestHold) {
+            longest = i;
+            longestHold = frameOf(lines[i + 1]) - frameOf(lines[i]);
         }
-        edited += l + "\n";
-    }
+    std::string edited;
+    bool dropped = longestHold > 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!dropped || (i != longest && i != longest + 1)) edited += lines[i] + "\n";
     ASSERT_TRUE(dropped);
     WriteText(record, edited);
     const RunResult replay = Ninerun({"--replay", record.string()}, dir / "replay.log");

@@ -8,7 +8,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/render/camera.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {

@@ -21,11 +21,12 @@
 #include "core/game_manager.h"
 #include "core/level_character.h"
 #include "core/level_manager.h"
+#include "core/run_state.h"
 #include "engine/core/game_object.h"
 #include "engine/render/graphics.h"
 #include "platform/game_event.h"
 #include "platform/pooled_object.h"
-#include "tests/support/test_world.h"
+#include "tests/support/level_kit.h"
 
 namespace nr {
 namespace {
@@ -123,8 +124,8 @@ class MeadowLevel : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LevelManager::boolNoAd = false;
-        LevelManager::boolAddLife = false;
+        RunState::Get().boolNoAd = false;
+        RunState::Get().boolAddLife = false;
         world = std::make_unique<TestWorld>(1.0f / 60.0f, 7);
         world->LoadFile("Meadow");
         game = GameManager::TryInstance();
@@ -287,6 +288,34 @@ TEST_F(MeadowLevel, EveryRestartedLifeBeginsOnGroundWithNothingInTheWay)
         world->StepSeconds(0.5);
         EXPECT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the new life lasts";
     }
+}
+
+// The whole road of a run: the bot scores, a character left alone runs into a gap and the
+// life is lost cleanly (no character left, the score back to its last saved value, one life
+// less), the bot starts the next life, and the last life ends at game over.
+TEST_F(MeadowLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
+{
+    AutoplayBot bot(BotDef{.seed = 3});
+    testing::PlayWithBot(*world, bot, 20);
+    ASSERT_EQ(game->Status, GameStatus::GameInProgress) << "the bot lives through the start";
+    EXPECT_GT(game->Points, 200);
+    EXPECT_EQ(bot.Summary().brain, "jumping");
+    EXPECT_GT(bot.Summary().CountOf("jumps"), 5);
+
+    const auto over = [&] {
+        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
+    };
+    for (int32_t lives = 3; lives > 0; --lives) {
+        ASSERT_TRUE(testing::StepUntil(*world, over, 30)) << "left alone it falls";
+        EXPECT_EQ(game->CurrentLives, lives - 1);
+        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
+        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
+        if (lives == 1) break;
+        EXPECT_EQ(game->Status, GameStatus::LifeLost);
+        testing::PlayWithBot(*world, bot, 3.5);  // the restart tap and the countdown
+        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
+    }
+    EXPECT_EQ(game->Status, GameStatus::GameOver);
 }
 
 TEST(MeadowLevelPicture, ShowsSkyAndGround)

@@ -7,7 +7,7 @@
 #include "content/out_of_bounds_recycle.h"
 #include "content/reactivate_on_spawn.h"
 #include "core/level_manager.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {

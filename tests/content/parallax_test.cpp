@@ -6,7 +6,7 @@
 #include "content/parallax.h"
 #include "content/parallax_offset.h"
 #include "engine/render/renderer.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {

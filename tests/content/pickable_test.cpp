@@ -9,7 +9,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/audio/audio_source.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "core/game_manager.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {

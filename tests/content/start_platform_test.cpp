@@ -8,7 +8,7 @@
 #include "platform/game_event.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {

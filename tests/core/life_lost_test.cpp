@@ -9,6 +9,7 @@
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "platform/game_event.h"
 #include "platform/prefs.h"
@@ -30,10 +31,10 @@ class LifeLost : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LevelManager::boolNoAd = false;
+        RunState::Get().boolNoAd = false;
         events.Listen([this](const GameEvent& e) { heard.push_back(e.EventName); });
     }
-    void TearDown() override { LevelManager::boolNoAd = false; }
+    void TearDown() override { RunState::Get().boolNoAd = false; }
 
     void Load(int normalMode)
     {
@@ -87,7 +88,7 @@ TEST_F(LifeLost, TheLastLifeEndsTheRunOrOffersAContinue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(c.normalMode);
-        LevelManager::boolNoAd = c.declined;
+        RunState::Get().boolNoAd = c.declined;
         level->AllCharactersAreDead();
         level->AllCharactersAreDead();
         EXPECT_EQ(game->CurrentLives, 0);
@@ -97,7 +98,7 @@ TEST_F(LifeLost, TheLastLifeEndsTheRunOrOffersAContinue)
         if (c.offer) {
             EXPECT_EQ(game->StatusBeforePause(), GameStatus::LifeLost);
         }
-        LevelManager::boolNoAd = false;
+        RunState::Get().boolNoAd = false;
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(LifeLost, DecliningTheOfferEndsTheRunBelowZeroLives)
     ASSERT_EQ(game->Status, GameStatus::Paused);
     heard.clear();
     level->OnClickContinueNoAd();
-    EXPECT_TRUE(LevelManager::boolNoAd);
+    EXPECT_TRUE(RunState::Get().boolNoAd);
     EXPECT_EQ(game->CurrentLives, -1);
     EXPECT_EQ(game->Status, GameStatus::GameOver);
     EXPECT_EQ(TimeScale(), 1);

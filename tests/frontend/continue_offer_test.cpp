@@ -13,6 +13,7 @@
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
+#include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/selectable.h"
@@ -59,8 +60,8 @@ class ContinueOffer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LevelManager::boolNoAd = false;
-        LevelManager::boolAddLife = false;
+        RunState::Get().boolNoAd = false;
+        RunState::Get().boolAddLife = false;
         auto scripted = std::make_unique<ScriptedAds>();
         ads = scripted.get();
         world.GetEngine().GetModule<AdsModule>()->SetClient(std::move(scripted));
@@ -68,8 +69,8 @@ protected:
     }
     void TearDown() override
     {
-        LevelManager::boolNoAd = false;
-        LevelManager::boolAddLife = false;
+        RunState::Get().boolNoAd = false;
+        RunState::Get().boolAddLife = false;
     }
 
     void Load(bool withAds = true, const std::string& name = "Meadow")
@@ -107,7 +108,7 @@ TEST_F(ContinueOffer, AFinishedVideoGivesThreeLivesAndUnpausesIntoLifeLost)
     Watch();
     EXPECT_EQ(ads->shown, std::vector<std::string>{"rewardedVideo"});
     EXPECT_FALSE(OfferShown());
-    EXPECT_TRUE(LevelManager::boolAddLife);
+    EXPECT_TRUE(RunState::Get().boolAddLife);
 
     Finish(2);
     EXPECT_EQ(game->CurrentLives, 0);  // nothing happens inside the service's call
@@ -116,7 +117,7 @@ TEST_F(ContinueOffer, AFinishedVideoGivesThreeLivesAndUnpausesIntoLifeLost)
     EXPECT_EQ(game->Status, GameStatus::LifeLost);
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_FALSE(Shown("HUD/Canvas/PauseScreen"));
-    EXPECT_FALSE(LevelManager::boolAddLife);
+    EXPECT_FALSE(RunState::Get().boolAddLife);
     EXPECT_TRUE(Shown("HUD/Canvas/LifeLostPrompt"));  // the player is told to play on
 
     level->LifeLostAction();  // the restart input starts the next life
@@ -154,10 +155,10 @@ TEST_F(ContinueOffer, SkippedFailedAndNotReadyAllLeadBackToTheOffer)
         EXPECT_EQ(game->Status, GameStatus::Paused);
         EXPECT_EQ(TimeScale(), 0);
         EXPECT_EQ(game->CurrentLives, 0);
-        EXPECT_TRUE(LevelManager::boolAddLife);  // only a finished video clears it
+        EXPECT_TRUE(RunState::Get().boolAddLife);  // only a finished video clears it
         EXPECT_EQ(ads->shown.size(), c.ready ? 1u : 0u);
         ads->shown.clear();
-        LevelManager::boolAddLife = false;
+        RunState::Get().boolAddLife = false;
     }
 }
 
@@ -171,7 +172,7 @@ TEST_F(ContinueOffer, TheDeclineEndsTheRunAndWithholdsTheNextOffer)
     EXPECT_EQ(TimeScale(), 1);
     EXPECT_FALSE(OfferShown());
     EXPECT_TRUE(Shown("HUD/Canvas/GameOverScreen"));
-    EXPECT_TRUE(LevelManager::boolNoAd);
+    EXPECT_TRUE(RunState::Get().boolNoAd);
     EXPECT_FALSE(Shown("HUD/Canvas/LifeLostPrompt"));
 
     Load();  // the same process, a new run: no offer at its last life
@@ -195,14 +196,14 @@ TEST_F(ContinueOffer, VerdictsThatGiveNothing)
         SCOPED_TRACE(c.what);
         Load(true, c.scene);
         LoseLastLife();
-        LevelManager::boolAddLife = c.askedForLife;
+        RunState::Get().boolAddLife = c.askedForLife;
         Finish(c.result);
         world.Step();
         EXPECT_EQ(game->CurrentLives, 0);
         EXPECT_EQ(game->Status, GameStatus::Paused);
         EXPECT_EQ(TimeScale(), 0);
         // A finished verdict always clears the request; anything else leaves it.
-        EXPECT_EQ(LevelManager::boolAddLife, c.askedForLife && c.result != 2);
+        EXPECT_EQ(RunState::Get().boolAddLife, c.askedForLife && c.result != 2);
     }
 }
 
@@ -211,7 +212,7 @@ TEST_F(ContinueOffer, WithoutTheAdObjectTheWatchButtonLeavesTheOfferUp)
     Load(false);
     LoseLastLife();
     Watch();
-    EXPECT_TRUE(LevelManager::boolAddLife);
+    EXPECT_TRUE(RunState::Get().boolAddLife);
     EXPECT_TRUE(OfferShown());
     EXPECT_TRUE(ads->shown.empty());
 }
@@ -239,8 +240,8 @@ TEST_F(ContinueOffer, TheAdObjectOutlivesTheLevelAndInitialisesTheServiceOnce)
     world.GetScene().FindObjectsOfType(found, true);
     EXPECT_EQ(found.size(), 1u);
     EXPECT_EQ(ads->initializations, 1);
-    ASSERT_NE(LevelManager::myCodes.Get(), nullptr);
-    EXPECT_EQ(LevelManager::myCodes->GetComponent<InitializeAdsScript>(), found.front());
+    ASSERT_NE(RunState::Get().myCodes.Get(), nullptr);
+    EXPECT_EQ(RunState::Get().myCodes->GetComponent<InitializeAdsScript>(), found.front());
 
     LoseLastLife();  // the survivor serves the new level
     Watch();

@@ -14,6 +14,7 @@
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
+#include "core/run_state.h"
 #include "engine/core/game_object.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/selectable.h"
@@ -36,8 +37,8 @@ class HudScreens : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LevelManager::boolNoAd = false;
-        LevelManager::boolAddLife = false;
+        RunState::Get().boolNoAd = false;
+        RunState::Get().boolAddLife = false;
         const char* keep = std::getenv("NR_HUD_SHOTS");
         dir_ = keep ? std::filesystem::path(keep)
                     : std::filesystem::temp_directory_path() /
@@ -59,8 +60,8 @@ protected:
     void TearDown() override
     {
         runtime_.reset();
-        LevelManager::boolNoAd = false;
-        LevelManager::boolAddLife = false;
+        RunState::Get().boolNoAd = false;
+        RunState::Get().boolAddLife = false;
         if (!keepShots_) std::filesystem::remove_all(dir_);
     }
     void Load(int normalMode)

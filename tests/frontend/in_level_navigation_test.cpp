@@ -10,6 +10,7 @@
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
+#include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
@@ -37,12 +38,12 @@ class InLevelNavigation : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LevelManager::boolNoAd = false;
+        RunState::Get().boolNoAd = false;
         world.GetAssets().AddInlineScene("Other", R"({"objects": [{"name": "OtherScene"}]})");
         world.GetAssets().AddInlineScene("StartScreen", R"({"objects": [{"name": "Start"}]})");
         world.GetAssets().AddInlineScene("Meadow", kLevel);
     }
-    void TearDown() override { LevelManager::boolNoAd = false; }
+    void TearDown() override { RunState::Get().boolNoAd = false; }
 
     void Load()
     {
@@ -89,10 +90,10 @@ TEST_F(InLevelNavigation, EachButtonClearsOrKeepsTheDeclineFlagAndLoadsItsScene)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Load();
-        LevelManager::boolNoAd = true;
+        RunState::Get().boolNoAd = true;
         selector->LevelName = c.levelName;
         (selector->*c.press)();
-        EXPECT_EQ(LevelManager::boolNoAd, c.noAdAfter);
+        EXPECT_EQ(RunState::Get().boolNoAd, c.noAdAfter);
         Settle();
         EXPECT_EQ(Scene(), c.endsIn);
     }

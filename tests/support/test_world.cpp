@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/run_state.h"
 #include "engine/input/input.h"
 
 namespace nr::testing {
@@ -21,6 +22,8 @@ std::string TempPrefsPath()
 
 TestWorld::TestWorld(float dt, uint64_t seed) : frameTime(dt), prefsPath_(TempPrefsPath())
 {
+    // Every test world starts as a fresh launch would.
+    RunState::Reset();
     RuntimeDef def;
     def.headless = true;
     def.seed = seed;

@@ -1,0 +1,94 @@
+#pragma once
+// What a bot brain works with. The driver (app/bot.h) runs the run around a brain: statuses,
+// restart taps, the summary. A brain plays one kind of character: each frame in play it gets a
+// view of what a player sees, and presses virtual buttons through its hands.
+//
+// Adding a brain: derive from BotBrain in app/<kind>_brain.{h,cpp}, add one line to the table in
+// app/bot_brains.cpp, and let the character name it (LevelCharacter::BotBrain()).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/bot_eyes.h"
+
+namespace nr {
+
+class FrameTime;
+class GameObject;
+class InputFeed;
+
+// The virtual buttons a brain may press.
+enum class BotButton : uint8_t
+{
+    MainAction,
+    Left,
+    Right,
+    Up,
+    Down
+};
+inline constexpr size_t kBotButtonCount = 5;
+std::string_view BotButtonName(BotButton button);
+
+// A named action of a brain and how often it was done ("jumps", "flaps", "lane changes").
+struct BotAction
+{
+    std::string name;
+    int32_t count = 0;
+};
+
+// The virtual buttons as the brain holds them, and the tally of its actions.
+class BotHands
+{
+public:
+    // Presses or lets go; nothing happens when the button already is that way.
+    void Hold(BotButton button, bool held);
+    bool Held(BotButton button) const { return held_[Index(button)]; }
+    // Game time the button last changed.
+    double ChangedAt(BotButton button) const { return changedAt_[Index(button)]; }
+    void ReleaseAll();
+
+    // One more of this action in the summary.
+    void Count(std::string_view action);
+    int32_t CountOf(std::string_view action) const;
+    const std::vector<BotAction>& Actions() const { return actions_; }
+
+private:
+    friend class AutoplayBot;
+    static size_t Index(BotButton b) { return static_cast<size_t>(b); }
+
+    InputFeed* feed_ = nullptr;  // set by the driver for each frame
+    double now_ = 0;
+    std::array<bool, kBotButtonCount> held_{};
+    std::array<double, kBotButtonCount> changedAt_{};
+    std::vector<BotAction> actions_;
+};
+
+// One frame as the brain sees it.
+struct BotView
+{
+    const FrameTime& time;
+    const BotEyes& eyes;
+    GameObject& character;
+    bool playing = false;  // the run is in progress (else it waits for its start)
+};
+
+class BotBrain
+{
+public:
+    virtual ~BotBrain() = default;
+    // A new character to play: each life brings one.
+    virtual void Meet(GameObject& /*character*/) {}
+    // The run changed status (started, lost a life, paused): plans made before are void.
+    virtual void Forget() {}
+    // One frame before the start or in play: look and press.
+    virtual void Play(const BotView& view, BotHands& hands) = 0;
+};
+
+// The brain a character names, or null for a name no brain has.
+std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name);
+
+}  // namespace nr

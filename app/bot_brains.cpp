@@ -1,0 +1,14 @@
+// The brains the bot has, by the names characters give them. One line a brain.
+
+#include "app/bot_brain.h"
+#include "app/jumping_brain.h"
+
+namespace nr {
+
+std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name)
+{
+    if (name == "jumping") return std::make_unique<JumpingBrain>();
+    return nullptr;
+}
+
+}  // namespace nr

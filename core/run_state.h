@@ -1,0 +1,37 @@
+#pragma once
+// RunState: the little that outlives a level scene. Everything else of a run lives in the
+// scene's managers and ends with the scene; these values are process-wide on purpose, and each
+// one says who sets it, who clears it and what it means while set. Tests start from
+// RunState::Reset().
+
+#include <cstdint>
+
+#include "engine/core/object.h"
+
+namespace nr {
+
+class GameObject;
+
+struct RunState
+{
+    // The player declined the continue offer. Set by the decline on the offer screen; cleared
+    // by the go-to-level and the restart-after-game-over buttons (and any restart from game
+    // over); the restart button of the pause screen leaves it. While set, losing the last life
+    // ends the run at once, in normal mode too.
+    bool boolNoAd = false;
+    // A rewarded video was asked for as payment for a continue. Set by the level just before it
+    // asks the ad object for the video; cleared by the ad object when a video finishes.
+    bool boolAddLife = false;
+    // The ad object "AdManager" (it survives scene loads), found again at each level start;
+    // empty when the scene has none. A handle: it reads as none once the object is gone.
+    Ref<GameObject> myCodes;
+    // The colour theme counter of the colour-changing effect; steps during runs and keeps its
+    // value across scene loads until the process ends.
+    int32_t colorNumber = 1;
+
+    static RunState& Get();
+    // Back to the values of a fresh launch.
+    static void Reset() { Get() = RunState{}; }
+};
+
+}  // namespace nr
