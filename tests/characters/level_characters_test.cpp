@@ -15,6 +15,7 @@
 #include "engine/io/registry.h"
 #include "platform/body_adapter.h"
 #include "platform/game_event.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -44,13 +45,14 @@ constexpr const char* kFlyer =
 
 std::string Level(const std::string& levelFields)
 {
-    return R"({"objects": [
-        {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 3}]},
+    testing::ManagersDef def;
+    def.lives = 3;
+    def.levelExtra = R"("StartingPosition": {"ref": "Start"},
+        "DeathBounds": {"center": [0, 0, 0], "extents": [100, 100, 100]})" +
+                     (levelFields.empty() ? "" : ", " + levelFields);
+    return testing::Scene(testing::Managers(def) + R"(,
         {"name": "Start", "transform": {"position": [2, 1, 3], "rotation": [0, 0, 90]},
-         "components": [{"type": "StartingPosition"}]},
-        {"name": "LevelManager", "components": [{"type": "LevelManager",
-            "StartingPosition": {"ref": "Start"}, "DeathBounds": {"center": [0, 0, 0], "extents": [100, 100, 100]})" +
-           (levelFields.empty() ? "" : ", " + levelFields) + "}]}]}";
+         "components": [{"type": "StartingPosition"}]})");
 }
 
 class LevelCharacters : public ::testing::Test

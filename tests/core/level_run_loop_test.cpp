@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
 #include "platform/game_event.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -22,10 +23,9 @@ using GameStatus = GameManager::GameStatus;
 // A level with its two managers; extra is spliced into the level manager's component.
 std::string LevelScene(const std::string& extra = "")
 {
-    return R"({"objects": [
-        {"name": "GameManager", "components": [{"type": "GameManager"}]},
-        {"name": "LevelManager", "components": [{"type": "LevelManager")" +
-           (extra.empty() ? "" : ", " + extra) + "}]}]}";
+    testing::ManagersDef def;
+    def.levelExtra = extra;
+    return testing::Scene(testing::Managers(def));
 }
 
 class RunLoop : public ::testing::Test

@@ -20,6 +20,7 @@
 #include "frontend/initialize_ads_script.h"
 #include "platform/ads_client.h"
 #include "platform/prefs.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -47,12 +48,13 @@ public:
 
 std::string Level(bool withAds = true)
 {
-    return std::string(R"({"objects": [
-        {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 1}]},
-        {"name": "LevelManager", "components": [{"type": "LevelManager",
-            "IntroFadeDuration": 0, "watchAdScreen": {"ref": "HUD/Canvas/WatchAdScreen"}}]},
-        {"template": "GUI/HUD", "name": "HUD"})") +
-           (withAds ? R"(, {"template": "GUI/AdManager", "name": "AdManager"})" : "") + "]}";
+    testing::ManagersDef def;
+    def.lives = 1;
+    def.introFade = 0;
+    def.levelExtra = R"("watchAdScreen": {"ref": "HUD/Canvas/WatchAdScreen"})";
+    return testing::Scene(
+        testing::Managers(def) + R"(, {"template": "GUI/HUD", "name": "HUD"})" +
+        (withAds ? R"(, {"template": "GUI/AdManager", "name": "AdManager"})" : ""));
 }
 
 class ContinueOffer : public ::testing::Test

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/ui/selectable.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -44,10 +45,8 @@ TEST(HudClicks, EveryHudButtonClicksExceptTheSoundSwitchWhichClicksItself)
     testing::TestWorld world;
     std::vector<std::string> played;
     AudioSystem::Current()->SetBackend(std::make_unique<ListeningBackend>(played));
-    world.LoadJson(R"({"objects": [
-        {"name": "GameManager", "components": [{"type": "GameManager"}]},
-        {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
-        {"template": "GUI/HUD", "name": "HUD"}]})");
+    world.LoadJson(
+        testing::Scene(testing::Managers({}) + R"(, {"template": "GUI/HUD", "name": "HUD"})"));
     world.Step(2);
 
     std::vector<Button*> buttons;
