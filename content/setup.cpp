@@ -2,6 +2,7 @@
 
 #include "content/camera_behavior.h"
 #include "content/distance_spawner.h"
+#include "content/example_scenario.h"
 #include "content/kills_player_on_touch.h"
 #include "content/moving_object.h"
 #include "content/out_of_bounds_recycle.h"
@@ -9,6 +10,7 @@
 #include "content/parallax_offset.h"
 #include "content/pickable_object.h"
 #include "content/reactivate_on_spawn.h"
+#include "content/scenario_manager.h"
 #include "content/start_platform.h"
 #include "content/timed_spawner.h"
 #include "engine/core/engine.h"
@@ -32,6 +34,8 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<KillsPlayerOnTouch>();
     registry.Add<CameraBehavior>();
     registry.Add<StartPlatform>();
+    registry.Add<ScenarioManager>();
+    registry.Add<ExampleScenario>();
 }
 
 void InstallContent(Engine& /*engine*/) {}
