@@ -5,7 +5,6 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/core/contact.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -13,6 +12,7 @@ namespace nr {
 
 class GameObject;
 class Transform;
+struct Collision;  // engine/physics/contact.h
 
 // Declares the type name under which a component is registered and written in scene files.
 #define NR_COMPONENT(Type)                               \

@@ -7,7 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/physics2d/layer_matrix.h"
+#include "engine/physics/layer_matrix.h"
 #include "engine/physics2d/shape_scratch.h"
 
 namespace nr {

@@ -25,8 +25,9 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/io/fields.h"
-#include "engine/physics2d/collider_set.h"
-#include "engine/physics2d/contact_book.h"
+#include "engine/physics/collider_set.h"
+#include "engine/physics/contact_book.h"
+#include "engine/physics/raycast_hit.h"
 
 class b2World;
 class b2Body;
@@ -53,20 +54,6 @@ template <>
 struct EnumTraits<RigidbodyType2D>
 {
     static constexpr EnumEntry entries[] = {{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}};
-};
-
-// Every layer but "Ignore Raycast" (2).
-inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
-
-struct RaycastHit2D
-{
-    float distance = 0;  // from the ray origin, world units
-    float fraction = 0;  // distance / ray length
-    Vec2 point{0};
-    Vec2 normal{0};  // surface normal at the hit
-    Collider2D* collider = nullptr;
-    Rigidbody2D* rigidbody = nullptr;  // null for a static collider
-    GameObject* gameObject = nullptr;  // the collider's object
 };
 
 // World settings, from the "physics" section of settings.json.

@@ -7,7 +7,7 @@
 // bodies write their pose back after it, layers filter pairs through the collision matrix, and
 // enter/exit notifications are found by comparing the touching collider pairs from one step to
 // the next, then sent to every live behaviour on both objects. Trigger colliders are objects
-// without contact response. Exits follow the 2D rules (see contact_book.h).
+// without contact response. Exits follow the 2D rules (see engine/physics/contact_book.h).
 
 #include <array>
 #include <cstdint>
@@ -22,8 +22,9 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/io/fields.h"
-#include "engine/physics2d/collider_set.h"
-#include "engine/physics2d/contact_book.h"
+#include "engine/physics/collider_set.h"
+#include "engine/physics/contact_book.h"
+#include "engine/physics/raycast_hit.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -58,16 +59,6 @@ enum RigidbodyConstraints : uint32_t
     FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
 };
 
-struct RaycastHit
-{
-    float distance = 0;
-    Vec3 point{0};
-    Vec3 normal{0};
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;  // null for a static collider
-    GameObject* gameObject = nullptr;
-};
-
 struct Physics3DDef
 {
     Vec3 gravity{0, -9.81f, 0};
@@ -94,7 +85,7 @@ public:
     // ---- Game-code API
     static std::optional<RaycastHit> Raycast(
         Vec3 origin, Vec3 direction, float maxDistance = std::numeric_limits<float>::infinity(),
-        LayerMask mask = LayerMask{~(1u << 2)});
+        LayerMask mask = kDefaultRaycastLayers);
     static Vec3 Gravity();
     static void SetGravity(Vec3 gravity);
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/contact.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/contact.h"
 
 namespace nr {
 

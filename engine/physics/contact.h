@@ -1,5 +1,6 @@
 #pragma once
-// What a behaviour hears about a collision. Filled by the 2D and 3D physics layers.
+// What a behaviour hears about a collision. Filled by the 2D and 3D physics layers; this folder
+// holds what both worlds share (contacts, collider sets, the layer matrix, ray hits).
 
 #include "engine/core/math.h"
 
