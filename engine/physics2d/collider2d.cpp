@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
@@ -223,39 +224,34 @@ void Collider2D::DestroyFixtures()
     body_ = nullptr;
 }
 
+// The bounds as drawn: Box2D's skin around polygons and edges is left out, a box's edge radius
+// is counted.
+struct Collider2D::ShapeBox
+{
+    Mat4 toWorld;
+    float radiusScale;
+    Vec2 lo{std::numeric_limits<float>::max()};
+    Vec2 hi{std::numeric_limits<float>::lowest()};
+
+    void AddPoint(Vec2 local, Vec2 offset, float radius = 0)
+    {
+        const Vec4 w = toWorld * Vec4(local + offset, 0, 1);
+        lo = glm::min(lo, Vec2(w.x - radius, w.y - radius));
+        hi = glm::max(hi, Vec2(w.x + radius, w.y + radius));
+    }
+    bool Empty() const { return lo.x > hi.x; }
+};
+
 Box Collider2D::WorldBounds() const
 {
-    if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty)
-        physics->BuildPending();
-    const Vec3 position = transform().Position();
-    if (!HasFixtures()) return Box{position, Vec3(0)};
-    Physics2D::Instance()->SyncBody(*body_->body);
-    const b2Transform& xf = body_->body->GetTransform();
-    b2AABB total;
-    total.lowerBound.SetZero();
-    total.upperBound.SetZero();
-    bool first = true;
-    ForEachFixture([&](const b2Fixture* f) {
-        const b2Shape* shape = f->GetShape();
-        // Polygons and edges carry a thin skin; the bounds are the shape as drawn.
-        const float skin = shape->GetType() == b2Shape::e_circle ? 0.0f : b2_polygonRadius;
-        for (int child = 0; child < shape->GetChildCount(); ++child) {
-            b2AABB box;
-            box.lowerBound.SetZero();
-            box.upperBound.SetZero();
-            shape->ComputeAABB(&box, xf, child);
-            box.lowerBound += b2Vec2(skin, skin);
-            box.upperBound -= b2Vec2(skin, skin);
-            if (first)
-                total = box;
-            else
-                total.Combine(box);
-            first = false;
-        }
-    });
-    const Vec3 lo(total.lowerBound.x, total.lowerBound.y, position.z);
-    const Vec3 hi(total.upperBound.x, total.upperBound.y, position.z);
-    return Box::FromMinMax(lo, hi);
+    const Transform& t = transform();
+    const Vec3 position = t.Position();
+    if (!IsActiveAndEnabled()) return Box{position, Vec3(0)};
+    const Vec3 scale = glm::abs(t.LossyScale());
+    ShapeBox box{t.LocalToWorld(), std::max(scale.x, scale.y)};
+    AddShapeBounds(box);
+    if (box.Empty()) return Box{position, Vec3(0)};
+    return Box::FromMinMax({box.lo.x, box.lo.y, position.z}, {box.hi.x, box.hi.y, position.z});
 }
 
 bool Collider2D::OverlapPoint(Vec2 point) const
@@ -289,6 +285,14 @@ void BoxCollider2D::BuildShapes(ShapeBuilder& b) const
     b.AddConvex(corners, 4, edgeRadius * b.radiusScale);
 }
 
+void BoxCollider2D::AddShapeBounds(ShapeBox& box) const
+{
+    const Vec2 h = size * 0.5f;
+    const float r = edgeRadius * box.radiusScale;
+    for (const Vec2 corner : {Vec2(-h.x, -h.y), Vec2(h.x, -h.y), Vec2(h.x, h.y), Vec2(-h.x, h.y)})
+        box.AddPoint(corner, offset, r);
+}
+
 void CircleCollider2D::Describe(Fields<CircleCollider2D>& f)
 {
     DescribeCollider(f);
@@ -305,6 +309,12 @@ void CircleCollider2D::BuildShapes(ShapeBuilder& b) const
     b.Add(shape);
 }
 
+void CircleCollider2D::AddShapeBounds(ShapeBox& box) const
+{
+    const float r = radius * box.radiusScale;
+    if (r > 0) box.AddPoint({0, 0}, offset, r);
+}
+
 void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f)
 {
     DescribeCollider(f);
@@ -314,6 +324,13 @@ void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f)
 void PolygonCollider2D::BuildShapes(ShapeBuilder& b) const
 {
     b.AddPolygon(points);
+}
+
+void PolygonCollider2D::AddShapeBounds(ShapeBox& box) const
+{
+    if (points.size() < 3) return;
+    for (const Vec2& p : points)
+        box.AddPoint(p, offset);
 }
 
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f)
@@ -345,6 +362,13 @@ void EdgeCollider2D::BuildShapes(ShapeBuilder& b) const
         b.Add(chain);
         std::reverse(line.begin(), line.end());
     }
+}
+
+void EdgeCollider2D::AddShapeBounds(ShapeBox& box) const
+{
+    if (points.size() < 2) return;
+    for (const Vec2& p : points)
+        box.AddPoint(p, offset);
 }
 
 }  // namespace nr

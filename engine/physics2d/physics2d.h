@@ -238,6 +238,7 @@ public:
 
     // ---- Run time
     // World-space box of the collider (z: the object's, no depth); empty at the object when off.
+    // Read from the transform and the shape fields: asking moves no body and builds no fixture.
     Box bounds() const { return WorldBounds(); }
     BoundsKind Kind() const override { return BoundsKind::Collider2D; }
     Box WorldBounds() const override;
@@ -254,6 +255,9 @@ public:
     // Adds fixtures to the body; toBody maps a point of the collider's space into the body's.
     struct ShapeBuilder;
     virtual void BuildShapes(ShapeBuilder& builder) const = 0;
+    // Grows the box by the shape's points mapped through the object's local-to-world matrix.
+    struct ShapeBox;
+    virtual void AddShapeBounds(ShapeBox& box) const = 0;
     void CreateFixtures();
     void DestroyFixtures();
     bool HasFixtures() const { return fixtureCount_ > 0; }
@@ -296,6 +300,7 @@ public:
     float edgeRadius = 0;
     static void Describe(Fields<BoxCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
+    void AddShapeBounds(ShapeBox& box) const override;
 };
 
 class CircleCollider2D : public Collider2D
@@ -305,6 +310,7 @@ public:
     float radius = 0.5f;
     static void Describe(Fields<CircleCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
+    void AddShapeBounds(ShapeBox& box) const override;
 };
 
 // Any simple polygon; concave ones are split into triangles.
@@ -315,6 +321,7 @@ public:
     std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     static void Describe(Fields<PolygonCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
+    void AddShapeBounds(ShapeBox& box) const override;
 };
 
 // An open line of segments (hills, ledges), solid from both sides.
@@ -325,6 +332,7 @@ public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     static void Describe(Fields<EdgeCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
+    void AddShapeBounds(ShapeBox& box) const override;
 };
 
 }  // namespace nr

@@ -354,20 +354,17 @@ void Collider::Detach()
 
 Box Collider::WorldBounds() const
 {
-    Physics3D* physics = Physics3D::Instance();
-    if (physics && setSlot_.dirty) physics->BuildPending();
-    if (!link_ || !shape_ || !link_->body) return Box{transform().Position(), Vec3(0)};
-    physics->SyncBody(*link_);
-    btTransform xf = link_->body->getWorldTransform();
-    if (link_ != &ownBody_) {
-        const auto& children = link_->children;
-        const auto it = std::find(children.begin(), children.end(), this);
-        if (it != children.end())
-            xf = xf * link_->compound->getChildTransform(static_cast<int>(it - children.begin()));
-    }
-    btVector3 lo, hi;
-    shape_->getAabb(xf, lo, hi);
-    return Box::FromMinMax(FromBt(lo), FromBt(hi));
+    const Transform& t = transform();
+    if (!IsActiveAndEnabled()) return Box{t.Position(), Vec3(0)};
+    const Vec3 half = HalfExtents(glm::abs(t.LossyScale()));
+    if (!(half.x > 0 && half.y > 0 && half.z > 0)) return Box{t.Position(), Vec3(0)};
+    if (!TurnsWithObject()) return Box{t.TransformPoint(center), half};
+    // The turned box's reach along each world axis.
+    const glm::mat3 turn = glm::mat3_cast(t.Rotation());
+    Vec3 extents(0);
+    for (int axis = 0; axis < 3; ++axis)
+        extents += glm::abs(turn[axis]) * half[axis];
+    return Box{t.TransformPoint(center), extents};
 }
 
 // ============================================================================
@@ -390,6 +387,11 @@ std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vec3& scale) cons
     return shape;
 }
 
+Vec3 BoxCollider::HalfExtents(const Vec3& scale) const
+{
+    return glm::abs(size) * scale * 0.5f;
+}
+
 void SphereCollider::Describe(Fields<SphereCollider>& f)
 {
     DescribeCollider(f);
@@ -403,6 +405,11 @@ std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vec3& scale) c
     return std::make_unique<btSphereShape>(r);
 }
 
+Vec3 SphereCollider::HalfExtents(const Vec3& scale) const
+{
+    return Vec3(std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
+}
+
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f)
 {
     DescribeCollider(f);
@@ -411,19 +418,40 @@ void CapsuleCollider::Describe(Fields<CapsuleCollider>& f)
     f.Add("direction", &CapsuleCollider::direction);
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vec3& scale) const
+namespace {
+// A capsule at a world scale: its axis, its radius and its length end to end.
+struct CapsuleSize
 {
-    const int axis = std::clamp(direction, 0, 2);
+    int axis;
+    float radius;
+    float length;
+};
+CapsuleSize SizeOf(const CapsuleCollider& capsule, const Vec3& scale)
+{
+    const int axis = std::clamp(capsule.direction, 0, 2);
     const float across = axis == 0   ? std::max(scale.y, scale.z)
                          : axis == 1 ? std::max(scale.x, scale.z)
                                      : std::max(scale.x, scale.y);
-    const float r = std::abs(radius) * across;
-    const float length = std::abs(height) * scale[axis];
+    return {axis, std::abs(capsule.radius) * across, std::abs(capsule.height) * scale[axis]};
+}
+}  // namespace
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vec3& scale) const
+{
+    const auto [axis, r, length] = SizeOf(*this, scale);
     if (r <= 0) return nullptr;
     const float between = std::max(0.0f, length - 2 * r);  // Bullet's height runs centre to centre
     if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, between);
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, between);
     return std::make_unique<btCapsuleShape>(r, between);
+}
+
+Vec3 CapsuleCollider::HalfExtents(const Vec3& scale) const
+{
+    const auto [axis, r, length] = SizeOf(*this, scale);
+    Vec3 half(r);
+    half[axis] = std::max(r, 0.5f * length);
+    return half;
 }
 
 }  // namespace nr

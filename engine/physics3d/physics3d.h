@@ -223,6 +223,8 @@ public:
     Collider();
     ~Collider() override;
 
+    // World-space box of the collider, empty at the object when off. Read from the transform and
+    // the shape fields: asking moves no body and builds no shape.
     Box bounds() const { return WorldBounds(); }
     BoundsKind Kind() const override { return BoundsKind::Collider3D; }
     Box WorldBounds() const override;
@@ -236,6 +238,10 @@ public:
     // ---- Physics-internal
     // A Bullet shape of this collider at the given world scale, centred at its own origin.
     virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const = 0;
+    // The shape's half size along its own axes at that scale (Bullet's box around it); none
+    // when the shape is empty. A sphere is the same box whichever way it turns.
+    virtual Vec3 HalfExtents(const Vec3& scale) const = 0;
+    virtual bool TurnsWithObject() const { return true; }
     void Attach();
     void Detach();
     Physics3D::BodyLink3D* Link() const { return link_; }
@@ -267,6 +273,7 @@ public:
     Vec3 size{1, 1, 1};
     static void Describe(Fields<BoxCollider>& f);
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+    Vec3 HalfExtents(const Vec3& scale) const override;
 };
 
 class SphereCollider : public Collider
@@ -276,6 +283,8 @@ public:
     float radius = 0.5f;
     static void Describe(Fields<SphereCollider>& f);
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+    Vec3 HalfExtents(const Vec3& scale) const override;
+    bool TurnsWithObject() const override { return false; }
 };
 
 class CapsuleCollider : public Collider
@@ -287,6 +296,7 @@ public:
     int direction = 1;  // axis: 0 x, 1 y, 2 z
     static void Describe(Fields<CapsuleCollider>& f);
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+    Vec3 HalfExtents(const Vec3& scale) const override;
 };
 
 }  // namespace nr
