@@ -119,7 +119,7 @@ void Jumper::PerformJump()
 
 void Jumper::ApplyJumpForce()
 {
-    if (BodyAdapter* body = Body()) body->AddForce({0, JumpForce, 0});
+    if (BodyAdapter* body = Body()) body->AddImpulse({0, JumpForce, 0});
 }
 
 void Jumper::JumpSlow()

@@ -4,20 +4,12 @@
 #include "engine/core/bounds.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/physics2d/physics2d.h"
-#include "engine/physics3d/physics3d.h"
+#include "engine/physics/contact.h"
 #include "engine/render/animator.h"
-#include "engine/render/debug_draw.h"
 #include "platform/body_adapter.h"
 #include "platform/object_bounds.h"
 
 namespace nr {
-
-namespace {
-constexpr Color kRay2DColor{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kRay3DColor{0, 1, 0, 1};
-const Vec3 kDown{0, -1, 0};
-}  // namespace
 
 GroundHit NearerGroundHit(const GroundHit& left, const GroundHit& right)
 {
@@ -78,22 +70,9 @@ void PlayableCharacter::Update()
 // Ground
 // ============================================================================
 
-GroundHit PlayableCharacter::CastGround2D(const Vec3& origin) const
+GroundHit PlayableCharacter::CastGround(const Vec3& origin) const
 {
-    debug::DrawRay(origin, kDown * _distanceToTheGroundRaycastLength, kRay2DColor);
-    const auto hit = Physics2D::Raycast(Vec2(origin), Vec2(0, -1),
-                                        _distanceToTheGroundRaycastLength, LayerMask{GroundMask()});
-    if (!hit) return {};
-    return {hit->distance, hit->gameObject};
-}
-
-GroundHit PlayableCharacter::CastGround3D(const Vec3& origin) const
-{
-    debug::DrawRay(origin, kDown * _distanceToTheGroundRaycastLength, kRay3DColor);
-    const auto hit = Physics3D::Raycast(origin, kDown, _distanceToTheGroundRaycastLength,
-                                        LayerMask{GroundMask()});
-    if (!hit || !hit->gameObject) return {};
-    return {hit->distance, hit->gameObject};
+    return Body()->CastDown(origin, _distanceToTheGroundRaycastLength, LayerMask{GroundMask()});
 }
 
 uint32_t PlayableCharacter::GroundMask() const
@@ -114,13 +93,13 @@ void PlayableCharacter::ComputeDistanceToTheGround()
         _raycastRightOrigin = bounds.Min();
         _raycastRightOrigin.x = bounds.Max().x;
         const GroundHit hit =
-            NearerGroundHit(CastGround2D(_raycastLeftOrigin), CastGround2D(_raycastRightOrigin));
+            NearerGroundHit(CastGround(_raycastLeftOrigin), CastGround(_raycastRightOrigin));
         _distanceToTheGround = hit.distance;
         _ground = hit.object;
         _grounded = DetermineIfGroudedConditionsAreMet();
     }
     if (body->Is3D()) {
-        const GroundHit hit = CastGround3D(transform().Position());
+        const GroundHit hit = CastGround(transform().Position());
         _distanceToTheGround = hit.distance;
         _ground = hit.object;
         _grounded = DetermineIfGroudedConditionsAreMet();

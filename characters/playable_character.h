@@ -11,20 +11,12 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/io/fields.h"
+#include "platform/body_adapter.h"
 
 namespace nr {
 
 class Animator;
-class BodyAdapter;
 class GameObject;
-
-// What one ground ray found; distance < 0 means it hit nothing on the "Ground" layer.
-struct GroundHit
-{
-    float distance = -1;
-    GameObject* object = nullptr;
-    bool Hit() const { return distance >= 0; }
-};
 
 // The two-ray rule of 2D mode: the left hit stands unless the right one is strictly nearer (or
 // the left missed). Both missing is no ground at all.
@@ -129,8 +121,7 @@ protected:
     Vec3 _raycastRightOrigin{0};
 
 private:
-    GroundHit CastGround2D(const Vec3& origin) const;
-    GroundHit CastGround3D(const Vec3& origin) const;
+    GroundHit CastGround(const Vec3& origin) const;
     uint32_t GroundMask() const;
 };
 

@@ -2,11 +2,24 @@
 
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/physics3d/physics3d.h"
+#include "engine/render/debug_draw.h"
 
 namespace nr {
+
+namespace {
+constexpr Color kRay2DColor{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kRay3DColor{0, 1, 0, 1};
+const Vec3 kDown{0, -1, 0};
+
+Vec2 Flat(const Vec3& v)
+{
+    return {v.x, v.y};
+}
+}  // namespace
 
 void BodyAdapter::Awake()
 {
@@ -53,7 +66,7 @@ Vec3 BodyAdapter::Velocity() const
 void BodyAdapter::SetVelocity(const Vec3& velocity)
 {
     if (Rigidbody2D* rb = Body2D())
-        rb->SetVelocity({velocity.x, velocity.y});
+        rb->SetVelocity(Flat(velocity));
     else if (Rigidbody* rb = Body3D())
         rb->SetVelocity(velocity);
 }
@@ -67,36 +80,90 @@ Box BodyAdapter::ColliderBounds() const
     return Box{transform().Position(), Vec3(0)};
 }
 
+GroundHit BodyAdapter::CastDown(const Vec3& from, float maxDistance, LayerMask mask) const
+{
+    if (Is2D()) {
+        debug::DrawRay(from, kDown * maxDistance, kRay2DColor);
+        const auto hit = Physics2D::Raycast(Flat(from), Flat(kDown), maxDistance, mask);
+        if (!hit) return {};
+        return {hit->distance, hit->gameObject};
+    }
+    if (Is3D()) {
+        debug::DrawRay(from, kDown * maxDistance, kRay3DColor);
+        const auto hit = Physics3D::Raycast(from, kDown, maxDistance, mask);
+        if (!hit || !hit->gameObject) return {};
+        return {hit->distance, hit->gameObject};
+    }
+    return {};
+}
+
+// A force over the frame is the impulse of that frame: the engines' own forces act for one
+// whole step, which a frame at 144 Hz would push three times and one at 30 Hz skip.
 void BodyAdapter::AddForce(const Vec3& force)
 {
-    if (Rigidbody2D* rb = Body2D())
-        rb->AddForce({force.x, force.y}, ForceMode2D::Impulse);
-    else if (Rigidbody* rb = Body3D())
-        rb->AddForce(force, ForceMode::Force);
+    AddImpulse(force * Time().deltaTime);
 }
 
 void BodyAdapter::AddRelativeForce(const Vec3& force)
 {
+    AddRelativeImpulse(force * Time().deltaTime);
+}
+
+void BodyAdapter::AddImpulse(const Vec3& impulse)
+{
     if (Rigidbody2D* rb = Body2D())
-        rb->AddRelativeForce({force.x, force.y}, ForceMode2D::Impulse);
+        rb->AddForce(Flat(impulse), ForceMode2D::Impulse);
     else if (Rigidbody* rb = Body3D())
-        rb->AddRelativeForce(force, ForceMode::Force);
+        rb->AddForce(impulse, ForceMode::Impulse);
+}
+
+void BodyAdapter::AddRelativeImpulse(const Vec3& impulse)
+{
+    if (Rigidbody2D* rb = Body2D())
+        rb->AddRelativeForce(Flat(impulse), ForceMode2D::Impulse);
+    else if (Rigidbody* rb = Body3D())
+        rb->AddRelativeForce(impulse, ForceMode::Impulse);
 }
 
 void BodyAdapter::MovePosition(const Vec3& position)
 {
     if (Rigidbody2D* rb = Body2D())
-        rb->MovePosition({position.x, position.y});
+        rb->MovePosition(Flat(position));
     else if (Rigidbody* rb = Body3D())
         rb->MovePosition(position);
 }
 
-void BodyAdapter::ResetAngularVelocity()
+Vec3 BodyAdapter::AngularVelocity() const
+{
+    if (Rigidbody2D* rb = Body2D()) return {0, 0, rb->angularVelocity()};
+    if (Rigidbody* rb = Body3D()) return rb->angularVelocity();
+    return Vec3(0);
+}
+
+void BodyAdapter::SetAngularVelocity(const Vec3& degreesPerSecond)
 {
     if (Rigidbody2D* rb = Body2D())
-        rb->SetAngularVelocity(0);
+        rb->SetAngularVelocity(degreesPerSecond.z);
     else if (Rigidbody* rb = Body3D())
-        rb->SetAngularVelocity(Vec3(0));
+        rb->SetAngularVelocity(degreesPerSecond);
+}
+
+void BodyAdapter::ResetAngularVelocity()
+{
+    SetAngularVelocity(Vec3(0));
+}
+
+Vec3 BodyAdapter::EulerAngles() const
+{
+    return transform().EulerAngles();
+}
+
+void BodyAdapter::MoveRotation(const Vec3& eulerDegrees)
+{
+    if (Rigidbody2D* rb = Body2D())
+        rb->MoveRotation(eulerDegrees.z);
+    else if (Rigidbody* rb = Body3D())
+        rb->MoveRotation(EulerToQuat(eulerDegrees));
 }
 
 void BodyAdapter::ResetRotation()

@@ -146,13 +146,13 @@ void Rigidbody::SetVelocity(Vec3 v)
 
 Vec3 Rigidbody::angularVelocity() const
 {
-    return link_.body ? FromBt(link_.body->getAngularVelocity()) : Vec3(0);
+    return link_.body ? glm::degrees(FromBt(link_.body->getAngularVelocity())) : Vec3(0);
 }
 
-void Rigidbody::SetAngularVelocity(Vec3 w)
+void Rigidbody::SetAngularVelocity(Vec3 degreesPerSecond)
 {
     if (!link_.body || isKinematic) return;
-    link_.body->setAngularVelocity(ToBt(w));
+    link_.body->setAngularVelocity(ToBt(glm::radians(degreesPerSecond)));
 }
 
 Vec3 Rigidbody::position() const

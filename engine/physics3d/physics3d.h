@@ -171,8 +171,8 @@ public:
 
     Vec3 velocity() const;
     void SetVelocity(Vec3 v);
-    Vec3 angularVelocity() const;  // radians per second
-    void SetAngularVelocity(Vec3 w);
+    Vec3 angularVelocity() const;  // degrees per second, as the 2D body
+    void SetAngularVelocity(Vec3 degreesPerSecond);
     Vec3 position() const;
     Quat rotation() const;
     void SetKinematic(bool kinematic);
