@@ -196,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(WorldsAndFrameRates, BodyAdapterForce,
                          ::testing::Values(ForceCase{true, 1.0f / 30}, ForceCase{true, 1.0f / 60},
                                            ForceCase{true, 1.0f / 144}, ForceCase{false, 1.0f / 30},
                                            ForceCase{false, 1.0f / 60},
-                                           ForceCase{false, 1.0f / 144}));
+                                           ForceCase{false, 1.0f / 144}),
+                         [](const ::testing::TestParamInfo<ForceCase>& info) {
+                             return std::string(info.param.twoD ? "TwoD" : "ThreeD") + "At" +
+                                    std::to_string(std::lround(1 / info.param.frameTime)) + "Hz";
+                         });
 
 // The ground cast measures the same over the same box in either world.
 struct CastCase
