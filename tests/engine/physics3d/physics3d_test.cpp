@@ -255,5 +255,42 @@ TEST_F(Physics3DTest, ChildCollidersMoveWithTheirBody)
     EXPECT_NEAR(hit->distance, 5 - 2.0f, 0.03f);
 }
 
+// Bounds come from the shape and the transform (scale, turn, centre offset), before any step
+// and without the world's help; a collider switched off has an empty box at its object.
+TEST_F(Physics3DTest, ColliderBoundsFollowScaleTurnAndCentre)
+{
+    world.LoadJson(Scene({
+        R"({"name": "Plank", "transform": {"position": [1, 2, 3], "rotation": [0, 0, 90]},
+            "components": [{"type": "BoxCollider", "size": [2, 1, 1], "center": [1, 0, 0]}]})",
+        R"({"name": "Ball", "transform": {"position": [0, 0, 0], "rotation": [0, 0, 45], "scale": [2, 1, 1]},
+            "components": [{"type": "SphereCollider", "radius": 0.5}]})",
+        R"({"name": "Pill", "transform": {"position": [0, 0, 0]},
+            "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 3, "direction": 0}]})",
+        R"({"name": "Stub", "transform": {"position": [0, 0, 0], "rotation": [0, 0, 90]},
+            "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 0.5, "direction": 0}]})",
+        R"({"name": "Off", "transform": {"position": [4, 5, 6]},
+            "components": [{"type": "BoxCollider", "enabled": false}]})"}));
+    struct Case
+    {
+        const char* name;
+        Box expected;
+    };
+    const Case cases[] = {
+        {"Plank", {{1, 3, 3}, {0.5f, 1, 0.5f}}},    // turned a quarter: the centre offset turns too
+        {"Ball", {{0, 0, 0}, {1, 1, 1}}},           // the largest scale, whichever way it faces
+        {"Pill", {{0, 0, 0}, {1.5f, 0.5f, 0.5f}}},  // caps included
+        {"Stub", {{0, 0, 0}, {0.5f, 0.5f, 0.5f}}},  // shorter than it is wide: a ball
+        {"Off", {{4, 5, 6}, {0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Box b = world.Find(c.name)->GetComponent<Collider>()->bounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(b.center[axis], c.expected.center[axis], 1e-4f);
+            EXPECT_NEAR(b.extents[axis], c.expected.extents[axis], 1e-4f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nr
