@@ -222,6 +222,30 @@ TEST(JumperFrameRates, TheFirstStepsOfAJumpNeverRefillIt)
     }
 }
 
+// The jump is an impulse in either world: JumpForce over the mass is the take-off speed.
+TEST(JumperWorlds, TheJumpIsTheSameImpulseIn2DAnd3D)
+{
+    const std::string scene3D = R"({"objects": [
+        {"name": "Floor", "layer": "Ground", "transform": {"position": [0, -0.5, 0]},
+         "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Hero", "layer": "Player", "transform": {"position": [0, 0.5, 0]},
+         "components": [{"type": "Rigidbody", "freezeRotation": true, "mass": 2},
+                        {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "BodyAdapter"},
+                        {"type": "Jumper", "ShouldResetPosition": false}]}]})";
+    std::string scene2D = Scene("");
+    scene2D.replace(scene2D.find(R"("freezeRotation": true)"), 22,
+                    R"("freezeRotation": true, "mass": 2)");
+    for (const std::string& scene : {scene2D, scene3D}) {
+        testing::TestWorld world{kStep};
+        world.LoadJson(scene);
+        world.StepSeconds(0.5);
+        auto* hero = world.Get<Jumper>("Hero");
+        ASSERT_TRUE(hero->IsGrounded());
+        hero->MainActionStart();
+        EXPECT_NEAR(world.Get<BodyAdapter>("Hero")->Velocity().y, hero->JumpForce / 2, 0.05f);
+    }
+}
+
 // ============================================================================
 // The character template
 // ============================================================================
