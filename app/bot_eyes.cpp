@@ -13,71 +13,6 @@
 namespace nr {
 
 // ============================================================================
-// Shapes
-// ============================================================================
-
-Box ShapeBounds(const Collider2D& collider)
-{
-    const Transform& t = collider.transform();
-    const Mat4 m = t.LocalToWorld();
-    Vec2 lo(1e30f), hi(-1e30f);
-    auto add = [&](Vec2 local) {
-        const Vec4 w = m * Vec4(local.x, local.y, 0, 1);
-        lo = glm::min(lo, Vec2(w.x, w.y));
-        hi = glm::max(hi, Vec2(w.x, w.y));
-    };
-    if (const auto* box = dynamic_cast<const BoxCollider2D*>(&collider)) {
-        const Vec2 h = box->size * 0.5f;
-        add(collider.offset + Vec2(-h.x, -h.y));
-        add(collider.offset + Vec2(h.x, -h.y));
-        add(collider.offset + Vec2(h.x, h.y));
-        add(collider.offset + Vec2(-h.x, h.y));
-    } else if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&collider)) {
-        const Vec4 c = m * Vec4(collider.offset.x, collider.offset.y, 0, 1);
-        const Vec3 s = glm::abs(t.LossyScale());
-        const float r = circle->radius * std::max(s.x, s.y);
-        lo = {c.x - r, c.y - r};
-        hi = {c.x + r, c.y + r};
-    } else if (const auto* polygon = dynamic_cast<const PolygonCollider2D*>(&collider)) {
-        for (const Vec2& p : polygon->points)
-            add(collider.offset + p);
-    } else if (const auto* edge = dynamic_cast<const EdgeCollider2D*>(&collider)) {
-        for (const Vec2& p : edge->points)
-            add(collider.offset + p);
-    }
-    const float z = t.Position().z;
-    if (lo.x > hi.x) return Box{t.Position(), Vec3(0)};
-    return Box::FromMinMax({lo.x, lo.y, z}, {hi.x, hi.y, z});
-}
-
-Box ShapeBounds(const Collider& collider)
-{
-    const Transform& t = collider.transform();
-    const Mat4 m = t.LocalToWorld();
-    Vec3 half(0);
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-        half = box->size * 0.5f;
-    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-        half = Vec3(sphere->radius);
-    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
-        half = Vec3(capsule->radius);
-        const int axis = std::clamp(capsule->direction, 0, 2);
-        half[axis] = std::max(capsule->radius, capsule->height * 0.5f);
-    }
-    // The eight corners of the local box, carried into the world.
-    Vec3 lo(1e30f), hi(-1e30f);
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner =
-            collider.center + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                   (i & 4) ? half.z : -half.z);
-        const Vec3 w = Vec3(m * Vec4(corner, 1));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-    }
-    return Box::FromMinMax(lo, hi);
-}
-
-// ============================================================================
 // Looking
 // ============================================================================
 
@@ -119,9 +54,9 @@ void BotEyes::Look(Engine& engine, const GameObject& character)
 {
     engine_ = &engine;
     if (const Collider2D* c = FirstSolid<Collider2D>(character))
-        character_ = ShapeBounds(*c);
+        character_ = c->WorldBounds();
     else if (const Collider* c3 = FirstSolid<Collider>(character))
-        character_ = ShapeBounds(*c3);
+        character_ = c3->WorldBounds();
     else
         character_ = Box{character.transform().Position(), Vec3(0.5f)};
 
@@ -177,7 +112,7 @@ void BotEyes::Look2D(Engine& engine)
     const Vec3 vlo = view_.Min(), vhi = view_.Max();
     for (const Collider2D* c : colliders2D_) {
         if (!c->IsActiveAndEnabled()) continue;
-        const Box b = ShapeBounds(*c);
+        const Box b = c->WorldBounds();
         const Vec3 lo = b.Min(), hi = b.Max();
         if (hi.x < vlo.x || lo.x > vhi.x || hi.y < vlo.y || lo.y > vhi.y) continue;
         seen_.push_back({b, c, &c->gameObject(), c->gameObject().layer, c->isTrigger, false});
@@ -209,7 +144,7 @@ void BotEyes::Look3D(Engine& engine)
     engine.GetScene().FindObjectsOfType(colliders3D_);
     for (const Collider* c : colliders3D_) {
         if (!c->IsActiveAndEnabled()) continue;
-        const Box b = ShapeBounds(*c);
+        const Box b = c->WorldBounds();
         if (!InView3D(b)) continue;
         seen_.push_back({b, c, &c->gameObject(), c->gameObject().layer, c->isTrigger, true});
     }

@@ -1,9 +1,8 @@
 #pragma once
 // The bot's eyes: every enabled collider inside the main camera's view, in the 2D or the 3D
 // physics world, as a box in the world at the moment it looked, with the layer, tag and trigger
-// flag a player tells things apart by. The boxes come from transforms and collider fields alone:
-// reading bounds through a physics module could sync bodies at another moment than the game
-// does, and a replay without the bot would then step a different world.
+// flag a player tells things apart by. Collider bounds come from transforms and shape fields
+// alone, so looking never moves a body: a replay without the bot steps the same world.
 //
 // In 2D the view is the camera's rectangle at the character's plane; in 3D a collider is in
 // view when part of it projects inside the viewport in front of the camera.
@@ -34,10 +33,6 @@ struct SeenCollider
     Vec3 Min() const { return box.Min(); }
     Vec3 Max() const { return box.Max(); }
 };
-
-// World bounds of a collider's shape from its transform and fields.
-Box ShapeBounds(const Collider2D& collider);
-Box ShapeBounds(const Collider& collider);
 
 class BotEyes
 {
