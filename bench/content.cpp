@@ -30,7 +30,7 @@ namespace {
 // Occupies a box of the given size around its object, so that nothing needs a renderer.
 class BenchBox : public Component, public BoundsSource
 {
-    NR_COMPONENT(BenchBox)
+    NR_COMPONENT(BenchBox, Component)
 public:
     Vec3 Size{1, 1, 1};
     static void Describe(Fields<BenchBox>& f) { f.Add("Size", &BenchBox::Size); }

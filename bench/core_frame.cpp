@@ -27,7 +27,7 @@ uint64_t g_wakes = 0;  // routine resumptions, all tickers together
 // A behaviour that does a little every frame and runs a routine on its own clock.
 class Ticker : public Behaviour
 {
-    NR_COMPONENT(Ticker)
+    NR_COMPONENT(Ticker, Behaviour)
 public:
     uint64_t frames = 0;
     uint64_t wakes = 0;

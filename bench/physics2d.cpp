@@ -53,7 +53,7 @@ float Wrap(float x)
 
 class Scroller : public nr::Behaviour
 {
-    NR_COMPONENT(Scroller)
+    NR_COMPONENT(Scroller, nr::Behaviour)
 public:
     void Update() override
     {
@@ -66,7 +66,7 @@ public:
 
 class CoinCounter : public nr::Behaviour
 {
-    NR_COMPONENT(CoinCounter)
+    NR_COMPONENT(CoinCounter, nr::Behaviour)
 public:
     int64_t enters = 0, exits = 0;
     void OnTriggerEnter2D(nr::Component&) override { ++enters; }

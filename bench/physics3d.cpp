@@ -72,7 +72,7 @@ float Wrap(float x)
 
 class Scroller : public nr::Behaviour
 {
-    NR_COMPONENT(Scroller)
+    NR_COMPONENT(Scroller, nr::Behaviour)
 public:
     void Update() override
     {
@@ -85,7 +85,7 @@ public:
 
 class CoinCounter : public nr::Behaviour
 {
-    NR_COMPONENT(CoinCounter)
+    NR_COMPONENT(CoinCounter, nr::Behaviour)
 public:
     int64_t enters = 0;
     void OnTriggerEnter(nr::Component&) override { ++enters; }

@@ -20,7 +20,7 @@ namespace {
 
 class BenchShape : public nr::Component, public nr::BoundsSource
 {
-    NR_COMPONENT(BenchShape)
+    NR_COMPONENT(BenchShape, nr::Component)
 public:
     nr::BoundsKind Kind() const override { return nr::BoundsKind::Renderer; }
     nr::Box WorldBounds() const override

@@ -12,7 +12,7 @@ namespace nr {
 
 class CharacterSelector : public Behaviour
 {
-    NR_COMPONENT(CharacterSelector)
+    NR_COMPONENT(CharacterSelector, Behaviour)
 public:
     std::string DestinationSceneName;
     TemplateRef Character;

@@ -19,7 +19,7 @@ class PlayableCharacter;
 
 class InputManager : public SceneSingleton<InputManager>
 {
-    NR_COMPONENT(InputManager)
+    NR_COMPONENT(InputManager, Behaviour)
 public:
     // While this is showing, the pause press is ignored.
     Ref<GameObject> gameOverScreen;

@@ -14,7 +14,7 @@ class AudioSource;
 
 class Jumper : public PlayableCharacter
 {
-    NR_COMPONENT(Jumper)
+    NR_COMPONENT(Jumper, PlayableCharacter)
 public:
     float JumpForce = 20;
     int32_t NumberOfJumpsAllowed = 2;
@@ -28,10 +28,8 @@ public:
 
     int32_t _numberOfJumpsLeft = 2;
 
-    template <class T>
-    static void DescribeJumper(Fields<T>& f)
+    static void Describe(Fields<Jumper>& f)
     {
-        DescribeCharacter(f);
         f.Add("JumpForce", &Jumper::JumpForce);
         f.Add("NumberOfJumpsAllowed", &Jumper::NumberOfJumpsAllowed);
         f.Add("CooldownBetweenJumps", &Jumper::CooldownBetweenJumps);
@@ -40,7 +38,6 @@ public:
         f.Add("JumpProportionalToPress", &Jumper::JumpProportionalToPress);
         f.Add("MinimalDelayBetweenJumps", &Jumper::MinimalDelayBetweenJumps);
     }
-    static void Describe(Fields<Jumper>& f) { DescribeJumper(f); }
 
     bool IsJumping() const { return _jumping; }
     double LastJumpTime() const { return _lastJumpTime; }

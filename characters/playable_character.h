@@ -28,15 +28,13 @@ bool IsGroundedAt(float distanceToTheGround, float halfHeight, float tolerance);
 
 class PlayableCharacter : public LevelCharacter
 {
-    NR_COMPONENT(PlayableCharacter)
+    NR_COMPONENT(PlayableCharacter, LevelCharacter)
 public:
     // ---- Fields set in the scene
     bool UseDefaultSkelvo = true;
     bool ShouldResetPosition = true;
     float ResetPositionSpeed = 0.5f;
     float GroundDistanceTolerance = 0.05f;
-
-    static void Describe(Fields<PlayableCharacter>& f) { DescribeCharacter(f); }
 
     // Distance along the downward ray to the nearest "Ground" object, or −1 without one.
     float DistanceToTheGround() const { return _distanceToTheGround; }
@@ -96,9 +94,8 @@ public:
     virtual void TriggerExit(GameObject& /*other*/) {}
 
 protected:
-    // Derived characters list the base fields first, then their own.
-    template <class T>
-    static void DescribeCharacter(Fields<T>& f)
+    // The fields every character has; the registry lists them before a derived type's own.
+    static void Describe(Fields<PlayableCharacter>& f)
     {
         f.Add("UseDefaultSkelvo", &PlayableCharacter::UseDefaultSkelvo);
         f.Add("ShouldResetPosition", &PlayableCharacter::ShouldResetPosition);

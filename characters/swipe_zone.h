@@ -8,10 +8,8 @@ namespace nr {
 
 class SwipeZone : public SwipeDetector
 {
-    NR_COMPONENT(SwipeZone)
+    NR_COMPONENT(SwipeZone, SwipeDetector)
 public:
-    static void Describe(Fields<SwipeZone>& f) { DescribeDetector(f); }
-
     void Swipe() override;
     void Press() override;
 };

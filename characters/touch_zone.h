@@ -13,7 +13,7 @@ namespace nr {
 
 class TouchZone : public Behaviour, public IPointerDownHandler, public IPointerUpHandler
 {
-    NR_COMPONENT(TouchZone)
+    NR_COMPONENT(TouchZone, Behaviour)
 public:
     enum class TouchZoneActions : int32_t
     {

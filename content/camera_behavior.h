@@ -13,7 +13,7 @@ class Camera;
 
 class CameraBehavior : public Behaviour
 {
-    NR_COMPONENT(CameraBehavior)
+    NR_COMPONENT(CameraBehavior, Behaviour)
 public:
     Vec3 MinimumZoom{0, 0, 0};  // offset from the followed point at level speed 0
     float MinimumZoomOrthographic = 3;

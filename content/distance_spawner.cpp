@@ -9,7 +9,6 @@ namespace nr {
 
 void DistanceSpawner::Describe(Fields<DistanceSpawner>& f)
 {
-    DescribeSpawner(f);
     f.Add("GapOrigin", &DistanceSpawner::GapOrigin);
     f.Add("MinimumGap", &DistanceSpawner::MinimumGap);
     f.Add("MaximumGap", &DistanceSpawner::MaximumGap);

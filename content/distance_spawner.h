@@ -8,7 +8,7 @@ namespace nr {
 
 class DistanceSpawner : public Spawner
 {
-    NR_COMPONENT(DistanceSpawner)
+    NR_COMPONENT(DistanceSpawner, Spawner)
 public:
     // What the vertical and depth parts of the gap are measured from.
     enum class GapOrigins

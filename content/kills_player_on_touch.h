@@ -7,7 +7,7 @@ namespace nr {
 
 class KillsPlayerOnTouch : public Behaviour
 {
-    NR_COMPONENT(KillsPlayerOnTouch)
+    NR_COMPONENT(KillsPlayerOnTouch, Behaviour)
 public:
     void OnTriggerEnter2D(Component& other) override;
     void OnTriggerEnter(Component& other) override;

@@ -9,7 +9,7 @@ namespace nr {
 
 class MovingObject : public Behaviour
 {
-    NR_COMPONENT(MovingObject)
+    NR_COMPONENT(MovingObject, Behaviour)
 public:
     enum class MovementSpaces
     {

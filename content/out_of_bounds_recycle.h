@@ -8,7 +8,7 @@ namespace nr {
 
 class OutOfBoundsRecycle : public Behaviour
 {
-    NR_COMPONENT(OutOfBoundsRecycle)
+    NR_COMPONENT(OutOfBoundsRecycle, Behaviour)
 public:
     // Margin added on every side of the recycle bounds.
     float DestroyDistanceBehindBounds = 5;

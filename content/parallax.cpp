@@ -9,7 +9,6 @@ namespace nr {
 
 void Parallax::Describe(Fields<Parallax>& f)
 {
-    DescribeBounds(f);
     f.Add("ParallaxSpeed", &Parallax::ParallaxSpeed);
     f.Add("ParallaxDirection", &Parallax::ParallaxDirection);
 }

@@ -11,7 +11,7 @@ namespace nr {
 
 class Parallax : public ObjectBounds
 {
-    NR_COMPONENT(Parallax)
+    NR_COMPONENT(Parallax, ObjectBounds)
 public:
     enum class PossibleDirections
     {

@@ -12,7 +12,7 @@ class Renderer;
 
 class ParallaxOffset : public Behaviour
 {
-    NR_COMPONENT(ParallaxOffset)
+    NR_COMPONENT(ParallaxOffset, Behaviour)
 public:
     float Speed = 0;    // 300ths of the level speed, in texture repeats per second
     float yOffset = 0;  // vertical texture offset, written as it is every frame

@@ -14,12 +14,10 @@ class AudioSource;
 
 class PickableObject : public Behaviour
 {
-    NR_COMPONENT(PickableObject)
+    NR_COMPONENT(PickableObject, Behaviour)
 public:
     TemplateRef PickEffect;  // shown at the pickable's place when it is picked
     Ref<AudioSource> audioSource;
-
-    static void Describe(Fields<PickableObject>& f) { DescribePickable(f); }
 
     void Awake() override;
     void Start() override;
@@ -32,8 +30,7 @@ public:
     Routine PlaySound();
 
 protected:
-    template <class T>
-    static void DescribePickable(Fields<T>& f)
+    static void Describe(Fields<PickableObject>& f)
     {
         f.Add("PickEffect", &PickableObject::PickEffect);
     }
@@ -41,29 +38,24 @@ protected:
 
 class Coin : public PickableObject
 {
-    NR_COMPONENT(Coin)
+    NR_COMPONENT(Coin, PickableObject)
 public:
     int32_t PointsToAdd = 10;
 
-    static void Describe(Fields<Coin>& f)
-    {
-        DescribePickable(f);
-        f.Add("PointsToAdd", &Coin::PointsToAdd);
-    }
+    static void Describe(Fields<Coin>& f) { f.Add("PointsToAdd", &Coin::PointsToAdd); }
 
     void ObjectPicked() override;
 };
 
 class SpeedBonus : public PickableObject
 {
-    NR_COMPONENT(SpeedBonus)
+    NR_COMPONENT(SpeedBonus, PickableObject)
 public:
     float SpeedFactor = 2;
     float EffectDuration = 5;  // seconds
 
     static void Describe(Fields<SpeedBonus>& f)
     {
-        DescribePickable(f);
         f.Add("SpeedFactor", &SpeedBonus::SpeedFactor);
         f.Add("EffectDuration", &SpeedBonus::EffectDuration);
     }

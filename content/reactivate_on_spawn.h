@@ -9,7 +9,7 @@ namespace nr {
 
 class ReactivateOnSpawn : public Component
 {
-    NR_COMPONENT(ReactivateOnSpawn)
+    NR_COMPONENT(ReactivateOnSpawn, Component)
 public:
     bool ShouldReactivate = true;
 

@@ -14,7 +14,7 @@ class ObjectPool;
 
 class Spawner : public Behaviour
 {
-    NR_COMPONENT(Spawner)
+    NR_COMPONENT(Spawner, Behaviour)
 public:
     Vec3 MinimumSize{1, 1, 1};
     Vec3 MaximumSize{1, 1, 1};
@@ -26,16 +26,13 @@ public:
     bool OnlySpawnWhileGameInProgress = true;
     float InitialDelay = 0;  // seconds after creation before the first spawn
 
-    static void Describe(Fields<Spawner>& f) { DescribeSpawner(f); }
-
     void Awake() override;
     // The placed and activated object, or null when nothing was spawned (gates closed, pool
     // exhausted, content error).
     virtual GameObject* Spawn(const Vec3& spawnPosition, bool triggerObjectActivation = true);
 
 protected:
-    template <class T>
-    static void DescribeSpawner(Fields<T>& f)
+    static void Describe(Fields<Spawner>& f)
     {
         f.Add("MinimumSize", &Spawner::MinimumSize);
         f.Add("MaximumSize", &Spawner::MaximumSize);

@@ -20,7 +20,7 @@ class GameObject;
 
 class StartPlatform : public Behaviour
 {
-    NR_COMPONENT(StartPlatform)
+    NR_COMPONENT(StartPlatform, Behaviour)
 public:
     static void Describe(Fields<StartPlatform>&) {}
 

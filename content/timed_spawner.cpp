@@ -6,7 +6,6 @@ namespace nr {
 
 void TimedSpawner::Describe(Fields<TimedSpawner>& f)
 {
-    DescribeSpawner(f);
     f.Add("MinSpawnTime", &TimedSpawner::MinSpawnTime);
     f.Add("MaxSpawnTime", &TimedSpawner::MaxSpawnTime);
     f.Add("MinPosition", &TimedSpawner::MinPosition);

@@ -7,7 +7,7 @@ namespace nr {
 
 class TimedSpawner : public Spawner
 {
-    NR_COMPONENT(TimedSpawner)
+    NR_COMPONENT(TimedSpawner, Spawner)
 public:
     float MinSpawnTime = 0.5f;  // seconds
     float MaxSpawnTime = 2;

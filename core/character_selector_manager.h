@@ -11,7 +11,7 @@ namespace nr {
 
 class CharacterSelectorManager : public PersistentSingleton<CharacterSelectorManager>
 {
-    NR_COMPONENT(CharacterSelectorManager)
+    NR_COMPONENT(CharacterSelectorManager, Behaviour)
 public:
     TemplateRef StoredCharacter;  // empty: the level's own characters
 

@@ -40,7 +40,7 @@ private:
 
 class GameManager : public SceneSingleton<GameManager>
 {
-    NR_COMPONENT(GameManager)
+    NR_COMPONENT(GameManager, Behaviour)
 public:
     enum class GameStatus : int32_t
     {

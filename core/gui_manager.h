@@ -22,7 +22,7 @@ class UiImage;
 
 class GUIManager : public SceneSingleton<GUIManager>
 {
-    NR_COMPONENT(GUIManager)
+    NR_COMPONENT(GUIManager, Behaviour)
 public:
     // ---- Fields, in declaration order; each may be left empty
     Ref<GameObject> PauseScreen;

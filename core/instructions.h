@@ -14,7 +14,7 @@ namespace nr {
 
 class Instructions : public Behaviour
 {
-    NR_COMPONENT(Instructions)
+    NR_COMPONENT(Instructions, Behaviour)
 public:
     Ref<Text> InstructionsText;
     Ref<UiImage> InstructionsPanel;

@@ -12,6 +12,8 @@ namespace nr {
 
 class LevelCharacter : public Behaviour
 {
+    NR_COMPONENT(LevelCharacter, Behaviour)
+
 public:
     // Where the level placed the character; a grounded character drifts back towards it.
     virtual void SetInitialPosition(Vec3 position) = 0;

@@ -23,7 +23,7 @@ class RectTransform;
 
 class LevelManager : public SceneSingleton<LevelManager>
 {
-    NR_COMPONENT(LevelManager)
+    NR_COMPONENT(LevelManager, Behaviour)
 public:
     // The on-screen controls a level shows.
     enum class Controls : int32_t

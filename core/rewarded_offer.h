@@ -8,6 +8,8 @@ namespace nr {
 
 class RewardedVideoOffer : public Behaviour
 {
+    NR_COMPONENT(RewardedVideoOffer, Behaviour)
+
 public:
     // Shows a rewarded video, or tells the player why none can be shown.
     virtual void OnClickWatchAd() = 0;

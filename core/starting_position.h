@@ -10,7 +10,7 @@ namespace nr {
 
 class StartingPosition : public Component
 {
-    NR_COMPONENT(StartingPosition)
+    NR_COMPONENT(StartingPosition, Component)
 public:
     static void Describe(Fields<StartingPosition>& /*f*/) {}
 };

@@ -11,7 +11,7 @@ namespace nr {
 
 class BackButton : public Behaviour
 {
-    NR_COMPONENT(BackButton)
+    NR_COMPONENT(BackButton, Behaviour)
 public:
     // ---- Fields, in declaration order; each holds an on-screen button
     Ref<GameObject> quitGame;

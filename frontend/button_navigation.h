@@ -27,7 +27,7 @@ struct EnumTraits<AxisChoices>
 
 class ButtonNavigation : public Behaviour
 {
-    NR_COMPONENT(ButtonNavigation)
+    NR_COMPONENT(ButtonNavigation, Behaviour)
 public:
     std::vector<Ref<Button>> ButtonList;
     float KeyboardSpeed = 0.3f;

@@ -13,7 +13,7 @@ class GameObject;
 
 class GameBackButton : public Behaviour
 {
-    NR_COMPONENT(GameBackButton)
+    NR_COMPONENT(GameBackButton, Behaviour)
 public:
     Ref<GameObject> pause;       // the HUD's pause button
     Ref<GameObject> resume;      // the pause screen's resume button

@@ -19,7 +19,7 @@ class GameObject;
 
 class InitializeAdsScript : public RewardedVideoOffer, public AdsListener
 {
-    NR_COMPONENT(InitializeAdsScript)
+    NR_COMPONENT(InitializeAdsScript, RewardedVideoOffer)
 public:
     std::string gameId;  // empty: the identifier from the settings ("ads" → "gameId")
     std::string myPlacementId = "rewardedVideo";

@@ -16,7 +16,7 @@ namespace nr {
 
 class GpgsScript : public Behaviour
 {
-    NR_COMPONENT(GpgsScript)
+    NR_COMPONENT(GpgsScript, Behaviour)
 public:
     // Board ids and the stored-score keys (level scene names), paired by position. Left empty
     // in the scene, both come from the level table of the settings.
@@ -47,7 +47,7 @@ private:
 
 class Leaderboards : public Behaviour
 {
-    NR_COMPONENT(Leaderboards)
+    NR_COMPONENT(Leaderboards, Behaviour)
 public:
     void OnClickLeaderboards();
     void OnShowLeaderBoard();
@@ -58,7 +58,7 @@ public:
 // back key or its close button brings it back.
 class LeaderboardPanel : public Behaviour
 {
-    NR_COMPONENT(LeaderboardPanel)
+    NR_COMPONENT(LeaderboardPanel, Behaviour)
 public:
     static constexpr const char* kTemplate = "menu/LeaderboardPanel";
 

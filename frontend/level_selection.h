@@ -23,7 +23,7 @@ namespace nr {
 
 class LevelSelection : public Behaviour
 {
-    NR_COMPONENT(LevelSelection)
+    NR_COMPONENT(LevelSelection, Behaviour)
 public:
     static constexpr int kLevels = 9;
     static constexpr int kLastSlide = 2;
@@ -75,7 +75,7 @@ private:
 
 class LevelStripSetup : public Behaviour
 {
-    NR_COMPONENT(LevelStripSetup)
+    NR_COMPONENT(LevelStripSetup, Behaviour)
 public:
     // The nine level buttons, each with a LevelSelector, a "Title" label and a "Best" label.
     std::vector<Ref<GameObject>> levelButtons;

@@ -18,7 +18,7 @@ namespace nr {
 
 class LevelSelector : public Behaviour
 {
-    NR_COMPONENT(LevelSelector)
+    NR_COMPONENT(LevelSelector, Behaviour)
 public:
     std::string LevelName;  // empty: "StartScreen"
 
@@ -36,7 +36,7 @@ public:
 
 class Map : public SceneSingleton<Map>
 {
-    NR_COMPONENT(Map)
+    NR_COMPONENT(Map, Behaviour)
 public:
     Ref<Text> LevelNameText;  // names the scene that the "MainAction" input starts
 
@@ -49,7 +49,7 @@ public:
 
 class MapButton : public Behaviour
 {
-    NR_COMPONENT(MapButton)
+    NR_COMPONENT(MapButton, Behaviour)
 public:
     std::string LevelName;
 

@@ -13,7 +13,7 @@ namespace nr {
 
 class MainMenuManager : public Behaviour
 {
-    NR_COMPONENT(MainMenuManager)
+    NR_COMPONENT(MainMenuManager, Behaviour)
 public:
     // Positions in pages; 5 and 6 are only ever hidden by a switch.
     enum Page : int

@@ -10,7 +10,7 @@ namespace nr {
 
 class PageTransition : public Behaviour
 {
-    NR_COMPONENT(PageTransition)
+    NR_COMPONENT(PageTransition, Behaviour)
 public:
     float Duration = 0.28f;
     float Rise = 36;  // canvas units the page rises while it settles

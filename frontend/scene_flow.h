@@ -14,7 +14,7 @@ namespace nr {
 // A delay of 1 or less keeps the splash on screen until something calls LoadFirstLevel.
 class SplashScreen : public Behaviour
 {
-    NR_COMPONENT(SplashScreen)
+    NR_COMPONENT(SplashScreen, Behaviour)
 public:
     std::string FirstLevel;
     float AutoSkipDelay = 2;
@@ -42,7 +42,7 @@ private:
 // Loads NextLevelName through the loading screen three seconds after its scene starts.
 class StartScreen : public SceneSingleton<StartScreen>
 {
-    NR_COMPONENT(StartScreen)
+    NR_COMPONENT(StartScreen, Behaviour)
 public:
     std::string NextLevelName;
 
@@ -64,7 +64,7 @@ private:
 // A button's way straight back to the menu scene: no fade, no loading screen.
 class ChangeScene : public Behaviour
 {
-    NR_COMPONENT(ChangeScene)
+    NR_COMPONENT(ChangeScene, Behaviour)
 public:
     static constexpr const char* kMenuScene = "LevelSelection";
     virtual void GoToMainMenu();

@@ -18,7 +18,7 @@ namespace nr {
 
 class AudioManager : public Behaviour
 {
-    NR_COMPONENT(AudioManager)
+    NR_COMPONENT(AudioManager, Behaviour)
 public:
     static constexpr const char* kKey = "GlobalVolume";
     static constexpr float kUnmutedVolume = 0.5f;
@@ -46,7 +46,7 @@ private:
 
 class ToggleSoundManager : public Behaviour
 {
-    NR_COMPONENT(ToggleSoundManager)
+    NR_COMPONENT(ToggleSoundManager, Behaviour)
 public:
     Ref<AudioSource> clic;
     Ref<AudioManager> audioListener;
@@ -65,7 +65,7 @@ public:
 
 class VibrationToggle : public Behaviour
 {
-    NR_COMPONENT(VibrationToggle)
+    NR_COMPONENT(VibrationToggle, Behaviour)
 public:
     static constexpr const char* kKey = "VibrationState";
 
@@ -84,7 +84,7 @@ public:
 
 class ManageAudio : public Behaviour
 {
-    NR_COMPONENT(ManageAudio)
+    NR_COMPONENT(ManageAudio, Behaviour)
 public:
     Ref<AudioSource> _audio;
     float AudioRefVolume = 1;
@@ -113,7 +113,7 @@ private:
 // It sits after ManageAudio on the music's object and starts the source from silence.
 class MenuMusic : public Behaviour
 {
-    NR_COMPONENT(MenuMusic)
+    NR_COMPONENT(MenuMusic, Behaviour)
 public:
     void Start() override;
 };

@@ -34,7 +34,7 @@ struct GroundHit
 
 class BodyAdapter : public Component
 {
-    NR_COMPONENT(BodyAdapter)
+    NR_COMPONENT(BodyAdapter, Component)
 public:
     void Awake() override;
 

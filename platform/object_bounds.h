@@ -21,6 +21,8 @@ struct EnumTraits<BoundsKind>
 
 class ObjectBounds : public Behaviour
 {
+    NR_COMPONENT(ObjectBounds, Behaviour)
+
 public:
     BoundsKind BoundsBasedOn = BoundsKind::Renderer;
 
@@ -28,8 +30,7 @@ public:
     Box GetBounds() const;
 
 protected:
-    template <class T>
-    static void DescribeBounds(Fields<T>& f)
+    static void Describe(Fields<ObjectBounds>& f)
     {
         f.Add("BoundsBasedOn", &ObjectBounds::BoundsBasedOn);
     }

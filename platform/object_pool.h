@@ -43,6 +43,8 @@ struct PoolEntry
 // What every pool offers; spawners look for this on their object.
 class ObjectPool : public Behaviour
 {
+    NR_COMPONENT(ObjectPool, Behaviour)
+
 public:
     // An inactive object to place and activate, or null when the pool is exhausted.
     virtual GameObject* GetPooledGameObject() = 0;
@@ -92,7 +94,7 @@ private:
 // A pool of copies of one template.
 class SimpleObjectPool : public ObjectPool
 {
-    NR_COMPONENT(SimpleObjectPool)
+    NR_COMPONENT(SimpleObjectPool, ObjectPool)
 public:
     TemplateRef Template;
     int PoolSize = 10;
@@ -128,7 +130,7 @@ struct EnumTraits<PoolSelection>
 // answers null only when every enabled template is exhausted.
 class MultipleObjectPool : public ObjectPool
 {
-    NR_COMPONENT(MultipleObjectPool)
+    NR_COMPONENT(MultipleObjectPool, ObjectPool)
 public:
     std::vector<PoolEntry> Pool;
     PoolSelection Selection = PoolSelection::Random;

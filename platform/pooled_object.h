@@ -21,7 +21,7 @@ class ObjectPool;
 
 class PooledObject : public ObjectBounds
 {
-    NR_COMPONENT(PooledObject)
+    NR_COMPONENT(PooledObject, ObjectBounds)
 public:
     using SpawnListener = std::function<void()>;
     using SpawnSubscription = uint32_t;
@@ -30,11 +30,7 @@ public:
     // is destroyed); 0 or less: never.
     float LifeTime = 0;
 
-    static void Describe(Fields<PooledObject>& f)
-    {
-        DescribeBounds(f);
-        f.Add("LifeTime", &PooledObject::LifeTime);
-    }
+    static void Describe(Fields<PooledObject>& f) { f.Add("LifeTime", &PooledObject::LifeTime); }
 
     // The size of its bounds as they were when it was last enabled.
     Vec3 Size() const { return size_; }

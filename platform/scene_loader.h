@@ -73,7 +73,7 @@ private:
 // left edge); the label, when set, reads "Loading… NN%".
 class LoadingScreen : public Behaviour
 {
-    NR_COMPONENT(LoadingScreen)
+    NR_COMPONENT(LoadingScreen, Behaviour)
 public:
     float MinimumDisplayTime = 0.75f;
     Ref<GameObject> ProgressBar;

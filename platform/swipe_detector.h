@@ -42,21 +42,19 @@ class SwipeDetector : public Behaviour,
                       public IPointerEnterHandler,
                       public IPointerExitHandler
 {
-    NR_COMPONENT(SwipeDetector)
+    NR_COMPONENT(SwipeDetector, Behaviour)
 public:
     float MinimalSwipeLength = 50;  // pixels
     float MaximalPressLength = 10;  // pixels
     // Only a pointer going down and up makes a stroke; entering and leaving do not.
     bool MouseMode = false;
 
-    template <class T>
-    static void DescribeDetector(Fields<T>& f)
+    static void Describe(Fields<SwipeDetector>& f)
     {
         f.Add("MinimalSwipeLength", &SwipeDetector::MinimalSwipeLength);
         f.Add("MaximalPressLength", &SwipeDetector::MaximalPressLength);
         f.Add("MouseMode", &SwipeDetector::MouseMode);
     }
-    static void Describe(Fields<SwipeDetector>& f) { DescribeDetector(f); }
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;

@@ -16,7 +16,7 @@ namespace nr {
 
 class AudioSource : public Behaviour
 {
-    NR_COMPONENT(AudioSource)
+    NR_COMPONENT(AudioSource, Behaviour)
 public:
     AudioClipRef clip;
     float volume = 1;  // 0..1; changes reach a playing sound within the frame

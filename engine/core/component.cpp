@@ -7,6 +7,8 @@
 
 namespace nr {
 
+void TypeId::TooDeep() {}
+
 Transform& Component::transform() const
 {
     return owner_->transform();

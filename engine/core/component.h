@@ -4,25 +4,94 @@
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
+#include "engine/core/bounds.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 namespace nr {
 
+class ComponentRegistry;
 class GameObject;
 class Transform;
 struct Collision;  // engine/physics/contact.h
 
-// Declares the type name under which a component is registered and written in scene files.
-#define NR_COMPONENT(Type)                               \
-public:                                                  \
-    static constexpr std::string_view kTypeName = #Type; \
-    std::string_view TypeName() const override           \
-    {                                                    \
-        return kTypeName;                                \
-    }                                                    \
-                                                         \
+// ---- Component type ids
+// Every component class, abstract bases included, names itself and its nearest component base:
+//
+//   class Jumper : public PlayableCharacter
+//   {
+//       NR_COMPONENT(Jumper, PlayableCharacter)
+//       ...
+//
+// That gives the class a TypeId made at compile time: its name (the one scene files use), its
+// base, its depth below Component and the line of its ancestors indexed by depth. The id of a
+// type is the address of its TypeId. "Is this component a T or derived from T" is one look at the
+// ancestor at T's depth, so look-ups need no RTTI. A base class template between two components
+// (SceneSingleton<T>) needs no id: name the component above it as the base.
+//
+// A class that derives from a component without declaring its own id would be taken for its
+// base; adding, finding or registering such a class fails to compile (see IsComponentType).
+struct TypeId
+{
+    static constexpr int kMaxDepth = 8;
+
+    std::string_view name;
+    const TypeId* base = nullptr;  // null for Component only
+    int depth = 0;
+    const TypeId* line[kMaxDepth] = {};  // line[d]: the ancestor at depth d, line[depth] is this
+
+    // The root, Component.
+    constexpr explicit TypeId(std::string_view n) : name(n), line{this} {}
+    constexpr TypeId(std::string_view n, const TypeId& b) : name(n), base(&b), depth(b.depth + 1)
+    {
+        if (depth >= kMaxDepth) TooDeep();
+        for (int d = 0; d < depth; ++d)
+            line[d] = b.line[d];
+        line[depth] = this;
+    }
+    TypeId(const TypeId&) = delete;
+    TypeId& operator=(const TypeId&) = delete;
+
+    // This type is t or derives from it.
+    constexpr bool IsA(const TypeId& t) const { return t.depth <= depth && line[t.depth] == &t; }
+
+private:
+    static void TooDeep();  // not constexpr: a chain deeper than kMaxDepth fails to compile
+};
+
+namespace detail {
+// The bounds source a component type is, found at compile time in NR_COMPONENT.
+template <class T>
+constexpr const BoundsSource* BoundsSourceOf(const T* t)
+{
+    if constexpr (std::is_base_of_v<BoundsSource, T>)
+        return t;
+    else
+        return nullptr;
+}
+}  // namespace detail
+
+// Declares a component type with its base; the scene-file name is the class name, or the name
+// given to NR_COMPONENT_NAMED.
+#define NR_COMPONENT(Type, Base) NR_COMPONENT_NAMED(Type, Base, #Type)
+#define NR_COMPONENT_NAMED(Type, Base, Name)                               \
+public:                                                                    \
+    using ComponentSelf = Type;                                            \
+    using ComponentBase = Base;                                            \
+    static constexpr std::string_view kTypeName = Name;                    \
+    static constexpr ::nr::TypeId kTypeId{kTypeName, Base::kTypeId};       \
+    friend class ::nr::ComponentRegistry; /* reads a protected Describe */ \
+    const ::nr::TypeId& GetTypeId() const override                         \
+    {                                                                      \
+        return kTypeId;                                                    \
+    }                                                                      \
+    const ::nr::BoundsSource* AsBoundsSource() const override              \
+    {                                                                      \
+        return ::nr::detail::BoundsSourceOf(this);                         \
+    }                                                                      \
+                                                                           \
 private:
 
 class Component : public Object
@@ -32,7 +101,30 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
-    virtual std::string_view TypeName() const = 0;
+
+    // ---- Type
+    static constexpr TypeId kTypeId{"Component"};
+    using ComponentSelf = Component;
+    virtual const TypeId& GetTypeId() const = 0;
+    std::string_view TypeName() const { return GetTypeId().name; }
+    template <class T>
+    bool Is() const
+    {
+        return GetTypeId().IsA(T::kTypeId);
+    }
+    // This component as a T, or null when it is not one.
+    template <class T>
+    T* As()
+    {
+        return Is<T>() ? static_cast<T*>(this) : nullptr;
+    }
+    template <class T>
+    const T* As() const
+    {
+        return Is<T>() ? static_cast<const T*>(this) : nullptr;
+    }
+    // Colliders and renderers report their bounds: the component as that source, or null.
+    virtual const BoundsSource* AsBoundsSource() const { return nullptr; }
 
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -62,8 +154,15 @@ private:
     bool live_ = false;  // enable hook ran and no disable hook since
 };
 
+// A component type: it or one of its bases is a Component, and it declares its own id.
+template <class T>
+concept IsComponentType =
+    std::is_base_of_v<Component, T> && std::is_same_v<typename T::ComponentSelf, T>;
+
 class Behaviour : public Component
 {
+    NR_COMPONENT(Behaviour, Component)
+
 public:
     ~Behaviour() override;
 

@@ -37,6 +37,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args)
     {
+        static_assert(IsComponentType<T>, "declare the type with NR_COMPONENT(Type, Base)");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
         AddComponent(std::move(c));
@@ -45,18 +46,21 @@ public:
     Component& AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // The first component that is a T or derives from it; destroyed ones are skipped.
     template <class T>
     T* GetComponent() const
     {
+        static_assert(IsComponentType<T>, "declare the type with NR_COMPONENT(Type, Base)");
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+            if (!c->IsDestroyed() && c->Is<T>()) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const
     {
+        static_assert(IsComponentType<T>, "declare the type with NR_COMPONENT(Type, Base)");
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+            if (!c->IsDestroyed() && c->Is<T>()) out.push_back(static_cast<T*>(c.get()));
     }
     // Depth first, this object included; inactive objects only when asked for.
     template <class T>

@@ -25,16 +25,16 @@ class ComponentRegistry
 public:
     static ComponentRegistry& Global();
 
+    // The type's fields are its bases' fields, Component down, then its own: each Describe
+    // lists only the fields its class declares.
     template <class T>
     void Add()
     {
+        static_assert(IsComponentType<T>, "declare the type with NR_COMPONENT(Type, Base)");
         ComponentType type;
         type.name = std::string(T::kTypeName);
         type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
-            Fields<T> fields(type.fields);
-            T::Describe(fields);
-        }
+        DescribeLine<T>(type.fields);
         types_[type.name] = std::move(type);
     }
 
@@ -42,6 +42,18 @@ public:
     std::string Names() const;  // for "expected one of" messages
 
 private:
+    template <class T>
+    static void DescribeLine(std::vector<FieldInfo>& out)
+    {
+        if constexpr (!std::is_same_v<T, Component>) {
+            DescribeLine<typename T::ComponentBase>(out);
+            if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
+                Fields<T> fields(out);
+                T::Describe(fields);
+            }
+        }
+    }
+
     std::map<std::string, ComponentType, std::less<>> types_;
 };
 

@@ -272,7 +272,6 @@ bool Collider2D::OverlapPoint(Vec2 point) const
 
 void BoxCollider2D::Describe(Fields<BoxCollider2D>& f)
 {
-    DescribeCollider(f);
     f.Add("size", &BoxCollider2D::size);
     f.Add("edgeRadius", &BoxCollider2D::edgeRadius);
 }
@@ -295,7 +294,6 @@ void BoxCollider2D::AddShapeBounds(ShapeBox& box) const
 
 void CircleCollider2D::Describe(Fields<CircleCollider2D>& f)
 {
-    DescribeCollider(f);
     f.Add("radius", &CircleCollider2D::radius);
 }
 
@@ -317,7 +315,6 @@ void CircleCollider2D::AddShapeBounds(ShapeBox& box) const
 
 void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f)
 {
-    DescribeCollider(f);
     f.Add("points", &PolygonCollider2D::points);
 }
 
@@ -335,7 +332,6 @@ void PolygonCollider2D::AddShapeBounds(ShapeBox& box) const
 
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f)
 {
-    DescribeCollider(f);
     f.Add("points", &EdgeCollider2D::points);
 }
 

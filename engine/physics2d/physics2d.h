@@ -159,7 +159,7 @@ struct BodyLink2D
 
 class Rigidbody2D : public Component
 {
-    NR_COMPONENT(Rigidbody2D)
+    NR_COMPONENT(Rigidbody2D, Component)
 public:
     // ---- Set in the scene; changes made at run time take effect by the next step (the
     // setters below apply them at once)
@@ -229,6 +229,8 @@ private:
 
 class Collider2D : public Component, public BoundsSource
 {
+    NR_COMPONENT(Collider2D, Component)
+
 public:
     // ---- Set in the scene
     bool isTrigger = false;
@@ -266,8 +268,7 @@ public:
     BodyLink2D* BodyLink() const { return body_; }
 
 protected:
-    template <class T>
-    static void DescribeCollider(Fields<T>& f)
+    static void Describe(Fields<Collider2D>& f)
     {
         f.Add("isTrigger", &Collider2D::isTrigger);
         f.Add("offset", &Collider2D::offset);
@@ -294,7 +295,7 @@ private:
 
 class BoxCollider2D : public Collider2D
 {
-    NR_COMPONENT(BoxCollider2D)
+    NR_COMPONENT(BoxCollider2D, Collider2D)
 public:
     Vec2 size{1, 1};
     float edgeRadius = 0;
@@ -305,7 +306,7 @@ public:
 
 class CircleCollider2D : public Collider2D
 {
-    NR_COMPONENT(CircleCollider2D)
+    NR_COMPONENT(CircleCollider2D, Collider2D)
 public:
     float radius = 0.5f;
     static void Describe(Fields<CircleCollider2D>& f);
@@ -316,7 +317,7 @@ public:
 // Any simple polygon; concave ones are split into triangles.
 class PolygonCollider2D : public Collider2D
 {
-    NR_COMPONENT(PolygonCollider2D)
+    NR_COMPONENT(PolygonCollider2D, Collider2D)
 public:
     std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     static void Describe(Fields<PolygonCollider2D>& f);
@@ -327,7 +328,7 @@ public:
 // An open line of segments (hills, ledges), solid from both sides.
 class EdgeCollider2D : public Collider2D
 {
-    NR_COMPONENT(EdgeCollider2D)
+    NR_COMPONENT(EdgeCollider2D, Collider2D)
 public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     static void Describe(Fields<EdgeCollider2D>& f);

@@ -373,7 +373,6 @@ Box Collider::WorldBounds() const
 
 void BoxCollider::Describe(Fields<BoxCollider>& f)
 {
-    DescribeCollider(f);
     f.Add("size", &BoxCollider::size);
 }
 
@@ -394,7 +393,6 @@ Vec3 BoxCollider::HalfExtents(const Vec3& scale) const
 
 void SphereCollider::Describe(Fields<SphereCollider>& f)
 {
-    DescribeCollider(f);
     f.Add("radius", &SphereCollider::radius);
 }
 
@@ -412,7 +410,6 @@ Vec3 SphereCollider::HalfExtents(const Vec3& scale) const
 
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f)
 {
-    DescribeCollider(f);
     f.Add("radius", &CapsuleCollider::radius);
     f.Add("height", &CapsuleCollider::height);
     f.Add("direction", &CapsuleCollider::direction);

@@ -155,7 +155,7 @@ struct Physics3D::BodyLink3D
 
 class Rigidbody : public Component
 {
-    NR_COMPONENT(Rigidbody)
+    NR_COMPONENT(Rigidbody, Component)
 public:
     // Set in the scene; changes made at run time take effect by the next step (the setters
     // below apply them at once).
@@ -216,6 +216,8 @@ private:
 
 class Collider : public Component, public BoundsSource
 {
+    NR_COMPONENT(Collider, Component)
+
 public:
     bool isTrigger = false;
     Vec3 center{0};
@@ -248,8 +250,7 @@ public:
     int CachedLayer() const { return layer_; }
 
 protected:
-    template <class T>
-    static void DescribeCollider(Fields<T>& f)
+    static void Describe(Fields<Collider>& f)
     {
         f.Add("isTrigger", &Collider::isTrigger);
         f.Add("center", &Collider::center);
@@ -268,7 +269,7 @@ private:
 
 class BoxCollider : public Collider
 {
-    NR_COMPONENT(BoxCollider)
+    NR_COMPONENT(BoxCollider, Collider)
 public:
     Vec3 size{1, 1, 1};
     static void Describe(Fields<BoxCollider>& f);
@@ -278,7 +279,7 @@ public:
 
 class SphereCollider : public Collider
 {
-    NR_COMPONENT(SphereCollider)
+    NR_COMPONENT(SphereCollider, Collider)
 public:
     float radius = 0.5f;
     static void Describe(Fields<SphereCollider>& f);
@@ -289,7 +290,7 @@ public:
 
 class CapsuleCollider : public Collider
 {
-    NR_COMPONENT(CapsuleCollider)
+    NR_COMPONENT(CapsuleCollider, Collider)
 public:
     float radius = 0.5f;
     float height = 2;   // end to end, caps included

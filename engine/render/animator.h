@@ -144,7 +144,7 @@ struct AnimatorDrive
 
 class Animator : public Behaviour
 {
-    NR_COMPONENT(Animator)
+    NR_COMPONENT(Animator, Behaviour)
 public:
     // Path of the child that is posed, relative to this object; empty poses this object.
     std::string target;

@@ -35,7 +35,7 @@ struct Ray
 
 class Camera : public Component
 {
-    NR_COMPONENT(Camera)
+    NR_COMPONENT(Camera, Component)
 public:
     bool Orthographic = true;
     float OrthographicSize = 5;  // half the view's height in world units

@@ -11,7 +11,7 @@ namespace nr {
 
 class Light : public Component
 {
-    NR_COMPONENT(Light)
+    NR_COMPONENT(Light, Component)
 public:
     Color color{1, 0.96f, 0.88f, 1};
     float Intensity = 1;
@@ -25,7 +25,7 @@ public:
 
 class RenderSettings : public Component
 {
-    NR_COMPONENT(RenderSettings)
+    NR_COMPONENT(RenderSettings, Component)
 public:
     Color AmbientColor{0.42f, 0.45f, 0.52f, 1};
     bool Fog = false;

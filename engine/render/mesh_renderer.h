@@ -8,15 +8,11 @@ namespace nr {
 
 class MeshRenderer : public Renderer
 {
-    NR_COMPONENT(MeshRenderer)
+    NR_COMPONENT(MeshRenderer, Renderer)
 public:
     PrimitiveType Primitive = PrimitiveType::Box;
 
-    static void Describe(Fields<MeshRenderer>& f)
-    {
-        DescribeRenderer(f);
-        f.Add("Primitive", &MeshRenderer::Primitive);
-    }
+    static void Describe(Fields<MeshRenderer>& f) { f.Add("Primitive", &MeshRenderer::Primitive); }
 
     const Mesh& GetMesh() const { return PrimitiveMesh(Primitive); }
     Box LocalBounds() const override;

@@ -38,7 +38,6 @@ ParticleSystem::ParticleSystem()
 
 void ParticleSystem::Describe(Fields<ParticleSystem>& f)
 {
-    DescribeRenderer(f);
     f.Add("Duration", &ParticleSystem::Duration);
     f.Add("Looping", &ParticleSystem::Looping);
     f.Add("PlayOnAwake", &ParticleSystem::PlayOnAwake);

@@ -39,7 +39,7 @@ struct Particle
 
 class ParticleSystem : public Renderer
 {
-    NR_COMPONENT(ParticleSystem)
+    NR_COMPONENT(ParticleSystem, Renderer)
 public:
     ParticleSystem();
 

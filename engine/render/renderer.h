@@ -15,6 +15,8 @@ namespace nr {
 
 class Renderer : public Component, public BoundsSource
 {
+    NR_COMPONENT(Renderer, Component)
+
 public:
     Material material;
     // Sorting layers, back to front: "Background", "Default", "Foreground", "Effects"
@@ -41,8 +43,7 @@ public:
     void OnDisable() override;
 
 protected:
-    template <class T>
-    static void DescribeRenderer(Fields<T>& f)
+    static void Describe(Fields<Renderer>& f)
     {
         f.Add("Material", &Renderer::material);
         f.Add("SortingLayer", &Renderer::SortingLayer);

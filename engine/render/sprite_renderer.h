@@ -11,7 +11,7 @@ struct SpriteShape;
 
 class SpriteRenderer : public Renderer
 {
-    NR_COMPONENT(SpriteRenderer)
+    NR_COMPONENT(SpriteRenderer, Renderer)
 public:
     SpriteRenderer() { material.shader = ShaderKind::Unlit; }
 
@@ -22,7 +22,6 @@ public:
 
     static void Describe(Fields<SpriteRenderer>& f)
     {
-        DescribeRenderer(f);
         f.Add("Sprite", &SpriteRenderer::Sprite);
         f.Add("Color", &SpriteRenderer::color);
         f.Add("FlipX", &SpriteRenderer::FlipX);

@@ -14,7 +14,7 @@ namespace nr {
 // siblings draw over earlier ones and children over parents.
 class Canvas : public Component
 {
-    NR_COMPONENT(Canvas)
+    NR_COMPONENT(Canvas, Component)
 
 public:
     int sortingOrder = 0;
@@ -56,7 +56,7 @@ struct EnumTraits<ScaleMode>
 // (matchWidthOrHeight 0), its height (1) or a blend in between (logarithmic, as usual).
 class CanvasScaler : public Component
 {
-    NR_COMPONENT(CanvasScaler)
+    NR_COMPONENT(CanvasScaler, Component)
 
 public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
@@ -80,7 +80,7 @@ public:
 // everything below as if it were not there. ignoreParentGroups starts afresh from here.
 class CanvasGroup : public Component
 {
-    NR_COMPONENT(CanvasGroup)
+    NR_COMPONENT(CanvasGroup, Component)
 
 public:
     float alpha = 1;
@@ -110,13 +110,13 @@ GroupState ComputeGroupState(const GameObject& object);
 // put it on a full-screen panel under the canvas and the HUD's corners below it.
 class SafeArea : public Component
 {
-    NR_COMPONENT(SafeArea)
+    NR_COMPONENT(SafeArea, Component)
 };
 
 // Clips the drawing and the pointer hits of everything below it to its rectangle.
 class RectMask2D : public Component
 {
-    NR_COMPONENT(RectMask2D)
+    NR_COMPONENT(RectMask2D, Component)
 };
 
 }  // namespace nr

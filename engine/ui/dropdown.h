@@ -12,7 +12,7 @@ namespace nr {
 
 class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler
 {
-    NR_COMPONENT(Dropdown)
+    NR_COMPONENT(Dropdown, Selectable)
 
 public:
     std::vector<std::string> options;
@@ -28,7 +28,6 @@ public:
 
     static void Describe(Fields<Dropdown>& f)
     {
-        DescribeSelectable(f);
         f.Add("options", &Dropdown::options);
         f.Add("value", &Dropdown::value_);
         f.Add("captionText", &Dropdown::captionText);

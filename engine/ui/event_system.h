@@ -123,7 +123,7 @@ GameObject* FindHandlerObject(GameObject* start)
 
 class EventSystem : public Component
 {
-    NR_COMPONENT(EventSystem)
+    NR_COMPONENT(EventSystem, Component)
 
 public:
     // Selected when the scene starts (nothing when empty).

@@ -20,11 +20,12 @@ struct GraphicDraw
     float alpha = 1;  // canvas groups' alpha
 };
 
+// Any image or text.
 class Graphic : public Component
 {
-public:
-    static constexpr std::string_view kTypeName = "Graphic";  // any image or text
+    NR_COMPONENT(Graphic, Component)
 
+public:
     Color color = Color::White();
     // Pointer hits stop at this graphic (and go to the widget it belongs to).
     bool raycastTarget = true;
@@ -47,8 +48,7 @@ public:
     void AdvanceTint(float unscaledDeltaTime);
 
 protected:
-    template <class T>
-    static void DescribeGraphic(Fields<T>& f)
+    static void Describe(Fields<Graphic>& f)
     {
         f.Add("color", &Graphic::color);
         f.Add("raycastTarget", &Graphic::raycastTarget);
@@ -65,10 +65,9 @@ private:
 // Written "Image" in scene files; UiImage in code, beside the renderer's nr::Image bitmaps.
 class UiImage : public Graphic
 {
-public:
-    static constexpr std::string_view kTypeName = "Image";
-    std::string_view TypeName() const override { return kTypeName; }
+    NR_COMPONENT_NAMED(UiImage, Graphic, "Image")
 
+public:
     float cornerRadius = 0;  // canvas units; 0: square corners
     // A vector sprite from assets/sprites/ drawn to fill the rectangle instead of a plain
     // rectangle ("" for none); its colours are multiplied by color.
@@ -77,7 +76,6 @@ public:
 
     static void Describe(Fields<UiImage>& f)
     {
-        DescribeGraphic(f);
         f.Add("cornerRadius", &UiImage::cornerRadius);
         f.Add("sprite", &UiImage::sprite);
         f.Add("preserveAspect", &UiImage::preserveAspect);

@@ -29,7 +29,7 @@ struct Rect
 
 class RectTransform : public Component
 {
-    NR_COMPONENT(RectTransform)
+    NR_COMPONENT(RectTransform, Component)
 
 public:
     Vec2 anchorMin{0.5f, 0.5f};

@@ -59,6 +59,8 @@ class Selectable : public Component,
                    public ISelectHandler,
                    public IDeselectHandler
 {
+    NR_COMPONENT(Selectable, Component)
+
 public:
     bool interactable = true;
     Transition transition = Transition::ColorTint;
@@ -94,8 +96,7 @@ public:
     static const std::vector<Selectable*>& AllSelectables();
 
 protected:
-    template <class T>
-    static void DescribeSelectable(Fields<T>& f)
+    static void Describe(Fields<Selectable>& f)
     {
         f.Add("interactable", &Selectable::interactable);
         f.Add("transition", &Selectable::transition);
@@ -116,16 +117,12 @@ private:
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler
 {
-    NR_COMPONENT(Button)
+    NR_COMPONENT(Button, Selectable)
 
 public:
     UiEvent<> onClick;
 
-    static void Describe(Fields<Button>& f)
-    {
-        DescribeSelectable(f);
-        f.Add("onClick", &Button::onClick);
-    }
+    static void Describe(Fields<Button>& f) { f.Add("onClick", &Button::onClick); }
 
     // Clicks it from code: the listeners run when it is interactable, as for a tap or a submit.
     // False when it is not interactable.

@@ -22,7 +22,7 @@ struct EnumTraits<SliderDirection>
 
 class Slider : public Selectable, public IDragHandler, public IBeginDragHandler
 {
-    NR_COMPONENT(Slider)
+    NR_COMPONENT(Slider, Selectable)
 
 public:
     float minValue = 0;
@@ -38,7 +38,6 @@ public:
 
     static void Describe(Fields<Slider>& f)
     {
-        DescribeSelectable(f);
         f.Add("minValue", &Slider::minValue);
         f.Add("maxValue", &Slider::maxValue);
         f.Add("wholeNumbers", &Slider::wholeNumbers);

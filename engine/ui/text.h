@@ -62,7 +62,7 @@ struct EnumTraits<VerticalWrapMode>
 
 class Text : public Graphic
 {
-    NR_COMPONENT(Text)
+    NR_COMPONENT(Text, Graphic)
 
 public:
     std::string text;
@@ -75,7 +75,6 @@ public:
 
     static void Describe(Fields<Text>& f)
     {
-        DescribeGraphic(f);
         f.Add("text", &Text::text);
         f.Add("fontSize", &Text::fontSize);
         f.Add("fontStyle", &Text::fontStyle);

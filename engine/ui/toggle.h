@@ -13,7 +13,7 @@ class Toggle;
 // allowSwitchOff the one that is on cannot be switched off by the player.
 class ToggleGroup : public Component
 {
-    NR_COMPONENT(ToggleGroup)
+    NR_COMPONENT(ToggleGroup, Component)
 
 public:
     bool allowSwitchOff = false;
@@ -36,7 +36,7 @@ private:
 
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler
 {
-    NR_COMPONENT(Toggle)
+    NR_COMPONENT(Toggle, Selectable)
 
 public:
     // Shown while on (the checkmark): it is enabled exactly while the toggle is on.
@@ -47,7 +47,6 @@ public:
 
     static void Describe(Fields<Toggle>& f)
     {
-        DescribeSelectable(f);
         f.Add("isOn", &Toggle::isOn_);
         f.Add("graphic", &Toggle::graphic);
         f.Add("group", &Toggle::group);

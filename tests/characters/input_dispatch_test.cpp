@@ -30,9 +30,8 @@ std::vector<std::string> calls;  // what reached the characters and the level, i
 
 class RecordingCharacter : public PlayableCharacter
 {
-    NR_COMPONENT(RecordingCharacter)
+    NR_COMPONENT(RecordingCharacter, PlayableCharacter)
 public:
-    static void Describe(Fields<RecordingCharacter>& f) { DescribeCharacter(f); }
     void Update() override {}
     void Note(const char* action) { calls.push_back(gameObject().name + "." + action); }
     void MainActionStart() override { Note("MainActionStart"); }
@@ -48,7 +47,7 @@ public:
 
 class RecordingLevel : public LevelManager
 {
-    NR_COMPONENT(RecordingLevel)
+    NR_COMPONENT(RecordingLevel, LevelManager)
 public:
     static void Describe(Fields<RecordingLevel>& f)
     {

@@ -26,9 +26,8 @@ using GameStatus = GameManager::GameStatus;
 // A character without body or ground: it only stands where it is put.
 class StandingCharacter : public PlayableCharacter
 {
-    NR_COMPONENT(StandingCharacter)
+    NR_COMPONENT(StandingCharacter, PlayableCharacter)
 public:
-    static void Describe(Fields<StandingCharacter>& f) { DescribeCharacter(f); }
     void Update() override {}
     void Die() override
     {

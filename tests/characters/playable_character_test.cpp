@@ -24,10 +24,8 @@ namespace {
 // A character that shows its protected state and records what reaches it.
 class ProbeCharacter : public PlayableCharacter
 {
-    NR_COMPONENT(ProbeCharacter)
+    NR_COMPONENT(ProbeCharacter, PlayableCharacter)
 public:
-    static void Describe(Fields<ProbeCharacter>& f) { DescribeCharacter(f); }
-
     using PlayableCharacter::_distanceToTheGround;
     using PlayableCharacter::_grounded;
     using PlayableCharacter::_raycastLeftOrigin;
@@ -50,7 +48,7 @@ public:
 // A bounds source of a chosen kind and box, standing in for a collider or a renderer.
 class FixedBounds : public Component, public BoundsSource
 {
-    NR_COMPONENT(FixedBounds)
+    NR_COMPONENT(FixedBounds, Component)
 public:
     FixedBounds(BoundsKind kind, Box box) : kind_(kind), box_(box) {}
     BoundsKind Kind() const override { return kind_; }
@@ -393,7 +391,7 @@ TEST_F(CharacterTest, Nothing3DBelowMeansNoGround)
 // The level manager as the game has it, but telling which characters it was asked to kill.
 class RecordingLevelManager : public LevelManager
 {
-    NR_COMPONENT(RecordingLevelManager)
+    NR_COMPONENT(RecordingLevelManager, LevelManager)
 public:
     static void Describe(Fields<RecordingLevelManager>& f)
     {

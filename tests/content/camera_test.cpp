@@ -15,7 +15,7 @@ namespace {
 
 class StillRunner : public PlayableCharacter
 {
-    NR_COMPONENT(StillRunner)
+    NR_COMPONENT(StillRunner, PlayableCharacter)
 public:
     void Awake() override {}
     void Start() override {}

@@ -14,9 +14,8 @@ namespace {
 // A renderer that draws nothing and occupies a unit box.
 class TestQuad : public Renderer
 {
-    NR_COMPONENT(TestQuad)
+    NR_COMPONENT(TestQuad, Renderer)
 public:
-    static void Describe(Fields<TestQuad>& f) { DescribeRenderer(f); }
     Box LocalBounds() const override { return {Vec3(0), Vec3(0.5f)}; }
 };
 

@@ -17,7 +17,7 @@ namespace {
 // A character that stands still: no ground rays, no death test.
 class TestRunner : public PlayableCharacter
 {
-    NR_COMPONENT(TestRunner)
+    NR_COMPONENT(TestRunner, PlayableCharacter)
 public:
     void Awake() override {}
     void Start() override {}
@@ -27,7 +27,7 @@ public:
 // Remembers whom it was asked to kill instead of killing.
 class SpyLevelManager : public LevelManager
 {
-    NR_COMPONENT(SpyLevelManager)
+    NR_COMPONENT(SpyLevelManager, LevelManager)
 public:
     void KillCharacter(LevelCharacter* character) override { killed.push_back(character); }
     std::vector<LevelCharacter*> killed;

@@ -27,7 +27,7 @@ namespace {
 // A character that only stands there to touch coins.
 class StandingRunner : public PlayableCharacter
 {
-    NR_COMPONENT(StandingRunner)
+    NR_COMPONENT(StandingRunner, PlayableCharacter)
 public:
     void Awake() override {}
     void Start() override {}

@@ -24,7 +24,7 @@ namespace {
 // A stand-in for colliders and renderers: a box of Size around the object, scaled with it.
 class TestShape : public Component, public BoundsSource
 {
-    NR_COMPONENT(TestShape)
+    NR_COMPONENT(TestShape, Component)
 public:
     BoundsKind ShapeKind = BoundsKind::Renderer;
     Vec3 Size{1, 1, 1};
@@ -43,7 +43,7 @@ public:
 // Counts its wake-ups, to see when pooled copies come alive.
 class WakeCounter : public Behaviour
 {
-    NR_COMPONENT(WakeCounter)
+    NR_COMPONENT(WakeCounter, Behaviour)
 public:
     int awakes = 0, enables = 0, disables = 0;
     void Awake() override { ++awakes; }

@@ -13,14 +13,14 @@ namespace {
 
 class Scoreboard : public SceneSingleton<Scoreboard>
 {
-    NR_COMPONENT(Scoreboard)
+    NR_COMPONENT(Scoreboard, Behaviour)
 public:
     static void Describe(Fields<Scoreboard>&) {}
 };
 
 class Jukebox : public PersistentSingleton<Jukebox>
 {
-    NR_COMPONENT(Jukebox)
+    NR_COMPONENT(Jukebox, Behaviour)
 public:
     static void Describe(Fields<Jukebox>&) {}
 };

@@ -16,7 +16,7 @@ std::vector<std::string> g_calls;
 
 class Recorder : public Behaviour
 {
-    NR_COMPONENT(Recorder)
+    NR_COMPONENT(Recorder, Behaviour)
 public:
     std::string label = "r";
     static void Describe(Fields<Recorder>& f) { f.Add("label", &Recorder::label); }

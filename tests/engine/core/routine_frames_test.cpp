@@ -15,7 +15,7 @@ namespace {
 
 class Holder : public Behaviour
 {
-    NR_COMPONENT(Holder)
+    NR_COMPONENT(Holder, Behaviour)
 public:
     int finished = 0;
     int corrupted = 0;

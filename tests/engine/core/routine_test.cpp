@@ -13,7 +13,7 @@ namespace {
 
 class Host : public Behaviour
 {
-    NR_COMPONENT(Host)
+    NR_COMPONENT(Host, Behaviour)
 public:
     std::vector<std::string> log;
     uint64_t resumedAt = 0;
@@ -122,16 +122,32 @@ TEST_F(Routines, TimeScaleZeroFreezesScaledWaitsButNotRealOnes)
     EXPECT_EQ(scaled.resumedAt, 23u);
 }
 
+class StepCounter : public Behaviour
+{
+    NR_COMPONENT(StepCounter, Behaviour)
+
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+class Waiter : public Behaviour
+{
+    NR_COMPONENT(Waiter, Behaviour)
+
+public:
+    uint64_t doneAt = 0;
+    Routine Await(RoutineHandle other)
+    {
+        co_await other;
+        doneAt = Time().frameCount;
+    }
+};
+
 TEST_F(Routines, TimeScaleZeroRunsNoFixedSteps)
 {
-    struct Counter : Behaviour
-    {
-        std::string_view TypeName() const override { return "Counter"; }
-        int steps = 0;
-        void FixedUpdate() override { ++steps; }
-    };
     GameObject& o = world.GetScene().CreateObject("C");
-    Counter& c = o.AddComponent<Counter>();
+    StepCounter& c = o.AddComponent<StepCounter>();
     world.Step(10);  // 1 s at the default 0.02 s step
     EXPECT_EQ(c.steps, 50);
     world.GetEngine().Time().timeScale = 0;
@@ -143,16 +159,6 @@ TEST_F(Routines, AwaitingAStartedRoutineByHandle)
 {
     Host& h = MakeHost();
     const RoutineHandle wait = h.StartRoutine(h.WaitScaled(0.3));
-    struct Waiter : Behaviour
-    {
-        std::string_view TypeName() const override { return "Waiter"; }
-        uint64_t doneAt = 0;
-        Routine Await(RoutineHandle other)
-        {
-            co_await other;
-            doneAt = Time().frameCount;
-        }
-    };
     Waiter& w = h.gameObject().AddComponent<Waiter>();
     w.StartRoutine(w.Await(wait));
     world.Step(6);

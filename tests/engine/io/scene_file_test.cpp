@@ -27,7 +27,7 @@ namespace {
 
 class Sample : public Behaviour
 {
-    NR_COMPONENT(Sample)
+    NR_COMPONENT(Sample, Behaviour)
 public:
     int count = 0;
     float speed = 0;

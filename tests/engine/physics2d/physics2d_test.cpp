@@ -17,7 +17,7 @@ namespace {
 // Counts the contact hooks it hears and can react to them.
 class ContactLog : public Behaviour
 {
-    NR_COMPONENT(ContactLog)
+    NR_COMPONENT(ContactLog, Behaviour)
 public:
     int collisionEnter = 0, collisionExit = 0, triggerEnter = 0, triggerExit = 0;
     std::vector<std::string> others;

@@ -16,7 +16,7 @@ namespace {
 
 class ContactLog3D : public Behaviour
 {
-    NR_COMPONENT(ContactLog3D)
+    NR_COMPONENT(ContactLog3D, Behaviour)
 public:
     int collisionEnter = 0, collisionExit = 0, triggerEnter = 0, triggerExit = 0;
     Collision lastCollision;

@@ -32,7 +32,7 @@ std::function<void(UiDrawList&)> g_drawUi;
 // Puts screen-space drawing into the overlay each frame, as the user interface does.
 class OverlayPainter : public Behaviour
 {
-    NR_COMPONENT(OverlayPainter)
+    NR_COMPONENT(OverlayPainter, Behaviour)
 public:
     void LateUpdate() override
     {

@@ -181,7 +181,7 @@ TEST_F(Events, BoundCallsToUnknownMethodsFailTheLoad)
 // Gives focus by name in the interface pass, the way keyboard menus do.
 class Focuser : public Behaviour
 {
-    NR_COMPONENT(Focuser)
+    NR_COMPONENT(Focuser, Behaviour)
 public:
     std::string target;
     void OnGUI() override { gui::FocusControl(target); }

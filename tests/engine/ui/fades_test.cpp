@@ -13,7 +13,7 @@ namespace {
 // Owns the fade routines of a test.
 class FadeOwner : public Behaviour
 {
-    NR_COMPONENT(FadeOwner)
+    NR_COMPONENT(FadeOwner, Behaviour)
 };
 
 class Fades : public testing::UiTest
