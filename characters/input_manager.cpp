@@ -119,7 +119,8 @@ void InputManager::Dispatch(Action action)
         LevelManager* level = LevelManager::TryInstance();
         if (!level || i >= level->CurrentPlayableCharacters.size()) return;
         LevelCharacter* entry = level->CurrentPlayableCharacters[i].Get();
-        if (auto* character = dynamic_cast<PlayableCharacter*>(entry)) (character->*action)();
+        if (auto* character = entry ? entry->As<PlayableCharacter>() : nullptr)
+            (character->*action)();
     }
 }
 

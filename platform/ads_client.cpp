@@ -189,7 +189,7 @@ void DesktopAdsClient::Tick(float unscaledDeltaTime)
     const int left = static_cast<int>(std::ceil(def_.videoSeconds - shown_));
     if (left != shownSeconds_) {
         shownSeconds_ = left;
-        if (auto* label = dynamic_cast<Text*>(countdown_.Get())) {
+        if (auto* label = countdown_ ? countdown_->As<Text>() : nullptr) {
             // Written into the label's own string: once a second, without a new allocation.
             label->text.clear();
             fmt::format_to(std::back_inserter(label->text), "Reward in {} s", left);

@@ -74,7 +74,7 @@ void Scene::OnComponentAdded(Component& c)
 {
     lookupVersion_ = NextLookupVersion();
     if (!c.owner_->inScene_) return;  // registered when the batch commits
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = c.As<Behaviour>()) behaviours_.push_back(b);
     RefreshLive(c);
 }
 
@@ -95,7 +95,7 @@ void Scene::RefreshLive(Component& c)
     }
     c.OnDisable();
     if (!o.activeInHierarchy_)
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) Engine::Current().Routines().StopAll(b);
+        if (auto* b = c.As<Behaviour>()) Engine::Current().Routines().StopAll(b);
 }
 
 // ============================================================================
@@ -134,7 +134,7 @@ void Scene::CommitStaged()
     for (auto& o : batch) {
         o->inScene_ = true;
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+            if (auto* b = c->As<Behaviour>()) behaviours_.push_back(b);
         GameObject* raw = o.get();
         objects_.push_back(std::move(o));
         roots.push_back(raw);
@@ -187,7 +187,7 @@ void Scene::DestroyNow(GameObject& root)
                 c.live_ = false;
                 c.OnDisable();
             }
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) Engine::Current().Routines().StopAll(b);
+            if (auto* b = c.As<Behaviour>()) Engine::Current().Routines().StopAll(b);
         }
     }
     for (GameObject* o : tree)
@@ -227,7 +227,7 @@ void Scene::FlushDestroyed()
                 c->live_ = false;
                 c->OnDisable();
             }
-            if (auto* b = dynamic_cast<Behaviour*>(c)) Engine::Current().Routines().StopAll(b);
+            if (auto* b = c->As<Behaviour>()) Engine::Current().Routines().StopAll(b);
             if (c->awake_) c->OnDestroy();
         }
         for (GameObject* o : objects)

@@ -160,7 +160,7 @@ void ForEachContactListener(GameObject& object, GameObject* bodyObject, Fn&& fn)
     auto visit = [&fn](GameObject& o) {
         // By index: a hook may add components.
         for (size_t i = 0; i < o.Components().size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o.Components()[i].get());
+            auto* b = o.Components()[i]->As<Behaviour>();
             if (b && b->IsActiveAndEnabled() && !b->IsDestroyed() && !o.IsDestroyed()) fn(*b);
         }
     };

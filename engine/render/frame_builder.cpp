@@ -134,13 +134,13 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
     for (Renderer* r : Renderer::All()) {
         GameObject& o = r->gameObject();
         if (!camera.CullingMask.Contains(o.layer)) continue;
-        const bool isParticles = dynamic_cast<ParticleSystem*>(r) != nullptr;
+        const bool isParticles = r->Is<ParticleSystem>();
         if (isParticles) {
             if (static_cast<ParticleSystem*>(r)->ParticleCount() == 0) continue;
         } else if (OutsideView(r->WorldBounds(), pass.viewProjection)) {
             continue;
         }
-        const bool isMesh = dynamic_cast<MeshRenderer*>(r) != nullptr;
+        const bool isMesh = r->Is<MeshRenderer>();
         Item item{r,
                   0,
                   0,
@@ -206,11 +206,11 @@ void FrameBuilder::AddToBatch(const Item& item, uint32_t firstIndex)
 void FrameBuilder::Emit(const Item& item, const Camera& camera)
 {
     const uint32_t firstIndex = static_cast<uint32_t>(indices.size());
-    if (dynamic_cast<SpriteRenderer*>(item.renderer))
+    if (item.renderer->Is<SpriteRenderer>())
         EmitSprite(item);
-    else if (dynamic_cast<MeshRenderer*>(item.renderer))
+    else if (item.renderer->Is<MeshRenderer>())
         EmitMesh(item);
-    else if (dynamic_cast<ParticleSystem*>(item.renderer))
+    else if (item.renderer->Is<ParticleSystem>())
         EmitParticles(item, camera);
     AddToBatch(item, firstIndex);
 }

@@ -212,7 +212,7 @@ void ParticleSystem::Simulate(float dt)
 void ParticleSystem::SimulateAll(float dt)
 {
     for (Renderer* r : Renderer::All())
-        if (auto* ps = dynamic_cast<ParticleSystem*>(r)) ps->Simulate(dt);
+        if (auto* ps = r->As<ParticleSystem>()) ps->Simulate(dt);
 }
 
 Box ParticleSystem::LocalBounds() const

@@ -65,7 +65,7 @@ GroupState ComputeGroupState(const GameObject& object)
     for (const Transform* t = &object.transform(); t; t = t->Parent()) {
         const GameObject& o = t->GetGameObject();
         for (const auto& c : o.Components()) {
-            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            const auto* g = c->As<CanvasGroup>();
             if (!g || !g->IsActiveAndEnabled()) continue;
             s.alpha *= g->alpha;
             s.interactable = s.interactable && g->interactable;

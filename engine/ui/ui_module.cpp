@@ -172,20 +172,20 @@ void UiModule::LayoutObject(GameObject& object, const Rect& parentRect, Vec2 par
     size_t graphicCount = 0;
     for (const auto& c : object.Components()) {
         Component* comp = c.get();
-        if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+        if (auto* r = comp->As<RectTransform>()) {
             rt = r;
-        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+        } else if (auto* g = comp->As<Graphic>()) {
             if (g->IsActiveAndEnabled() && !g->IsDestroyed() && graphicCount < std::size(graphics))
                 graphics[graphicCount++] = g;
-        } else if (auto* group = dynamic_cast<const CanvasGroup*>(comp)) {
+        } else if (const auto* group = comp->As<CanvasGroup>()) {
             if (!group->IsActiveAndEnabled()) continue;
             if (group->ignoreParentGroups) own.group = GroupState{};
             own.group.alpha *= group->alpha;
             own.group.interactable = own.group.interactable && group->interactable;
             own.group.blocksRaycasts = own.group.blocksRaycasts && group->blocksRaycasts;
-        } else if (dynamic_cast<const SafeArea*>(comp)) {
+        } else if (comp->Is<SafeArea>()) {
             safeArea = true;
-        } else if (dynamic_cast<const RectMask2D*>(comp)) {
+        } else if (comp->Is<RectMask2D>()) {
             mask = mask || comp->IsActiveAndEnabled();
         }
     }
@@ -211,7 +211,7 @@ void UiModule::LayoutObject(GameObject& object, const Rect& parentRect, Vec2 par
 
     for (size_t i = 0; i < graphicCount; ++i) {
         Graphic* g = graphics[i];
-        if (auto* t = dynamic_cast<Text*>(g)) t->UpdateLayout(screen, s, scale);
+        if (auto* t = g->As<Text>()) t->UpdateLayout(screen, s, scale);
         elements_.push_back({g, Ref<Graphic>(g), &object, screen, own.clip, s, own.group.alpha,
                              own.group.blocksRaycasts});
     }
