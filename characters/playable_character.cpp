@@ -115,14 +115,29 @@ bool PlayableCharacter::DetermineIfGroudedConditionsAreMet()
 
 Box PlayableCharacter::GetPlayableCharacterBounds()
 {
-    // A 3D collider wins over a 2D one, and either over what is drawn.
-    for (BoundsKind kind : {BoundsKind::Collider3D, BoundsKind::Collider2D, BoundsKind::Renderer})
-        for (const auto& c : gameObject().Components())
-            if (auto* source = dynamic_cast<const BoundsSource*>(c.get());
-                source && !c->IsDestroyed() && source->Kind() == kind)
-                return source->WorldBounds();
+    if (const BoundsSource* source = OwnBoundsSource()) return source->WorldBounds();
     // A model made of parts: the joined bounds of its children.
     return BoundsOf(gameObject(), BoundsKind::Renderer);
+}
+
+const BoundsSource* PlayableCharacter::OwnBoundsSource()
+{
+    const uint64_t version = gameObject().GetScene().LookupVersion();
+    Component* found = _boundsSource.Get();
+    const bool lost = _boundsSource.GetHandle() != Handle{} && (!found || found->IsDestroyed());
+    if (version == _boundsLookedUpAt && !lost) return found ? found->AsBoundsSource() : nullptr;
+
+    _boundsLookedUpAt = version;
+    _boundsSource.Reset();
+    // A 3D collider wins over a 2D one, and either over what is drawn.
+    for (BoundsKind kind : {BoundsKind::Collider3D, BoundsKind::Collider2D, BoundsKind::Renderer})
+        for (const auto& c : gameObject().Components()) {
+            const BoundsSource* source = c->AsBoundsSource();
+            if (!source || c->IsDestroyed() || source->Kind() != kind) continue;
+            _boundsSource = c.get();
+            return source;
+        }
+    return nullptr;
 }
 
 // ============================================================================

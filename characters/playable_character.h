@@ -118,6 +118,13 @@ protected:
     Vec3 _raycastRightOrigin{0};
 
 private:
+    // The bounds source on this object that measures the character; looked up again only when
+    // a component may have arrived or the one found was destroyed.
+    const BoundsSource* OwnBoundsSource();
+
+    Ref<Component> _boundsSource;
+    uint64_t _boundsLookedUpAt = UINT64_MAX;
+
     GroundHit CastGround(const Vec3& origin) const;
     uint32_t GroundMask() const;
 };

@@ -7,9 +7,24 @@
 
 namespace nr {
 
+void OutOfBoundsRecycle::Awake()
+{
+    _pooled = GetComponent<PooledObject>();
+}
+
+// The one found at Awake; looked for again if it is gone (or came after this component).
+PooledObject* OutOfBoundsRecycle::Pooled()
+{
+    PooledObject* pooled = _pooled.Get();
+    if (pooled && !pooled->IsDestroyed()) return pooled;
+    pooled = GetComponent<PooledObject>();
+    _pooled = pooled;
+    return pooled;
+}
+
 void OutOfBoundsRecycle::Update()
 {
-    PooledObject* pooled = GetComponent<PooledObject>();
+    PooledObject* pooled = Pooled();
     LevelManager* level = LevelManager::TryInstance();
     // Without a pool or a level there is nothing to measure against: the object stays, and
     // the content mistake is reported once.

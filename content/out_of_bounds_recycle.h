@@ -6,6 +6,8 @@
 
 namespace nr {
 
+class PooledObject;
+
 class OutOfBoundsRecycle : public Behaviour
 {
     NR_COMPONENT(OutOfBoundsRecycle, Behaviour)
@@ -18,9 +20,13 @@ public:
         f.Add("DestroyDistanceBehindBounds", &OutOfBoundsRecycle::DestroyDistanceBehindBounds);
     }
 
+    void Awake() override;
     void Update() override;
 
 private:
+    PooledObject* Pooled();
+
+    Ref<PooledObject> _pooled;
     bool _warned = false;
 };
 
