@@ -12,7 +12,7 @@ void CollectOwn(const GameObject& o, BoundsKind kind, bool anyKind, Box& out, bo
 {
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->IsEnabled()) continue;
-        const auto* source = dynamic_cast<const BoundsSource*>(c.get());
+        const BoundsSource* source = c->AsBoundsSource();
         if (!source || (!anyKind && source->Kind() != kind)) continue;
         const Box b = source->WorldBounds();
         if (have) {
