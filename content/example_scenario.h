@@ -8,10 +8,8 @@ namespace nr {
 
 class ExampleScenario : public ScenarioManager
 {
-    NR_COMPONENT(ExampleScenario)
+    NR_COMPONENT(ExampleScenario, ScenarioManager)
 public:
-    static void Describe(Fields<ExampleScenario>& f) { DescribeScenarioManager(f); }
-
     void Scenario() override;
 };
 

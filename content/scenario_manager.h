@@ -38,12 +38,10 @@ struct ScenarioEvent
 
 class ScenarioManager : public Behaviour
 {
-    NR_COMPONENT(ScenarioManager)
+    NR_COMPONENT(ScenarioManager, Behaviour)
 public:
     float EvaluationFrequency = 1;  // seconds between checks, and before the first one
     bool UseEventManager = true;    // false: events run their actions but publish nothing
-
-    static void Describe(Fields<ScenarioManager>& f) { DescribeScenarioManager(f); }
 
     void Awake() override;
     void Start() override;
@@ -66,8 +64,7 @@ public:
     bool IsEvaluating() const { return IsRoutineRunning(_evaluation); }
 
 protected:
-    template <class T>
-    static void DescribeScenarioManager(Fields<T>& f)
+    static void Describe(Fields<ScenarioManager>& f)
     {
         f.Add("EvaluationFrequency", &ScenarioManager::EvaluationFrequency);
         f.Add("UseEventManager", &ScenarioManager::UseEventManager);

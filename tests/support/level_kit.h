@@ -27,7 +27,7 @@ namespace nr::testing {
 // Occupies a box of the given size around its object, scaled with it.
 class TestBox : public Component, public BoundsSource
 {
-    NR_COMPONENT(TestBox)
+    NR_COMPONENT(TestBox, Component)
 public:
     Vec3 Size{1, 1, 1};
     static void Describe(Fields<TestBox>& f) { f.Add("Size", &TestBox::Size); }
