@@ -46,21 +46,20 @@ public:
     Component& AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // The first component that is a T or derives from it; destroyed ones are skipped.
+    // The first component that is a T or derives from it; destroyed ones are skipped. T is a
+    // component type (found by type id) or an interface some components implement.
     template <class T>
     T* GetComponent() const
     {
-        static_assert(IsComponentType<T>, "declare the type with NR_COMPONENT(Type, Base)");
         for (const auto& c : components_)
-            if (!c->IsDestroyed() && c->Is<T>()) return static_cast<T*>(c.get());
+            if (T* t = Match<T>(*c)) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const
     {
-        static_assert(IsComponentType<T>, "declare the type with NR_COMPONENT(Type, Base)");
         for (const auto& c : components_)
-            if (!c->IsDestroyed() && c->Is<T>()) out.push_back(static_cast<T*>(c.get()));
+            if (T* t = Match<T>(*c)) out.push_back(t);
     }
     // Depth first, this object included; inactive objects only when asked for.
     template <class T>
@@ -99,6 +98,20 @@ public:
 private:
     friend class Scene;
     void RefreshActiveInHierarchy();
+
+    template <class T>
+    static T* Match(Component& c)
+    {
+        if (c.IsDestroyed()) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            static_assert(IsComponentType<T>, "declare the type with NR_COMPONENT(Type, Base)");
+            return c.As<T>();
+        } else {
+            // An interface (a bounds source, a pointer handler): a cross-cast, for the few
+            // callers off the per-frame paths; those on them ask AsBoundsSource.
+            return dynamic_cast<T*>(&c);
+        }
+    }
 
     Scene& scene_;
     Transform transform_;

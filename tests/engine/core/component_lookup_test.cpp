@@ -50,6 +50,15 @@ class Marker : public Behaviour
     NR_COMPONENT(Marker, Behaviour)
 };
 
+// Occupies space: found as a bounds source, by the per-frame query and by interface.
+class Patch : public Component, public BoundsSource
+{
+    NR_COMPONENT(Patch, Component)
+public:
+    BoundsKind Kind() const override { return BoundsKind::Renderer; }
+    Box WorldBounds() const override { return {Vec3(1, 2, 3), Vec3(1)}; }
+};
+
 class ComponentLookup : public ::testing::Test
 {
 protected:
@@ -107,6 +116,17 @@ TEST_F(ComponentLookup, GetComponentFindsDerivedAsBaseAndSkipsDestroyed)
     std::vector<Shape*> all;
     scene.FindObjectsOfType(all);
     EXPECT_EQ(all, (std::vector<Shape*>{&tile, &square}));
+}
+
+TEST_F(ComponentLookup, BoundsSourcesAnswerForThemselves)
+{
+    GameObject& o = world.GetScene().CreateObject("O");
+    Tile& tile = o.AddComponent<Tile>();
+    Patch& patch = o.AddComponent<Patch>();
+    EXPECT_EQ(static_cast<Component&>(tile).AsBoundsSource(), nullptr);
+    EXPECT_EQ(static_cast<Component&>(patch).AsBoundsSource(), &patch);
+    EXPECT_EQ(o.GetComponent<BoundsSource>(), &patch);
+    EXPECT_EQ(o.GetComponent<Shape>(), &tile);
 }
 
 TEST_F(ComponentLookup, ChildrenAndParentsAreSearchedByBase)
