@@ -22,7 +22,7 @@ template <class C>
 const C* FirstSolid(const GameObject& object)
 {
     for (const auto& component : object.Components()) {
-        const auto* collider = dynamic_cast<const C*>(component.get());
+        const C* collider = component->template As<C>();
         if (collider && collider->IsEnabled() && !collider->isTrigger) return collider;
     }
     return nullptr;
