@@ -1,6 +1,7 @@
 #include "characters/setup.h"
 
 #include "characters/character_selector.h"
+#include "characters/flappy.h"
 #include "characters/input_manager.h"
 #include "characters/jumper.h"
 #include "characters/playable_character.h"
@@ -18,6 +19,7 @@ void RegisterCharacters(ComponentRegistry& registry)
 {
     registry.Add<PlayableCharacter>();
     registry.Add<Jumper>();
+    registry.Add<Flappy>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<SwipeDetector>();

@@ -1,0 +1,75 @@
+#pragma once
+// Flappy: the tap-to-flap flyer. It hangs still until "GameStart", then falls under gravity;
+// each main-action press while the game is in progress replaces its velocity by FlapForce
+// (at most one flap per CooldownBetweenFlaps). Every five seconds it turns itself back upright
+// over one second, whatever physics did to its rotation.
+//
+// Built to be derived from: a flyer with another life (a fire-breathing one that dies on the
+// ground) replaces the creation, frame and enable hooks and keeps the flap, the event handler
+// and the disable hook.
+
+#include "characters/playable_character.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "platform/game_event.h"
+
+namespace nr {
+
+class AudioSource;
+
+class Flappy : public PlayableCharacter
+{
+    NR_COMPONENT(Flappy)
+public:
+    // ---- Fields set in the scene
+    Vec3 FlapForce{0, 0, 0};         // the velocity one flap gives (it replaces the current one)
+    float CooldownBetweenFlaps = 0;  // seconds
+
+    template <class T>
+    static void DescribeFlappy(Fields<T>& f)
+    {
+        DescribeCharacter(f);
+        f.Add("FlapForce", &Flappy::FlapForce);
+        f.Add("CooldownBetweenFlaps", &Flappy::CooldownBetweenFlaps);
+    }
+    static void Describe(Fields<Flappy>& f) { DescribeFlappy(f); }
+
+    // True from a flap until the next frame routine has shown it.
+    bool IsJumping() const { return _jumping; }
+    double LastFlapTime() const { return _lastFlapTime; }
+
+    // ---- Engine hooks
+    void Awake() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void UpdateAllSkelvoAnimators() override;
+    void MainActionStart() override;
+    void MainActionEnd() override {}
+
+    // ---- Operations added by flappers, in the order derived flyers override them
+    virtual void OnGameEvent(const GameEvent& event);
+    virtual void GameStart();
+
+    // Rights the character after every five-second wait, over one second.
+    Routine ResetRotation();
+
+    // Seconds between the end of one upright turn and the start of the next, and its length.
+    static constexpr double kUprightWait = 5;
+    static constexpr float kUprightTurn = 1;
+
+protected:
+    // Plays the flap sound of the object, if it has one.
+    void PlayFlapSound();
+
+    bool _jumping = false;
+    double _lastFlapTime = 0;  // game time of the last flap
+    GameEventSubscription _events;
+
+private:
+    Ref<AudioSource> _flapSound;
+};
+
+}  // namespace nr
