@@ -3,6 +3,7 @@
 #include "content/camera_behavior.h"
 #include "content/distance_spawner.h"
 #include "content/example_scenario.h"
+#include "content/flappy_cloud_penguin.h"
 #include "content/kills_player_on_touch.h"
 #include "content/moving_object.h"
 #include "content/out_of_bounds_recycle.h"
@@ -36,6 +37,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<StartPlatform>();
     registry.Add<ScenarioManager>();
     registry.Add<ExampleScenario>();
+    registry.Add<FlappyCloudPenguin>();
 }
 
 void InstallContent(Engine& /*engine*/) {}
