@@ -5,6 +5,7 @@
 #include "content/example_scenario.h"
 #include "content/flappy_cloud_penguin.h"
 #include "content/kills_player_on_touch.h"
+#include "content/lerp_background.h"
 #include "content/moving_object.h"
 #include "content/out_of_bounds_recycle.h"
 #include "content/parallax.h"
@@ -38,6 +39,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<ScenarioManager>();
     registry.Add<ExampleScenario>();
     registry.Add<FlappyCloudPenguin>();
+    registry.Add<LerpBackground>();
 }
 
 void InstallContent(Engine& /*engine*/) {}

@@ -63,6 +63,7 @@ void Material::SetColor(std::string_view name, const Color& value)
 
 void Material::LerpTowards(const Material& b, float t)
 {
+    t = std::clamp(t, 0.0f, 1.0f);
     color = Lerp(color, b.color, t);
     textureScale = LerpVec(textureScale, b.textureScale, t);
     textureOffset = LerpVec(textureOffset, b.textureOffset, t);

@@ -62,8 +62,10 @@ struct Material
     Color GetColor(std::string_view name) const;
     void SetColor(std::string_view name, const Color& value);
 
-    // Blends every property towards b by t (0: this, 1: b); texture and shader switch to b's
-    // once t reaches 1. Properties that only b has are blended from their zero value.
+    // Blends every property towards b by t (0: this, 1: b; beyond the ends it stops at them);
+    // texture and shader switch to b's once t reaches 1. Properties that only b has are blended
+    // from their zero value. Repeated each frame it turns one look into another (a day sky
+    // into dusk).
     void LerpTowards(const Material& b, float t);
 
     bool IsTransparent() const { return additive || color.a < 0.999f; }

@@ -42,6 +42,22 @@ TEST(Material, LerpTowardsBlendsEveryPropertyAndSwitchesTheRestAtTheEnd)
     EXPECT_EQ(a.texture, "clouds");
 }
 
+TEST(Material, LerpTowardsStopsAtTheEnds)
+{
+    Material a, b;
+    a.color = {0.2f, 0.4f, 0.6f, 1};
+    a.SetFloat("_Glow", 1);
+    b.color = {1, 0, 0.5f, 1};
+    b.SetFloat("_Glow", 3);
+    Material before = a;
+    before.LerpTowards(b, -0.5f);
+    EXPECT_EQ(before.color, a.color);
+    EXPECT_FLOAT_EQ(before.GetFloat("_Glow"), 1);
+    a.LerpTowards(b, 1.25f);
+    EXPECT_EQ(a.color, b.color);
+    EXPECT_FLOAT_EQ(a.GetFloat("_Glow"), 3);
+}
+
 TEST(Material, EachRendererOwnsItsMaterial)
 {
     testing::TestWorld world;
