@@ -45,6 +45,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    std::string_view BotBrain() const override { return "flapping"; }
     void UpdateAllSkelvoAnimators() override;
     void MainActionStart() override;
     void MainActionEnd() override {}

@@ -12,7 +12,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "platform/pooled_object.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {

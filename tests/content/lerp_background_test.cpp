@@ -10,7 +10,7 @@
 
 #include "core/game_manager.h"
 #include "engine/render/mesh_renderer.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {
