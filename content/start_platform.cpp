@@ -4,6 +4,7 @@
 
 #include "content/distance_spawner.h"
 #include "content/moving_object.h"
+#include "content/reactivate_on_spawn.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -37,6 +38,7 @@ GameObject* StartPlatform::Lay()
     platform->transform().SetRotation(transform().Rotation());
     platform->SetActive(true);
     if (auto* pooled = platform->GetComponent<PooledObject>()) pooled->TriggerOnSpawnComplete();
+    ReactivateChildren(*platform);  // coins picked from it in an earlier life
 
     ClearStretch(*platform);
     ContinueSpawnersAfter(*platform);

@@ -2,7 +2,8 @@
 // StartPlatform: gives every life a fair start. The level keeps scrolling while the player
 // waits after a lost life, so without help a restarted character could appear over a gap or
 // in front of spikes. Each time the level creates its characters (at level start and at every
-// restart), this lays a platform from the pool on its own object at its own position, returns
+// restart), this lays a platform from the pool on its own object at its own position (its
+// pickables switched on again), returns
 // to their pools the moving content that lies across the platform's stretch, and lets distance
 // spawners whose chain was cut carry on behind the platform.
 //

@@ -21,7 +21,8 @@ protected:
         RegisterTestComponents();
         world.AddTemplate("tests/Platform", R"({"name": "Platform", "components": [
             {"type": "TestBox", "Size": [10, 1, 1]}, {"type": "PooledObject"},
-            {"type": "MovingObject", "Speed": 10}]})");
+            {"type": "MovingObject", "Speed": 10}],
+            "children": [{"name": "Coin", "components": [{"type": "ReactivateOnSpawn"}]}]})");
         world.AddTemplate("tests/Crate", R"({"name": "Crate", "components": [
             {"type": "TestBox", "Size": [2, 2, 2]}, {"type": "PooledObject"},
             {"type": "MovingObject", "Speed": 10}]})");
@@ -103,6 +104,18 @@ TEST_F(StartPlatformTest, EveryNewLifeGetsAPlatformEvenWhileTheLastOneIsStillOut
     EXPECT_NE(second, first);
     EXPECT_FALSE(first->ActiveSelf()) << "the old platform lay across the stretch";
     EXPECT_EQ(second->transform().Position(), Vec3(0));
+}
+
+TEST_F(StartPlatformTest, ALaidPlatformBringsBackWhatWasPickedFromIt)
+{
+    auto* start = world.Get<StartPlatform>("StartPlatform");
+    GameObject* platform = start->Lay();
+    ASSERT_NE(platform, nullptr);
+    GameObject& coin = platform->transform().Children().front()->GetGameObject();
+    coin.SetActive(false);  // picked during the life
+    platform->GetComponent<PooledObject>()->Destroy();
+    ASSERT_EQ(start->Lay(), platform) << "the pool's one platform, laid again";
+    EXPECT_TRUE(coin.ActiveSelf());
 }
 
 }  // namespace
