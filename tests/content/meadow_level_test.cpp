@@ -3,18 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/runtime.h"
 #include "characters/jumper.h"
 #include "content/distance_spawner.h"
 #include "content/kills_player_on_touch.h"
@@ -23,7 +17,6 @@
 #include "core/level_manager.h"
 #include "core/run_state.h"
 #include "engine/core/game_object.h"
-#include "engine/render/graphics.h"
 #include "platform/game_event.h"
 #include "platform/pooled_object.h"
 #include "tests/support/level_kit.h"
@@ -302,63 +295,21 @@ TEST_F(MeadowLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
     EXPECT_EQ(bot.Summary().brain, "jumping");
     EXPECT_GT(bot.Summary().CountOf("jumps"), 5);
 
-    const auto over = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
-    };
-    for (int32_t lives = 3; lives > 0; --lives) {
-        ASSERT_TRUE(testing::StepUntil(*world, over, 30)) << "left alone it falls";
-        EXPECT_EQ(game->CurrentLives, lives - 1);
-        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
-        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
-        if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        testing::PlayWithBot(*world, bot, 3.5);  // the restart tap and the countdown
-        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
-    }
-    EXPECT_EQ(game->Status, GameStatus::GameOver);
+    testing::LoseEveryLifeCleanly(*world, bot, 3);  // left alone it falls
 }
 
 TEST(MeadowLevelPicture, ShowsSkyAndGround)
 {
-    RuntimeDef def;
-    def.headless = true;
-    def.renderOffscreen = true;
-    def.windowWidth = 640;
-    def.windowHeight = 360;
-    const std::string prefsPath = (std::filesystem::temp_directory_path() /
-                                   ("ninerun-meadow-" + std::to_string(getpid()) + ".db"))
-                                      .string();
-    def.prefsPath = prefsPath;
-    Runtime runtime(def);
-    Graphics* graphics = Graphics::Get();
-    ASSERT_NE(graphics, nullptr);
-    if (!graphics->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
-    graphics->KeepFrames(true);
-    std::string error;
-    ASSERT_TRUE(runtime.GetEngine().LoadSceneNow("Meadow", error)) << error;
-    for (int i = 0; i < 150; ++i)
-        runtime.Step(1.0f / 60.0f);
-
-    const auto& f = graphics->LastFrame();
-    ASSERT_EQ(f.size(), 640u * 360u * 4u);
-    auto at = [&](int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4;
-        return std::array<int, 3>{f[i], f[i + 1], f[i + 2]};
-    };
-    const auto sky = at(320, 110);
+    testing::ScenePicture picture("Meadow");
+    if (!picture.HasGpu()) GTEST_SKIP() << "no offscreen GL here";
+    ASSERT_EQ(picture.LoadError(), "");
+    picture.Step(150);
+    const auto sky = picture.At(320, 110);
     EXPECT_GT(sky[2], sky[0]) << "blue sky above the mountains";
     EXPECT_GT(sky[2], 150);
-    const auto soil = at(80, 340);  // the start ground under the character
+    const auto soil = picture.At(80, 340);  // the start ground under the character
     EXPECT_GT(soil[0], soil[2] + 30) << "brown soil at the bottom";
-    std::set<int> colours;
-    for (int y = 0; y < 360; y += 6)
-        for (int x = 0; x < 640; x += 6) {
-            const auto c = at(x, y);
-            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-        }
-    EXPECT_GT(colours.size(), 60u) << "a full picture, not a blank or a flat fill";
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::remove((prefsPath + suffix).c_str());
+    EXPECT_GT(picture.ColourCount(), 60u) << "a full picture, not a blank or a flat fill";
 }
 
 }  // namespace

@@ -6,18 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/bot.h"
-#include "app/runtime.h"
 #include "characters/flappy.h"
 #include "content/flappy_cloud_penguin.h"
 #include "core/game_manager.h"
@@ -26,7 +20,6 @@
 #include "core/run_state.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
-#include "engine/render/graphics.h"
 #include "platform/body_adapter.h"
 #include "platform/pooled_object.h"
 #include "tests/support/level_kit.h"
@@ -178,20 +171,7 @@ TEST_F(SkylineLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
     EXPECT_EQ(bot.Summary().brain, "flapping");
     EXPECT_GT(bot.Summary().CountOf("flaps"), 15);
 
-    const auto over = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
-    };
-    for (int32_t lives = 3; lives > 0; --lives) {
-        ASSERT_TRUE(testing::StepUntil(*world, over, 30)) << "left alone a penguin gets it";
-        EXPECT_EQ(game->CurrentLives, lives - 1);
-        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
-        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
-        if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        testing::PlayWithBot(*world, bot, 3.5);  // the restart tap and the countdown
-        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
-    }
-    EXPECT_EQ(game->Status, GameStatus::GameOver);
+    testing::LoseEveryLifeCleanly(*world, bot, 3);  // left alone a penguin gets it
 }
 
 // The brain times its flaps from the fall between frames: a slow and a fast frame rate fly the
@@ -223,62 +203,21 @@ TEST(SkylineFrameRates, TheBotFliesAlikeAt30And60And144FramesASecond)
 
 TEST(SkylineLevelPicture, TheDaySkyTurnsToDuskAFewSecondsIn)
 {
-    RuntimeDef def;
-    def.headless = true;
-    def.renderOffscreen = true;
-    def.windowWidth = 640;
-    def.windowHeight = 360;
-    const std::string prefsPath = (std::filesystem::temp_directory_path() /
-                                   ("ninerun-skyline-" + std::to_string(getpid()) + ".db"))
-                                      .string();
-    def.prefsPath = prefsPath;
-    Runtime runtime(def);
-    Graphics* graphics = Graphics::Get();
-    ASSERT_NE(graphics, nullptr);
-    if (!graphics->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
-    graphics->KeepFrames(true);
-    std::string error;
-    ASSERT_TRUE(runtime.GetEngine().LoadSceneNow("Skyline", error)) << error;
-    auto at = [&](int x, int y) {
-        const auto& f = graphics->LastFrame();
-        const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4;
-        return std::array<int, 3>{f[i], f[i + 1], f[i + 2]};
-    };
-    // The average colour of a band of rows, clouds and all.
-    auto rows = [&](int from, int to) {
-        std::array<int, 3> sum{0, 0, 0};
-        int n = 0;
-        for (int y = from; y < to; y += 4)
-            for (int x = 0; x < 640; x += 4, ++n) {
-                const auto c = at(x, y);
-                for (int k = 0; k < 3; ++k)
-                    sum[k] += c[k];
-            }
-        for (int& v : sum)
-            v /= n;
-        return sum;
-    };
-    for (int i = 0; i < 150; ++i)
-        runtime.Step(1.0f / 60.0f);
-    const auto dayHigh = rows(100, 140), dayLow = rows(150, 190);
+    testing::ScenePicture picture("Skyline");
+    if (!picture.HasGpu()) GTEST_SKIP() << "no offscreen GL here";
+    ASSERT_EQ(picture.LoadError(), "");
+    picture.Step(150);
+    const auto dayHigh = picture.AverageOfRows(100, 140), dayLow = picture.AverageOfRows(150, 190);
     EXPECT_GT(dayHigh[2], dayHigh[0] + 60) << "a blue day sky";
     EXPECT_GT(dayLow[2], dayLow[0]);
-    std::set<int> colours;
-    for (int y = 0; y < 360; y += 6)
-        for (int x = 0; x < 640; x += 6) {
-            const auto c = at(x, y);
-            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-        }
-    EXPECT_GT(colours.size(), 60u) << "a full picture, not a blank or a flat fill";
+    EXPECT_GT(picture.ColourCount(), 60u) << "a full picture, not a blank or a flat fill";
 
-    for (int i = 0; i < 300; ++i)
-        runtime.Step(1.0f / 60.0f);
-    const auto duskHigh = rows(100, 140), duskLow = rows(150, 190);
+    picture.Step(300);
+    const auto duskHigh = picture.AverageOfRows(100, 140);
+    const auto duskLow = picture.AverageOfRows(150, 190);
     EXPECT_LT(duskHigh[2], dayHigh[2] - 60) << "the sky darkens above";
     EXPECT_GT(duskLow[0], duskLow[2]) << "and glows warm near the horizon";
     EXPECT_GT(duskLow[0] - duskLow[2], dayLow[0] - dayLow[2] + 60);
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::remove((prefsPath + suffix).c_str());
 }
 
 }  // namespace

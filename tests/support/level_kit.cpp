@@ -1,8 +1,17 @@
 #include "tests/support/level_kit.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
 
 #include "app/replay.h"
+#include "app/runtime.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "engine/render/graphics.h"
 
 namespace nr::testing {
 
@@ -50,6 +59,106 @@ bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double 
         world.Step();
     }
     return true;
+}
+
+void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, int32_t lives)
+{
+    using GameStatus = GameManager::GameStatus;
+    GameManager* game = GameManager::TryInstance();
+    LevelManager* level = LevelManager::TryInstance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(level, nullptr);
+    const auto over = [&] {
+        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
+    };
+    for (; lives > 0; --lives) {
+        ASSERT_TRUE(StepUntil(world, over, 30)) << "left alone, the character is lost";
+        EXPECT_EQ(game->CurrentLives, lives - 1);
+        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
+        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
+        if (lives == 1) break;
+        EXPECT_EQ(game->Status, GameStatus::LifeLost);
+        PlayWithBot(world, bot, 3.5);  // the restart tap and the countdown
+        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
+    }
+    EXPECT_EQ(game->Status, GameStatus::GameOver);
+}
+
+// ============================================================================
+// Pictures
+// ============================================================================
+
+ScenePicture::ScenePicture(std::string_view scene, int width, int height)
+    : width_(width), height_(height)
+{
+    prefsPath_ = (std::filesystem::temp_directory_path() /
+                  fmt::format("ninerun-picture-{}-{}.db", scene, getpid()))
+                     .string();
+    RuntimeDef def;
+    def.headless = true;
+    def.renderOffscreen = true;
+    def.windowWidth = width;
+    def.windowHeight = height;
+    def.prefsPath = prefsPath_;
+    runtime_ = std::make_unique<Runtime>(def);
+    if (!HasGpu()) return;
+    Graphics::Get()->KeepFrames(true);
+    runtime_->GetEngine().LoadSceneNow(std::string(scene), error_);
+}
+
+ScenePicture::~ScenePicture()
+{
+    runtime_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((prefsPath_ + suffix).c_str());
+}
+
+bool ScenePicture::HasGpu() const
+{
+    const Graphics* graphics = Graphics::Get();
+    return graphics && graphics->HasGpu();
+}
+
+void ScenePicture::Step(int frames, float frameTime)
+{
+    for (int i = 0; i < frames; ++i)
+        runtime_->Step(frameTime);
+}
+
+ScenePicture::Rgb ScenePicture::At(int x, int y) const
+{
+    const auto& f = Graphics::Get()->LastFrame();
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    if (i + 2 >= f.size()) return {0, 0, 0};
+    return {f[i], f[i + 1], f[i + 2]};
+}
+
+ScenePicture::Rgb ScenePicture::AverageOfRows(int from, int to) const
+{
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (int y = from; y < to; y += 4)
+        for (int x = 0; x < width_; x += 4, ++n) {
+            const Rgb c = At(x, y);
+            for (int k = 0; k < 3; ++k)
+                sum[k] += c[k];
+        }
+    if (n > 0)
+        for (int& v : sum)
+            v /= n;
+    return sum;
+}
+
+size_t ScenePicture::ColourCount() const
+{
+    std::set<int> colours;
+    for (int y = 0; y < height_; y += 6)
+        for (int x = 0; x < width_; x += 6) {
+            const Rgb c = At(x, y);
+            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+        }
+    return colours.size();
 }
 
 }  // namespace nr::testing

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,5 +123,42 @@ AutoplayBot& PlayWithBot(TestWorld& world, AutoplayBot& bot, double seconds);
 
 // Steps frames with no input until the condition holds; false if it did not within the time.
 bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double maxSeconds);
+
+// The road from a run in play to game over: the character is left alone until each life is
+// lost, every loss is clean (no character left, the score back to the value saved in the last
+// frame, one life less), and the bot starts the next life. `lives` are those left at the call.
+void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, int32_t lives);
+
+// ============================================================================
+// Pictures
+// ============================================================================
+
+// A scene drawn offscreen at a small size, for tests of what a level shows: colours are read
+// from the last drawn frame. Without offscreen GL, HasGpu() is false and the test skips.
+class ScenePicture
+{
+public:
+    ScenePicture(std::string_view scene, int width = 640, int height = 360);
+    ~ScenePicture();
+    ScenePicture(const ScenePicture&) = delete;
+    ScenePicture& operator=(const ScenePicture&) = delete;
+
+    bool HasGpu() const;
+    const std::string& LoadError() const { return error_; }
+    void Step(int frames, float frameTime = 1.0f / 60.0f);
+
+    using Rgb = std::array<int, 3>;
+    Rgb At(int x, int y) const;
+    // The average colour of the rows from..to (every fourth pixel), whatever is drawn there.
+    Rgb AverageOfRows(int from, int to) const;
+    // Distinct colours on a coarse grid: a full picture has many, a blank or a flat fill few.
+    size_t ColourCount() const;
+
+private:
+    std::string prefsPath_;
+    std::unique_ptr<Runtime> runtime_;
+    std::string error_;
+    int width_, height_;
+};
 
 }  // namespace nr::testing
