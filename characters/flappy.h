@@ -20,20 +20,17 @@ class AudioSource;
 
 class Flappy : public PlayableCharacter
 {
-    NR_COMPONENT(Flappy)
+    NR_COMPONENT(Flappy, PlayableCharacter)
 public:
     // ---- Fields set in the scene
     Vec3 FlapForce{0, 0, 0};         // the velocity one flap gives (it replaces the current one)
     float CooldownBetweenFlaps = 0;  // seconds
 
-    template <class T>
-    static void DescribeFlappy(Fields<T>& f)
+    static void Describe(Fields<Flappy>& f)
     {
-        DescribeCharacter(f);
         f.Add("FlapForce", &Flappy::FlapForce);
         f.Add("CooldownBetweenFlaps", &Flappy::CooldownBetweenFlaps);
     }
-    static void Describe(Fields<Flappy>& f) { DescribeFlappy(f); }
 
     // True from a flap until the next frame routine has shown it.
     bool IsJumping() const { return _jumping; }

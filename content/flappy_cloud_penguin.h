@@ -17,7 +17,7 @@ class Renderer;
 
 class FlappyCloudPenguin : public Behaviour
 {
-    NR_COMPONENT(FlappyCloudPenguin)
+    NR_COMPONENT(FlappyCloudPenguin, Behaviour)
 public:
     // ---- Fields set in the scene: the world heights of the band's edges
     float SkyBottomY = 0;

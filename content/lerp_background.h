@@ -16,7 +16,7 @@ class Renderer;
 
 class LerpBackground : public Behaviour
 {
-    NR_COMPONENT(LerpBackground)
+    NR_COMPONENT(LerpBackground, Behaviour)
 public:
     Material* material1 = nullptr;  // the renderer's own material; the target once blended
     Material material2;             // the target look, set in the scene
