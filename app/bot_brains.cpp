@@ -1,6 +1,7 @@
 // The brains the bot has, by the names characters give them. One line a brain.
 
 #include "app/bot_brain.h"
+#include "app/climbing_brain.h"
 #include "app/jumping_brain.h"
 
 namespace nr {
@@ -8,6 +9,7 @@ namespace nr {
 std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name)
 {
     if (name == "jumping") return std::make_unique<JumpingBrain>();
+    if (name == "climbing") return std::make_unique<ClimbingBrain>();
     return nullptr;
 }
 

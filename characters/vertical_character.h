@@ -7,6 +7,7 @@
 // it slides down a wall.
 
 #include <cstdint>
+#include <string_view>
 
 #include "characters/jumper.h"
 #include "engine/core/math.h"
@@ -29,6 +30,8 @@ public:
         f.Add("Acceleration", &VerticalCharacter::Acceleration);
         f.Add("MaxSpeed", &VerticalCharacter::MaxSpeed);
     }
+
+    std::string_view BotBrain() const override { return "climbing"; }
 
     int32_t Direction() const { return _direction; }
     bool OnPlatform() const { return _verticalGrounded; }
