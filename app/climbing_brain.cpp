@@ -66,6 +66,7 @@ void ClimbingBrain::See(const BotEyes& eyes)
         if (s.layer == wallLayer_) walls_.push_back({{lo.x, lo.y}, {hi.x, hi.y}, s.collider});
     }
     viewBottom_ = eyes.View().Min().y;
+    viewTop_ = eyes.View().Max().y;
 }
 
 // How fast the platforms come down, as the eye follows them from one frame to the next.
@@ -271,7 +272,7 @@ void ClimbingBrain::Play(const BotView& view, BotHands& hands)
     Plan plan;
     if (standing_) {
         const float top = standingOn_->hi.y;
-        if (BestJump(top, def_.minRise, false, plan)) {
+        if (top < viewTop_ - def_.headroom && BestJump(top, def_.minRise, false, plan)) {
             Press(hands, plan, now);
             return;
         }

@@ -21,7 +21,10 @@ struct ClimbingBrainDef
     float minRise = 0.6f;      // a landing this much above its platform counts as a climb
     float edgeWarning = 0.2f;  // turn back when the edge is this many seconds of walk away
     float danger = 2.2f;       // a platform top this close to the bottom of the view is lost
-    float wallReach = 0.5f;    // a wall this close ahead turns the climber by itself
+    // High up the view it waits: what lies above the top is unseen, and a jump from there
+    // may come down on nothing it could see.
+    float headroom = 4.5f;
+    float wallReach = 0.5f;  // a wall this close ahead turns the climber by itself
 };
 
 class ClimbingBrain : public BotBrain
@@ -68,7 +71,7 @@ private:
     std::vector<SeenBox> platforms_, previousPlatforms_;  // reused every frame
     std::vector<SeenBox> walls_;
     int groundLayer_ = -1, wallLayer_ = -1;
-    float viewBottom_ = -1e9f;
+    float viewBottom_ = -1e9f, viewTop_ = 1e9f;
 
     // The character as last seen.
     Vec2 lo_{0}, hi_{0};
