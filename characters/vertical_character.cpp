@@ -61,7 +61,7 @@ void VerticalCharacter::CharacterMovement()
     // The cap holds in the walking direction only, so a turn at full speed brakes at once.
     if (!(body->Velocity().x * static_cast<float>(_direction) < MaxSpeed)) return;
     _newMovement = {Acceleration * static_cast<float>(_direction) * Time().fixedDeltaTime, 0, 0};
-    body->AddForce(_newMovement);
+    body->AddImpulse(_newMovement);  // the push of one step
 }
 
 // ============================================================================
@@ -148,7 +148,7 @@ void VerticalCharacter::PrepareJump()
 
 void VerticalCharacter::ApplyJumpForce()
 {
-    if (BodyAdapter* body = Body()) body->AddForce(_jumpForce);
+    if (BodyAdapter* body = Body()) body->AddImpulse(_jumpForce);
 }
 
 void VerticalCharacter::CollisionEnter(GameObject& other)
