@@ -13,6 +13,7 @@
 #include "content/scenario_manager.h"
 #include "content/start_platform.h"
 #include "content/timed_spawner.h"
+#include "content/vertical_scenario.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 
@@ -36,6 +37,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<StartPlatform>();
     registry.Add<ScenarioManager>();
     registry.Add<ExampleScenario>();
+    registry.Add<VerticalScenario>();
 }
 
 void InstallContent(Engine& /*engine*/) {}
