@@ -302,20 +302,7 @@ TEST_F(MeadowLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
     EXPECT_EQ(bot.Summary().brain, "jumping");
     EXPECT_GT(bot.Summary().CountOf("jumps"), 5);
 
-    const auto over = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
-    };
-    for (int32_t lives = 3; lives > 0; --lives) {
-        ASSERT_TRUE(testing::StepUntil(*world, over, 30)) << "left alone it falls";
-        EXPECT_EQ(game->CurrentLives, lives - 1);
-        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
-        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
-        if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        testing::PlayWithBot(*world, bot, 3.5);  // the restart tap and the countdown
-        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
-    }
-    EXPECT_EQ(game->Status, GameStatus::GameOver);
+    testing::ExpectLivesLostCleanlyUntilGameOver(*world, bot);
 }
 
 TEST(MeadowLevelPicture, ShowsSkyAndGround)

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/replay.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
 
 namespace nr::testing {
 
@@ -27,6 +29,28 @@ bool LogCapture::HasError(std::string_view text) const
     for (const std::string& e : errors)
         if (e.find(text) != std::string::npos) return true;
     return false;
+}
+
+void ExpectLivesLostCleanlyUntilGameOver(TestWorld& world, AutoplayBot& bot, double secondsALife)
+{
+    GameManager* game = GameManager::TryInstance();
+    LevelManager* level = LevelManager::TryInstance();
+    ASSERT_TRUE(game && level);
+    using GameStatus = GameManager::GameStatus;
+    const auto over = [&] {
+        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
+    };
+    for (int32_t lives = game->CurrentLives; lives > 0; --lives) {
+        ASSERT_TRUE(StepUntil(world, over, secondsALife)) << "left alone, the life is lost";
+        EXPECT_EQ(game->CurrentLives, lives - 1);
+        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
+        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
+        if (lives == 1) break;
+        EXPECT_EQ(game->Status, GameStatus::LifeLost);
+        PlayWithBot(world, bot, 3.5);  // the restart tap and the countdown
+        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
+    }
+    EXPECT_EQ(game->Status, GameStatus::GameOver);
 }
 
 AutoplayBot& PlayWithBot(TestWorld& world, AutoplayBot& bot, double seconds)

@@ -119,6 +119,12 @@ public:
 // caller can read its summary; pass one in to go on playing with it.
 AutoplayBot& PlayWithBot(TestWorld& world, AutoplayBot& bot, double seconds);
 
+// The end of a run, life by life: each character is left alone until its life is lost, which
+// must be clean (no character left, the score back to its last saved value, one life less);
+// the bot starts the next life, and the last life ends at game over.
+void ExpectLivesLostCleanlyUntilGameOver(TestWorld& world, AutoplayBot& bot,
+                                         double secondsALife = 30);
+
 // Steps frames with no input until the condition holds; false if it did not within the time.
 bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double maxSeconds);
 
