@@ -23,7 +23,7 @@ struct ClimbingBrainDef
     float danger = 2.2f;       // a platform top this close to the bottom of the view is lost
     // High up the view it waits: what lies above the top is unseen, and a jump from there
     // may come down on nothing it could see.
-    float headroom = 4.5f;
+    float headroom = 6.0f;
     float wallReach = 0.5f;  // a wall this close ahead turns the climber by itself
 };
 
