@@ -145,6 +145,39 @@ TEST_F(TowerLevel, EveryRestartedLifeBeginsOnTheFloorUnderALadder)
     }
 }
 
+// The swipe scheme on touch (a swipe turns, a tap jumps) and the keys on desktop.
+TEST_F(TowerLevel, ASwipeTurnsTheClimberATapJumpsItAndSoDoTheKeys)
+{
+    world->StepSeconds(0.8);
+    VerticalCharacter* climber = Climber();
+    ASSERT_NE(climber, nullptr);
+    ASSERT_TRUE(climber->OnPlatform());
+    const int before = climber->Direction();
+    const float dx = before < 0 ? 200.0f : -200.0f;  // the other way
+    world->PointerDown({640, 400});
+    world->Step();
+    world->PointerMove({640 + dx * 0.5f, 400});
+    world->Step();
+    world->PointerUp({640 + dx, 400});
+    world->Step(2);
+    EXPECT_EQ(climber->Direction(), -before) << "turned by the swipe";
+    EXPECT_TRUE(climber->OnPlatform()) << "a swipe is no jump";
+
+    world->Tap({640, 400});
+    world->Step(2);
+    EXPECT_FALSE(climber->OnPlatform()) << "jumped off the floor";
+
+    const int flying = climber->Direction();
+    world->PressKey(flying < 0 ? SDLK_RIGHT : SDLK_LEFT);
+    world->Step();
+    const int turnedTo = climber->Direction();
+    EXPECT_EQ(turnedTo, -flying) << "the arrows turn it";
+    world->ReleaseKey(turnedTo > 0 ? SDLK_RIGHT : SDLK_LEFT);
+    world->PressKey(turnedTo > 0 ? SDLK_a : SDLK_d);
+    world->Step();
+    EXPECT_EQ(climber->Direction(), -turnedTo) << "A and D turn it as the arrows do";
+}
+
 // The whole road of a run: the bot climbs and scores, a climber left alone rides its platform
 // out of the view and the life is lost cleanly, the bot starts the next life, and the last life
 // ends at game over.
