@@ -19,14 +19,13 @@ class SpriteRenderer;
 
 class VerticalCharacter : public Jumper
 {
-    NR_COMPONENT(VerticalCharacter)
+    NR_COMPONENT(VerticalCharacter, Jumper)
 public:
     float Acceleration = 100;  // walking push per second while below MaxSpeed
     float MaxSpeed = 8;        // horizontal speed from which no more push is added
 
     static void Describe(Fields<VerticalCharacter>& f)
     {
-        DescribeJumper(f);
         f.Add("Acceleration", &VerticalCharacter::Acceleration);
         f.Add("MaxSpeed", &VerticalCharacter::MaxSpeed);
     }

@@ -16,13 +16,12 @@ namespace nr {
 
 class VerticalScenario : public ScenarioManager
 {
-    NR_COMPONENT(VerticalScenario)
+    NR_COMPONENT(VerticalScenario, ScenarioManager)
 public:
     Ref<MultipleObjectPool> PlatformSpawner;
 
     static void Describe(Fields<VerticalScenario>& f)
     {
-        DescribeScenarioManager(f);
         f.Add("PlatformSpawner", &VerticalScenario::PlatformSpawner);
     }
 
