@@ -72,21 +72,11 @@ void ClimbingBrain::See(const BotEyes& eyes)
 // How fast the platforms come down, as the eye follows them from one frame to the next.
 void ClimbingBrain::MeasureScroll(float dt)
 {
-    if (dt <= 0) return;
-    float sum = 0;
-    int count = 0;
-    for (const SeenBox& now : platforms_)
-        for (const SeenBox& before : previousPlatforms_)
-            if (before.collider == now.collider) {
-                const float drop = before.hi.y - now.hi.y;
-                if (drop >= 0 && drop < 2.0f) {
-                    sum += drop / dt;
-                    ++count;
-                }
-                break;
-            }
-    if (count == 0) return;
-    const float v = sum / static_cast<float>(count);
+    const auto downwards = [](const SeenBox& before, const SeenBox& now) {
+        return before.hi.y - now.hi.y;
+    };
+    float v = 0;
+    if (!MeanShiftSpeed(platforms_, previousPlatforms_, downwards, 2.0f, dt, v)) return;
     scroll_ = scroll_ <= 0 ? v : scroll_ + 0.2f * (v - scroll_);
 }
 
