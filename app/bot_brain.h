@@ -88,6 +88,32 @@ public:
     virtual void Play(const BotView& view, BotHands& hands) = 0;
 };
 
+// How fast the things a brain follows move, from one look to the next: for each box seen now
+// that was seen the time before (the same collider), shift(before, now) is how far it went;
+// shifts in [0, maxShift) count, the rest are taken for something else (reused from a pool,
+// laid anew). The mean per second of dt, or false when nothing could be followed.
+template <class SeenBox, class Shift>
+bool MeanShiftSpeed(const std::vector<SeenBox>& now, const std::vector<SeenBox>& before,
+                    Shift shift, float maxShift, float dt, float& speed)
+{
+    if (dt <= 0) return false;
+    float sum = 0;
+    int count = 0;
+    for (const SeenBox& n : now)
+        for (const SeenBox& b : before)
+            if (b.collider == n.collider) {
+                const float s = shift(b, n);
+                if (s >= 0 && s < maxShift) {
+                    sum += s / dt;
+                    ++count;
+                }
+                break;
+            }
+    if (count == 0) return false;
+    speed = sum / static_cast<float>(count);
+    return true;
+}
+
 // The brain a character names, or null for a name no brain has.
 std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name);
 

@@ -75,21 +75,11 @@ void JumpingBrain::See(const BotEyes& eyes, float frame)
 // The scroll speed, as the eye follows the ground from one frame to the next.
 void JumpingBrain::MeasureScroll(float dt)
 {
-    if (dt <= 0) return;
-    float sum = 0;
-    int count = 0;
-    for (const SeenBox& now : boxes_)
-        for (const SeenBox& before : previousBoxes_)
-            if (before.collider == now.collider) {
-                const float shift = before.lo.x - now.lo.x;
-                if (shift >= 0 && shift < 3.0f) {
-                    sum += shift / dt;
-                    ++count;
-                }
-                break;
-            }
-    if (count == 0) return;
-    const float v = sum / static_cast<float>(count);
+    const auto leftwards = [](const SeenBox& before, const SeenBox& now) {
+        return before.lo.x - now.lo.x;
+    };
+    float v = 0;
+    if (!MeanShiftSpeed(boxes_, previousBoxes_, leftwards, 3.0f, dt, v)) return;
     worldSpeed_ = worldSpeed_ <= 0 ? v : worldSpeed_ + 0.2f * (v - worldSpeed_);
 }
 

@@ -7,6 +7,7 @@
 #include "characters/playable_character.h"
 #include "characters/swipe_zone.h"
 #include "characters/touch_zone.h"
+#include "characters/vertical_character.h"
 #include "core/character_selector_manager.h"
 #include "core/starting_position.h"
 #include "engine/core/engine.h"
@@ -20,6 +21,7 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<PlayableCharacter>();
     registry.Add<Jumper>();
     registry.Add<Flappy>();
+    registry.Add<VerticalCharacter>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<SwipeDetector>();

@@ -29,10 +29,14 @@ void DistanceSpawner::Update()
     CheckSpawn();
 }
 
-static float WidthOf(const GameObject& object)
+// The object's length along the direction the chain runs (the spawner's right): its width
+// for an upright spawner, its height for one turned a quarter to chain upwards.
+float DistanceSpawner::WidthOf(const GameObject& object) const
 {
     const PooledObject* pooled = object.GetComponent<PooledObject>();
-    return pooled ? pooled->Size().x : 0.0f;
+    if (!pooled) return 0.0f;
+    const Vec3 along = glm::abs(transform().Rotation() * Vec3(1, 0, 0));
+    return glm::dot(along, pooled->Size());
 }
 
 GameObject* DistanceSpawner::LastSpawnedObject() const

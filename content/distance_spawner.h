@@ -43,6 +43,8 @@ public:
     void ContinueAfter(GameObject& object);
 
 protected:
+    float WidthOf(const GameObject& object) const;
+
     Ref<GameObject> _lastSpawnedTransform;
     float _nextSpawnDistance = 0;  // half the width of the last object
     Vec3 _gap{0};

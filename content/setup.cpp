@@ -15,6 +15,7 @@
 #include "content/scenario_manager.h"
 #include "content/start_platform.h"
 #include "content/timed_spawner.h"
+#include "content/vertical_scenario.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 
@@ -40,6 +41,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<ExampleScenario>();
     registry.Add<FlappyCloudPenguin>();
     registry.Add<LerpBackground>();
+    registry.Add<VerticalScenario>();
 }
 
 void InstallContent(Engine& /*engine*/) {}

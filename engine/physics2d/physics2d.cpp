@@ -74,6 +74,70 @@ public:
 
     void BeginContact(b2Contact* contact) override
     {
+        // A one-way contact counts from the step in which it first holds (see PreSolve).
+        if (OneWayPlatformOf(contact)) return;
+        Report(contact);
+    }
+
+    // One-way platforms: a body passes through from below and from the sides, and stands on
+    // the top. Box2D re-enables every contact each step, so the test runs every step.
+    void PreSolve(b2Contact* contact, const b2Manifold*) override
+    {
+        b2Fixture* platform = OneWayPlatformOf(contact);
+        if (!platform) return;
+        b2Fixture* other =
+            platform == contact->GetFixtureA() ? contact->GetFixtureB() : contact->GetFixtureA();
+        const float top = TightAabb(*platform).upperBound.y;
+        const float bottom = TightAabb(*other).lowerBound.y;
+        const float rise =
+            other->GetBody()->GetLinearVelocity().y - platform->GetBody()->GetLinearVelocity().y;
+        if (bottom < top - kOneWayDepth || rise > kOneWayRise) {
+            contact->SetEnabled(false);
+            return;
+        }
+        if (std::find(standing_.begin(), standing_.end(), contact) != standing_.end()) return;
+        standing_.push_back(contact);
+        Report(contact);
+    }
+
+    void EndContact(b2Contact* contact) override
+    {
+        if (OneWayPlatformOf(contact)) {
+            const auto it = std::find(standing_.begin(), standing_.end(), contact);
+            if (it == standing_.end()) return;  // passed through without ever standing on it
+            standing_.erase(it);
+        }
+        physics_.contacts_.End(*ColliderOf(contact->GetFixtureA()),
+                               *ColliderOf(contact->GetFixtureB()));
+    }
+
+    void Reserve(size_t n) { standing_.reserve(n); }
+
+private:
+    // How deep a body may already be in a one-way platform and still be put on its top, and
+    // how fast it may rise relative to it.
+    static constexpr float kOneWayDepth = 0.3f;
+    static constexpr float kOneWayRise = 0.05f;
+
+    static b2Fixture* OneWayPlatformOf(b2Contact* contact)
+    {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (fa->IsSensor() || fb->IsSensor()) return nullptr;
+        if (ColliderOf(fa)->oneWay) return fa;
+        if (ColliderOf(fb)->oneWay) return fb;
+        return nullptr;
+    }
+
+    static b2AABB TightAabb(const b2Fixture& f)
+    {
+        b2AABB box;
+        f.GetShape()->ComputeAABB(&box, f.GetBody()->GetTransform(), 0);
+        return box;
+    }
+
+    void Report(b2Contact* contact)
+    {
         b2Fixture* fa = contact->GetFixtureA();
         b2Fixture* fb = contact->GetFixtureB();
         Collider2D* a = ColliderOf(fa);
@@ -93,14 +157,8 @@ public:
         physics_.contacts_.Begin(*a, *b, trigger, info);
     }
 
-    void EndContact(b2Contact* contact) override
-    {
-        physics_.contacts_.End(*ColliderOf(contact->GetFixtureA()),
-                               *ColliderOf(contact->GetFixtureB()));
-    }
-
-private:
     Physics2D& physics_;
+    std::vector<b2Contact*> standing_;  // one-way contacts that have held and not yet ended
 };
 
 struct Physics2D::Hooks
@@ -122,6 +180,7 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     world_->SetContactListener(listener_.get());
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
+    listener_->Reserve(32);
     g_physics2D = this;
 }
 

@@ -237,6 +237,8 @@ public:
     Vec2 offset{0};
     float friction = 0.4f;
     float bounciness = 0;
+    // A platform bodies jump through from below and stand on from above.
+    bool oneWay = false;
 
     // ---- Run time
     // World-space box of the collider (z: the object's, no depth); empty at the object when off.
@@ -274,6 +276,7 @@ protected:
         f.Add("offset", &Collider2D::offset);
         f.Add("friction", &Collider2D::friction);
         f.Add("bounciness", &Collider2D::bounciness);
+        f.Add("oneWay", &Collider2D::oneWay);
     }
 
 private:

@@ -295,7 +295,7 @@ TEST_F(MeadowLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
     EXPECT_EQ(bot.Summary().brain, "jumping");
     EXPECT_GT(bot.Summary().CountOf("jumps"), 5);
 
-    testing::LoseEveryLifeCleanly(*world, bot, 3);  // left alone it falls
+    testing::LoseEveryLifeCleanly(*world, bot);  // left alone it falls
 }
 
 TEST(MeadowLevelPicture, ShowsSkyAndGround)

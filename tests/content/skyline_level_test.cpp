@@ -171,7 +171,7 @@ TEST_F(SkylineLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
     EXPECT_EQ(bot.Summary().brain, "flapping");
     EXPECT_GT(bot.Summary().CountOf("flaps"), 15);
 
-    testing::LoseEveryLifeCleanly(*world, bot, 3);  // left alone a penguin gets it
+    testing::LoseEveryLifeCleanly(*world, bot);  // left alone a penguin gets it
 }
 
 // The brain times its flaps from the fall between frames: a slow and a fast frame rate fly the

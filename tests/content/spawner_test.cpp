@@ -297,6 +297,30 @@ TEST_F(SpawnerTest, RotatedSpawnerKeepsTheClimbingChainAroundItself)
     EXPECT_NEAR(second->transform().Position().y, -7.0f, 1e-4f);
 }
 
+TEST_F(SpawnerTest, UpwardChainSpacesObjectsByTheirHeight)
+{
+    // Flat 4 x 1 slabs chained upwards, not turned with the spawner: one follows the other by
+    // its height plus the gap, never by its width.
+    Load(R"({"type": "DistanceSpawner", "SpawnRotatedToDirection": false,
+             "MinimumGap": [1, 0, 0], "MaximumGap": [1, 0, 0]})",
+         "tests/Wide", 4);
+    world.Find("Spawner")->transform().SetEulerAngles({0, 0, 90});
+    auto* spawner = world.Get<DistanceSpawner>("Spawner");
+    world.Step();
+    GameObject* first = spawner->LastSpawnedObject();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->transform().Position().y, 1.0f, 1e-5f);
+    first->transform().SetPosition({0, -0.4f, 0});  // not yet half its height below
+    world.Step();
+    EXPECT_EQ(spawner->LastSpawnedObject(), first);
+    first->transform().SetPosition({0, -0.6f, 0});
+    world.Step();
+    GameObject* second = spawner->LastSpawnedObject();
+    ASSERT_NE(second, first);
+    EXPECT_NEAR(second->transform().Position().y, -0.6f + 1 + 1, 1e-4f);
+    EXPECT_NEAR(second->transform().Position().x, 0.0f, 1e-4f);
+}
+
 // ---- Timed spawner
 
 class TimedSpawnerTest : public SpawnerTest

@@ -61,7 +61,7 @@ bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double 
     return true;
 }
 
-void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, int32_t lives)
+void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, double secondsALife)
 {
     using GameStatus = GameManager::GameStatus;
     GameManager* game = GameManager::TryInstance();
@@ -71,8 +71,8 @@ void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, int32_t lives)
     const auto over = [&] {
         return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
     };
-    for (; lives > 0; --lives) {
-        ASSERT_TRUE(StepUntil(world, over, 30)) << "left alone, the character is lost";
+    for (int32_t lives = game->CurrentLives; lives > 0; --lives) {
+        ASSERT_TRUE(StepUntil(world, over, secondsALife)) << "left alone, the character is lost";
         EXPECT_EQ(game->CurrentLives, lives - 1);
         EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
         EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());

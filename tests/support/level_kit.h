@@ -126,8 +126,8 @@ bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double 
 
 // The road from a run in play to game over: the character is left alone until each life is
 // lost, every loss is clean (no character left, the score back to the value saved in the last
-// frame, one life less), and the bot starts the next life. `lives` are those left at the call.
-void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, int32_t lives);
+// frame, one life less), and the bot starts the next life; the last life ends at game over.
+void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, double secondsALife = 30);
 
 // ============================================================================
 // Pictures

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -429,6 +430,40 @@ TEST_F(Physics2DTest, MovePositionArrivesInOneStep)
     world.Step();
     EXPECT_NEAR(Pos("Lift").x, 30.0f, 1e-4f);
     EXPECT_NEAR(Pos("Lift").y, -4.0f, 1e-4f);
+}
+
+// A one-way platform: a body thrown up from below passes through it unheard, comes down on
+// its top and stands there, and only that landing is a collision.
+TEST_F(Physics2DTest, OneWayPlatformIsPassedFromBelowAndStoodOnFromAbove)
+{
+    world.LoadJson(Scene({kGround,
+                          R"({"name": "Ledge", "layer": "Ground", "transform": {"position": [0, 3]},
+        "components": [{"type": "BoxCollider2D", "size": [6, 0.5], "oneWay": true}, {"type": "ContactLog"}]})",
+                          R"({"name": "Box", "layer": "Player", "transform": {"position": [0, 0.5]},
+        "components": [{"type": "Rigidbody2D", "freezeRotation": true}, {"type": "BoxCollider2D"},
+                       {"type": "ContactLog"}]})"}));
+    world.StepSeconds(0.5);
+    ASSERT_EQ(Log("Box").collisionEnter, 1);  // the ground
+    auto* body = world.Get<Rigidbody2D>("Box");
+    body->SetVelocity({0, 10});  // apex at about 5.6, well above the ledge
+    float highest = 0;
+    for (int i = 0; i < 150; ++i) {
+        world.Step();
+        highest = std::max(highest, Pos("Box").y);
+    }
+    EXPECT_GT(highest, 4.5f);                        // went through the ledge from below
+    EXPECT_NEAR(Pos("Box").y, 3.25f + 0.5f, 0.03f);  // and stands on its top
+    EXPECT_EQ(Log("Ledge").collisionEnter, 1);       // one landing, nothing while passing
+    EXPECT_NEAR(body->velocity().y, 0.0f, 0.05f);
+
+    // Without the flag the same throw bumps the ledge's underside and ends on the ground.
+    world.Get<BoxCollider2D>("Ledge")->oneWay = false;
+    world.Find("Box")->transform().SetPosition({8, 0.5f, 0});
+    world.Find("Ledge")->transform().SetPosition({8, 3, 0});
+    world.StepSeconds(0.5);
+    body->SetVelocity({0, 10});
+    world.StepSeconds(3);
+    EXPECT_NEAR(Pos("Box").y, 0.5f, 0.03f);
 }
 
 }  // namespace
