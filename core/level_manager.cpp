@@ -333,6 +333,16 @@ void LevelManager::AllCharactersAreDead()
         StopRoutine(_countdown);
         if (GUIManager* hud = GUIManager::TryInstance()) hud->SetCountdownActive(false);
     }
+    TakeLife();
+    if (GameManager::Instance().CurrentLives > 0) return;
+    if (RunState::Get().boolNoAd || !IsNormalMode())
+        EndRun();
+    else
+        OfferContinue();
+}
+
+void LevelManager::TakeLife()
+{
     if (!LifeLostExplosion.IsEmpty()) {
         Vec3 at{0};
         if (GameObject* camera = CurrentScene().FindWithTag("MainCamera"))
@@ -344,18 +354,22 @@ void LevelManager::AllCharactersAreDead()
     GameEventBus::Instance().Publish("LifeLost");
     game.SetPoints(_savedPoints);
     game.LoseLives(1);
-    if (game.CurrentLives > 0) return;
+}
 
-    if (RunState::Get().boolNoAd || !IsNormalMode()) {
-        game.UnPause();
-        if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
-        if (GUIManager* hud = GUIManager::TryInstance()) hud->SetGameOverScreen(true);
-        game.SetStatus(GameStatus::GameOver);
-        GameEventBus::Instance().Publish("GameOver");
-        return;
-    }
+void LevelManager::EndRun()
+{
+    GameManager& game = GameManager::Instance();
+    game.UnPause();
+    if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
+    if (GUIManager* hud = GUIManager::TryInstance()) hud->SetGameOverScreen(true);
+    game.SetStatus(GameStatus::GameOver);
+    GameEventBus::Instance().Publish("GameOver");
+}
+
+void LevelManager::OfferContinue()
+{
     if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(true);
-    game.Pause();
+    GameManager::Instance().Pause();
 }
 
 void LevelManager::OnClickContinueNoAd()
