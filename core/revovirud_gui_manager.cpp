@@ -86,14 +86,16 @@ Vec3 RevOvirudGUIManager::PositionOf(const GameObject* object)
 
 void RevOvirudGUIManager::Initialize()
 {
+    // Before the base refreshes the score: that starts a pop, whose first step already
+    // grows the label.
+    if (const Text* points = PointsText.Get())
+        _originalPointsScale = points->transform().LocalScale();
     GUIManager::Initialize();
     if (UiImage* under = UnderGUIFader.Get()) under->color = Color{0, 0, 0, 0.8f};
     _logoInitialPosition = PositionOf(Logo.Get());
     _tapToFlyInitialPosition = PositionOf(TapToFly.Get());
     _instructionsInitialPosition = PositionOf(InstructionsObject());
     _homeHighscoreInitialPosition = PositionOf(HomeHighscore.Get());
-    if (const Text* points = PointsText.Get())
-        _originalPointsScale = points->transform().LocalScale();
 
     SetAlpha(PauseButton.Get(), 0);
     SetAlpha(PointsText.Get() ? &PointsText->gameObject() : nullptr, 0);
