@@ -1,5 +1,6 @@
 // The brains the bot has, by the names characters give them. One line a brain.
 
+#include "app/boosting_brain.h"
 #include "app/bot_brain.h"
 #include "app/flapping_brain.h"
 #include "app/jumping_brain.h"
@@ -10,6 +11,7 @@ std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name)
 {
     if (name == "jumping") return std::make_unique<JumpingBrain>();
     if (name == "flapping") return std::make_unique<FlappingBrain>();
+    if (name == "boosting") return std::make_unique<BoostingBrain>();
     return nullptr;
 }
 

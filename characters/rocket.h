@@ -21,6 +21,7 @@ public:
     }
 
     bool IsBoosting() const { return _boosting; }
+    std::string_view BotBrain() const override { return "boosting"; }
 
     void Update() override;
     void FixedUpdate() override;

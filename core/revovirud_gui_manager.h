@@ -36,7 +36,7 @@ public:
 
     // How far the title and game-over elements slide in and out, in canvas units: from off
     // the edge of the screen.
-    static constexpr float kSlideDistance = 1400;
+    static constexpr float kSlideDistance = 2400;
     // Seconds of the slides and fades.
     static constexpr float kSlideSeconds = 0.5f;
     // Scale units per second of the score pop.

@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "core/revovirud_gui_manager.h"
 #include "core/revovirud_level_manager.h"
+#include "core/run_state.h"
 #include "core/single_high_score_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -87,7 +88,7 @@ std::string CaveScene(const std::string& levelExtra = "")
 class CaveLevel : public ::testing::Test
 {
 protected:
-    void TearDown() override { LevelManager::boolNoAd = false; }
+    void TearDown() override { RunState::Reset(); }
 
     void Load(const std::string& levelExtra = "")
     {
@@ -176,7 +177,7 @@ TEST_F(CaveLevel, TheLastLifeOffersTheContinueInBothModesWithNarrowBounds)
         EXPECT_EQ(game->Status, GameStatus::GameOver) << normalMode;
         EXPECT_EQ(level->DeathBounds.extents, Vec3(20, 10, 5)) << normalMode;
         EXPECT_TRUE(world.Find("HUD/Canvas/Over")->ActiveSelf());
-        LevelManager::boolNoAd = false;
+        RunState::Reset();
     }
 }
 
@@ -218,7 +219,7 @@ TEST_F(CaveLevel, GameOverComparesWithTheOneHighScoreAndBooksNothingElse)
         if (c.stored > 0) prefs.SetFloat(SingleHighScoreManager::kKey, c.stored);
         prefs.SetFloat("TotalPoints", 7);
         Load();
-        LevelManager::boolNoAd = true;
+        RunState::Get().boolNoAd = true;
         game->SetStatus(GameStatus::GameInProgress);
         game->SetPoints(c.points);
         world.Step();  // the score a lost life goes back to is the last frame's
