@@ -86,8 +86,12 @@ void CaveSpawner::LayColumn(float x)
 {
     const CaveOpening opening = _path.Next(PlaySeconds(), Rng());
     GameObject* floor = PlaceWall(x, opening.Floor(), false);
-    PlaceWall(x, opening.Ceiling(), true);
     if (!floor) return;
+    if (!PlaceWall(x, opening.Ceiling(), true)) {
+        // No ceiling to go with it (the pool ran dry): no half column either.
+        if (PooledObject* pooled = floor->GetComponent<PooledObject>()) pooled->Destroy();
+        return;
+    }
     _lastColumn = floor;
     if (--_columnsToGate > 0) return;
     _columnsToGate = Rng().Range(GateEveryMin, GateEveryMax + 1);
