@@ -13,14 +13,16 @@ BoostingBrain::BoostingBrain(const BoostingBrainDef& def) : def_(def) {}
 
 void BoostingBrain::Meet(GameObject& /*character*/)
 {
-    haveLast_ = false;
-    waitingSince_ = -1;
+    Forget();
 }
 
+// A press held from before (the tap that started this life went to the level, not to the
+// character) must come up, or the character would never feel the next one.
 void BoostingBrain::Forget()
 {
     haveLast_ = false;
     waitingSince_ = -1;
+    letGo_ = true;
 }
 
 // ============================================================================
@@ -85,6 +87,11 @@ void BoostingBrain::Play(const BotView& view, BotHands& hands)
     const float dt = view.time.deltaTime;
     const Box& self = eyes.CharacterBounds();
     const float y = self.center.y;
+    if (letGo_) {
+        hands.Hold(BotButton::MainAction, false);
+        letGo_ = false;
+        return;
+    }
 
     if (!view.playing) {
         // The title screen: a player reads it, then taps to fly (the tap already boosts).

@@ -45,6 +45,7 @@ private:
     float verticalSpeed_ = 0;
     bool haveLast_ = false;
     double waitingSince_ = -1;
+    bool letGo_ = false;
     float target_ = 0;
 };
 
