@@ -127,8 +127,11 @@ Routine CaveRacer::BarrelRoll(float delay)
 // Death
 // ============================================================================
 
+// Two walls touched in one step kill the racer twice: it explodes, shakes and buzzes once.
 void CaveRacer::Die()
 {
+    if (_exploded) return;
+    _exploded = true;
     if (!Explosion.IsEmpty()) SpawnEffect(Explosion, transform().Position(), kIdentityRotation);
     if (Camera* view = Camera::Main())
         if (LevelCamera* camera = view->GetComponent<LevelCamera>())

@@ -66,6 +66,7 @@ protected:
 
 private:
     Ref<AudioSource> _thrustSound;
+    bool _exploded = false;
 };
 
 }  // namespace nr

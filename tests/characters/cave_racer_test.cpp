@@ -194,6 +194,7 @@ TEST_F(CaveRacerTest, DeathExplodesShakesAndVibratesOnlyWhenVibrationIsOn)
         const int before = motor->Requests();
         racer->MainActionStart();
         LevelManager::TryInstance()->KillCharacter(racer);
+        LevelManager::TryInstance()->KillCharacter(racer);  // a second wall in the same step
         const GameObject* boom = world.Find("Boom");
         EXPECT_TRUE(boom && boom->ActiveInHierarchy()) << state;
         EXPECT_GT(world.Get<CameraBehavior>("Main Camera")->ShakeDuration(), 1.9f) << state;
