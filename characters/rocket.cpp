@@ -14,12 +14,11 @@ void Rocket::Update()
     Fly();
 }
 
-// The push is given per frame in proportion to the frame's length, so a held second lifts the
-// same at any frame rate.
+// A force for the frame's time: a held second lifts the same at any frame rate.
 void Rocket::Fly()
 {
     if (!_boosting) return;
-    if (BodyAdapter* body = Body()) body->AddForce({0, FlyForce * Time().deltaTime, 0});
+    if (BodyAdapter* body = Body()) body->AddForce({0, FlyForce, 0});
 }
 
 // The cap holds for the whole velocity, its horizontal part included.
