@@ -89,10 +89,7 @@ void LevelManager::Start()
     DistanceTraveled = 0;
     InstantiateCharacters();
     ManageControlScheme();
-    GameManager& game = GameManager::Instance();
-    _savedPoints = game.Points;
-    game.SetStatus(GameStatus::BeforeGameStart);
-    game.SetPointsPerSecond(PointsPerSecond);
+    WaitForStart();
     if (GUIManager* hud = GUIManager::TryInstance()) {
         hud->SetLevelName(ActiveSceneName());
         hud->FaderOn(false, IntroFadeDuration);
@@ -102,6 +99,14 @@ void LevelManager::Start()
     WarmEffect(LifeLostExplosion);
     RunState::Get().myCodes = CurrentScene().Find("AdManager", true);
     if (RectTransform* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
+}
+
+void LevelManager::WaitForStart()
+{
+    GameManager& game = GameManager::Instance();
+    _savedPoints = game.Points;
+    game.SetStatus(GameStatus::BeforeGameStart);
+    game.SetPointsPerSecond(PointsPerSecond);
 }
 
 void LevelManager::StartPointPlus()

@@ -111,6 +111,8 @@ public:
 protected:
     // The steps of a lost life that the level variants share: the burst, the status, the
     // score back to the last frame's and one life less; the game-over screen; the offer.
+    // The score as it stands is the one to go back to; the run waits for its start.
+    void WaitForStart();
     void TakeLife();
     void EndRun();
     void OfferContinue();

@@ -221,16 +221,7 @@ Routine RevOvirudGUIManager::MakeTextPop(float newSize)
 
 void RevOvirudGUIManager::FormatGrouped(float points, std::string& out)
 {
-    const double rounded = std::round(static_cast<double>(points));
-    char digits[64];
-    const auto written = fmt::format_to_n(digits, sizeof digits, "{:.0f}", std::fabs(rounded));
-    const size_t count = written.size < sizeof digits ? written.size : sizeof digits;
-    out.clear();
-    if (rounded < 0) out.push_back('-');
-    for (size_t k = 0; k < count; ++k) {
-        if (k > 0 && (count - k) % 3 == 0) out.push_back(',');
-        out.push_back(digits[k]);
-    }
+    WriteWholeNumber(points, {}, out);
 }
 
 // ============================================================================

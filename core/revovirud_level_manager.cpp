@@ -32,10 +32,7 @@ void RevOvirudLevelManager::Start()
     if (GUIManager* hud = GUIManager::TryInstance()) hud->FaderOn(false, IntroFadeDuration);
     InstantiateCharacters();
     ManageControlScheme();
-    GameManager& game = GameManager::Instance();
-    _savedPoints = game.Points;
-    game.SetStatus(GameStatus::BeforeGameStart);
-    game.SetPointsPerSecond(PointsPerSecond);
+    WaitForStart();
     if (BodyAdapter* body = FirstCharacterBody(*this)) body->SetKinematic(true);
     WarmEffect(LifeLostExplosion);
     RunState::Get().myCodes = CurrentScene().Find("AdManager", true);
