@@ -15,7 +15,7 @@ class AudioSource;
 
 class CaveRacer : public Rocket
 {
-    NR_COMPONENT(CaveRacer)
+    NR_COMPONENT(CaveRacer, Rocket)
 public:
     Ref<GameObject> RocketContainer;  // parent of the model; pitched toward the travel
     Ref<GameObject> ActualRocket;     // the model; banked and rolled
@@ -26,7 +26,6 @@ public:
 
     static void Describe(Fields<CaveRacer>& f)
     {
-        f.Include(&Rocket::Describe);
         f.Add("RocketContainer", &CaveRacer::RocketContainer);
         f.Add("ActualRocket", &CaveRacer::ActualRocket);
         f.Add("ReactorLeft", &CaveRacer::ReactorLeft);

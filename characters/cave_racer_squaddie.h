@@ -16,7 +16,7 @@ class CaveRacer;
 
 class CaveRacerSquaddie : public Behaviour
 {
-    NR_COMPONENT(CaveRacerSquaddie)
+    NR_COMPONENT(CaveRacerSquaddie, Behaviour)
 public:
     float FollowSpeed = 2;  // rate of the wobble
     Vec3 HidingPlace{0};    // where the ship goes after the start

@@ -8,14 +8,13 @@ namespace nr {
 
 class Rocket : public PlayableCharacter
 {
-    NR_COMPONENT(Rocket)
+    NR_COMPONENT(Rocket, PlayableCharacter)
 public:
     float FlyForce = 20;        // upward push per second while boosting
     float MaximumVelocity = 5;  // cap on the length of the body's velocity
 
     static void Describe(Fields<Rocket>& f)
     {
-        f.Include(&PlayableCharacter::Describe);
         f.Add("FlyForce", &Rocket::FlyForce);
         f.Add("MaximumVelocity", &Rocket::MaximumVelocity);
     }

@@ -14,7 +14,7 @@ class Camera;
 
 class CameraBehavior : public LevelCamera
 {
-    NR_COMPONENT(CameraBehavior, Behaviour)
+    NR_COMPONENT(CameraBehavior, LevelCamera)
 public:
     Vec3 MinimumZoom{0, 0, 0};  // offset from the followed point at level speed 0
     float MinimumZoomOrthographic = 3;

@@ -11,7 +11,6 @@ namespace nr {
 
 void CaveSpawner::Describe(Fields<CaveSpawner>& f)
 {
-    f.Include(&Spawner::Describe);
     f.Add("ColumnWidth", &CaveSpawner::ColumnWidth);
     f.Add("FillBehind", &CaveSpawner::FillBehind);
     f.Add("CalmColumns", &CaveSpawner::CalmColumns);

@@ -19,7 +19,7 @@ namespace nr {
 
 class CaveSpawner : public Spawner
 {
-    NR_COMPONENT(CaveSpawner)
+    NR_COMPONENT(CaveSpawner, Spawner)
 public:
     float ColumnWidth = 1;  // the step from one column to the next
     float FillBehind = 24;  // how far behind the spawner the cave is laid at once

@@ -9,6 +9,8 @@ namespace nr {
 
 class LevelCamera : public Behaviour
 {
+    NR_COMPONENT(LevelCamera, Behaviour)
+
 public:
     // (intensity, duration, decay per second); replaces a running shake.
     virtual void Shake(const Vec3& shakeParameters) = 0;

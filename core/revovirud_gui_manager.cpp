@@ -30,7 +30,6 @@ std::string NumberText(float value)
 
 void RevOvirudGUIManager::Describe(Fields<RevOvirudGUIManager>& f)
 {
-    f.Include(&GUIManager::Describe);
     f.Add("UnderGUIFader", &RevOvirudGUIManager::UnderGUIFader);
     f.Add("Logo", &RevOvirudGUIManager::Logo);
     f.Add("TapToFly", &RevOvirudGUIManager::TapToFly);

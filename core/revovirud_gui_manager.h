@@ -12,7 +12,7 @@ class CanvasGroup;
 
 class RevOvirudGUIManager : public GUIManager
 {
-    NR_COMPONENT(RevOvirudGUIManager)
+    NR_COMPONENT(RevOvirudGUIManager, GUIManager)
 public:
     // ---- Fields, after those of the HUD, in declaration order; each may be left empty
     Ref<UiImage> UnderGUIFader;  // dims the picture under the title and game-over screens

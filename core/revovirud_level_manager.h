@@ -12,14 +12,13 @@ namespace nr {
 
 class RevOvirudLevelManager : public LevelManager
 {
-    NR_COMPONENT(RevOvirudLevelManager)
+    NR_COMPONENT(RevOvirudLevelManager, LevelManager)
 public:
     std::vector<Ref<GameObject>> Backgrounds;  // exactly one of them is shown
     Box shrinkBounds;                          // death bounds while the continue offer is up
 
     static void Describe(Fields<RevOvirudLevelManager>& f)
     {
-        f.Include(&LevelManager::Describe);
         f.Add("Backgrounds", &RevOvirudLevelManager::Backgrounds);
         f.Add("shrinkBounds", &RevOvirudLevelManager::shrinkBounds);
     }

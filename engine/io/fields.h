@@ -210,15 +210,6 @@ public:
         return *this;
     }
 
-    // The fields a base class describes, listed for this type too (the base's first).
-    template <class B>
-    requires std::is_base_of_v<B, T> Fields& Include(void (*describe)(Fields<B>&))
-    {
-        Fields<B> base(out_);
-        describe(base);
-        return *this;
-    }
-
 private:
     std::vector<FieldInfo>& out_;
 };

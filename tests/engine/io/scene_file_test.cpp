@@ -73,12 +73,11 @@ public:
 // A variant of Sample that a copy of the crate may put in Sample's place.
 class LoudSample : public Sample
 {
-    NR_COMPONENT(LoudSample)
+    NR_COMPONENT(LoudSample, Sample)
 public:
     float volume = 0;
     static void Describe(Fields<LoudSample>& f)
     {
-        f.Include(&Sample::Describe);
         f.Add("volume", &LoudSample::volume);
     }
 };
