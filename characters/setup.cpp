@@ -1,10 +1,13 @@
 #include "characters/setup.h"
 
+#include "characters/cave_racer.h"
+#include "characters/cave_racer_squaddie.h"
 #include "characters/character_selector.h"
 #include "characters/flappy.h"
 #include "characters/input_manager.h"
 #include "characters/jumper.h"
 #include "characters/playable_character.h"
+#include "characters/rocket.h"
 #include "characters/swipe_zone.h"
 #include "characters/touch_zone.h"
 #include "characters/vertical_character.h"
@@ -22,6 +25,9 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<Jumper>();
     registry.Add<Flappy>();
     registry.Add<VerticalCharacter>();
+    registry.Add<Rocket>();
+    registry.Add<CaveRacer>();
+    registry.Add<CaveRacerSquaddie>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<SwipeDetector>();

@@ -100,13 +100,13 @@ void CameraBehavior::LateUpdate()
         position.x = Limit(position.x, _xMin, _xMax);
         position.y = Limit(position.y, _yMin, _yMax);
     }
-    _shakeOffset = Vec3(0);
-    if (_shakeDuration > 0) {
-        _shakeOffset = InsideUnitSphere(Rng()) * _shakeIntensity * _shakeDuration;
-        _shakeDuration -= _shakeDecay * dt;
-    }
+    _shakeOffset = NextShakeOffset(dt);
     t.SetPosition(position + _shakeOffset);
 }
+
+// ============================================================================
+// Shake
+// ============================================================================
 
 void CameraBehavior::Shake(const Vec3& shakeParameters)
 {
@@ -114,6 +114,20 @@ void CameraBehavior::Shake(const Vec3& shakeParameters)
     _shakeDuration = shakeParameters.y;
     _shakeDecay = shakeParameters.z;
 }
+
+// A random offset whose amplitude shrinks with the remaining duration, which runs down by
+// the decay per second; none once it has run out.
+Vec3 CameraBehavior::NextShakeOffset(float dt)
+{
+    if (_shakeDuration <= 0) return Vec3(0);
+    const Vec3 offset = InsideUnitSphere(Rng()) * _shakeIntensity * _shakeDuration;
+    _shakeDuration -= _shakeDecay * dt;
+    return offset;
+}
+
+// ============================================================================
+// Reset and bounds
+// ============================================================================
 
 void CameraBehavior::ResetCamera()
 {

@@ -2,6 +2,7 @@
 // The level camera: follows the first live character (or a set target) on chosen axes, zooms
 // out as the level speeds up, keeps the view inside the level and shakes when asked.
 
+#include "core/level_camera.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -11,9 +12,9 @@ namespace nr {
 
 class Camera;
 
-class CameraBehavior : public Behaviour
+class CameraBehavior : public LevelCamera
 {
-    NR_COMPONENT(CameraBehavior, Behaviour)
+    NR_COMPONENT(CameraBehavior, LevelCamera)
 public:
     Vec3 MinimumZoom{0, 0, 0};  // offset from the followed point at level speed 0
     float MinimumZoomOrthographic = 3;
@@ -34,7 +35,7 @@ public:
     virtual void Initialize();
     void LateUpdate() override;
     // (intensity, duration, decay per second); replaces a running shake.
-    virtual void Shake(const Vec3& shakeParameters);
+    void Shake(const Vec3& shakeParameters) override;
     virtual void ResetCamera();
     virtual void GetLevelBounds();
 
@@ -52,6 +53,7 @@ protected:
     float _shakeIntensity = 0;
     float _shakeDecay = 0;
     float _shakeDuration = 0;
+    Vec3 NextShakeOffset(float dt);
     // The shake added last frame; the follow blends from the position without it, so a shake
     // never leaves the camera displaced.
     Vec3 _shakeOffset{0};

@@ -1,6 +1,7 @@
 #include "content/setup.h"
 
 #include "content/camera_behavior.h"
+#include "content/cave_spawner.h"
 #include "content/distance_spawner.h"
 #include "content/example_scenario.h"
 #include "content/flappy_cloud_penguin.h"
@@ -28,6 +29,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<ReactivateOnSpawn>();
     registry.Add<Spawner>();
     registry.Add<DistanceSpawner>();
+    registry.Add<CaveSpawner>();
     registry.Add<TimedSpawner>();
     registry.Add<Parallax>();
     registry.Add<ParallaxOffset>();

@@ -221,6 +221,12 @@ Routine GUIManager::HideNoticeLater()
 
 void GUIManager::FormatPoints(float points, std::string& out)
 {
+    // At least nine digits, zero-padded; any beyond nine stay in front of the first group.
+    WriteWholeNumber(points, {.minimumDigits = 9, .separator = ' ', .groups = 2}, out);
+}
+
+void GUIManager::WriteWholeNumber(float points, const NumberLayout& layout, std::string& out)
+{
     // Whole number, half away from zero, as number formats round.
     const double rounded = std::round(static_cast<double>(points));
     char digits[64];
@@ -229,12 +235,12 @@ void GUIManager::FormatPoints(float points, std::string& out)
 
     out.clear();
     if (rounded < 0) out.push_back('-');
-    // At least nine digits, zero-padded; any beyond nine stay in front of the first group.
-    const size_t total = count < 9 ? 9 : count;
+    const size_t total = count < layout.minimumDigits ? layout.minimumDigits : count;
     const size_t padding = total - count;
     for (size_t k = 0; k < total; ++k) {
         const size_t fromEnd = total - k;  // digits still to write, this one included
-        if (k > 0 && (fromEnd == 6 || fromEnd == 3)) out.push_back(' ');
+        if (k > 0 && fromEnd % 3 == 0 && fromEnd / 3 <= layout.groups)
+            out.push_back(layout.separator);
         out.push_back(k < padding ? '0' : digits[k - padding]);
     }
 }

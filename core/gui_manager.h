@@ -78,6 +78,16 @@ public:
     // The score as the HUD writes it: rounded, at least nine digits, "000 000 000".
     // Writes into out without allocating once out has room (the score refreshes every frame).
     static void FormatPoints(float points, std::string& out);
+    // How a whole number is written: zero-padded to a number of digits, and a separator before
+    // each of the last `groups` groups of three.
+    struct NumberLayout
+    {
+        size_t minimumDigits = 1;
+        char separator = ',';
+        size_t groups = 64;
+    };
+    // Writes into out without allocating once out has room.
+    static void WriteWholeNumber(float points, const NumberLayout& layout, std::string& out);
     // The score booked at game over: the nearest whole number, halves to the even one.
     static float RoundedScore(float points);
     // Adds a finished run's score to the stored totals: the accumulated points and, when

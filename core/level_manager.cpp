@@ -89,10 +89,7 @@ void LevelManager::Start()
     DistanceTraveled = 0;
     InstantiateCharacters();
     ManageControlScheme();
-    GameManager& game = GameManager::Instance();
-    _savedPoints = game.Points;
-    game.SetStatus(GameStatus::BeforeGameStart);
-    game.SetPointsPerSecond(PointsPerSecond);
+    WaitForStart();
     if (GUIManager* hud = GUIManager::TryInstance()) {
         hud->SetLevelName(ActiveSceneName());
         hud->FaderOn(false, IntroFadeDuration);
@@ -102,6 +99,14 @@ void LevelManager::Start()
     WarmEffect(LifeLostExplosion);
     RunState::Get().myCodes = CurrentScene().Find("AdManager", true);
     if (RectTransform* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
+}
+
+void LevelManager::WaitForStart()
+{
+    GameManager& game = GameManager::Instance();
+    _savedPoints = game.Points;
+    game.SetStatus(GameStatus::BeforeGameStart);
+    game.SetPointsPerSecond(PointsPerSecond);
 }
 
 void LevelManager::StartPointPlus()
@@ -333,6 +338,16 @@ void LevelManager::AllCharactersAreDead()
         StopRoutine(_countdown);
         if (GUIManager* hud = GUIManager::TryInstance()) hud->SetCountdownActive(false);
     }
+    TakeLife();
+    if (GameManager::Instance().CurrentLives > 0) return;
+    if (RunState::Get().boolNoAd || !IsNormalMode())
+        EndRun();
+    else
+        OfferContinue();
+}
+
+void LevelManager::TakeLife()
+{
     if (!LifeLostExplosion.IsEmpty()) {
         Vec3 at{0};
         if (GameObject* camera = CurrentScene().FindWithTag("MainCamera"))
@@ -344,18 +359,22 @@ void LevelManager::AllCharactersAreDead()
     GameEventBus::Instance().Publish("LifeLost");
     game.SetPoints(_savedPoints);
     game.LoseLives(1);
-    if (game.CurrentLives > 0) return;
+}
 
-    if (RunState::Get().boolNoAd || !IsNormalMode()) {
-        game.UnPause();
-        if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
-        if (GUIManager* hud = GUIManager::TryInstance()) hud->SetGameOverScreen(true);
-        game.SetStatus(GameStatus::GameOver);
-        GameEventBus::Instance().Publish("GameOver");
-        return;
-    }
+void LevelManager::EndRun()
+{
+    GameManager& game = GameManager::Instance();
+    game.UnPause();
+    if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(false);
+    if (GUIManager* hud = GUIManager::TryInstance()) hud->SetGameOverScreen(true);
+    game.SetStatus(GameStatus::GameOver);
+    GameEventBus::Instance().Publish("GameOver");
+}
+
+void LevelManager::OfferContinue()
+{
     if (GameObject* screen = watchAdScreen.Get()) screen->SetActive(true);
-    game.Pause();
+    GameManager::Instance().Pause();
 }
 
 void LevelManager::OnClickContinueNoAd()

@@ -108,6 +108,16 @@ public:
     Routine InvulnerableTime();
     Routine Blinking();
 
+protected:
+    // The steps of a lost life that the level variants share: the burst, the status, the
+    // score back to the last frame's and one life less; the game-over screen; the offer.
+    // The score as it stands is the one to go back to; the run waits for its start.
+    void WaitForStart();
+    void TakeLife();
+    void EndRun();
+    void OfferContinue();
+
+public:
     // Read access for tests and tools.
     float SavedPoints() const { return _savedPoints; }
     bool TemporarySpeedFactorActive() const { return _temporarySpeedFactorActive; }

@@ -6,6 +6,8 @@
 #include "core/gui_manager.h"
 #include "core/instructions.h"
 #include "core/level_manager.h"
+#include "core/revovirud_gui_manager.h"
+#include "core/revovirud_level_manager.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/ui/ui_event.h"
@@ -33,6 +35,8 @@ void RegisterGameCore(ComponentRegistry& registry)
     registry.Add<LevelManager>();
     registry.Add<GUIManager>();
     registry.Add<Instructions>();
+    registry.Add<RevOvirudLevelManager>();
+    registry.Add<RevOvirudGUIManager>();
 
     // Operations that the HUD's buttons call.
     UiActions& actions = UiActions::Global();

@@ -8,6 +8,7 @@
 #include "platform/pooled_object.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
+#include "platform/vibration.h"
 
 namespace nr {
 
@@ -25,6 +26,7 @@ void InstallPlatform(Engine& engine)
     InstallPrefs(engine);
     InstallSceneLoader(engine);
     InstallEffectPools(engine);
+    InstallVibration(engine);
 }
 
 }  // namespace nr

@@ -780,15 +780,15 @@ void Input::ComputeAxes()
 // Vibration
 // ============================================================================
 
-void Input::Vibrate(int milliseconds)
+bool Input::Vibrate(int milliseconds)
 {
     ++vibrationRequests_;
     const Uint32 ms = static_cast<Uint32>(std::max(milliseconds, 0));
     for (PadState& p : pads_) {
         if (!p.controller || !SDL_GameControllerHasRumble(p.controller)) continue;
-        if (SDL_GameControllerRumble(p.controller, 0xFFFF, 0xFFFF, ms) == 0) return;
+        if (SDL_GameControllerRumble(p.controller, 0xFFFF, 0xFFFF, ms) == 0) return true;
     }
-    log::Info("vibrate {} ms: no device with rumble", milliseconds);
+    return false;
 }
 
 }  // namespace nr

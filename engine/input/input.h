@@ -130,8 +130,9 @@ public:
     // Lets go of every key, button, pad and pointer (focus lost, scene tests).
     void ReleaseAll();
 
-    // ---- Vibration: rumble on the first game controller that has it, else a logged no-op.
-    void Vibrate(int milliseconds);
+    // ---- Vibration: rumble on the first game controller that has it; false without one (the
+    // phone's own motor is the platform's vibration service).
+    bool Vibrate(int milliseconds);
     int VibrationRequests() const { return vibrationRequests_; }
     int ConnectedPads() const;
 

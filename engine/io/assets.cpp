@@ -49,7 +49,7 @@ public:
         if (auto it = j.find("template"); it != j.end()) {
             LoadContext::Scope at(ctx, "template");
             if (!it->is_string()) ctx.Fail("a template path", *it);
-            object = &BuildTemplate(it->get<std::string>(), parent, ctx, depth);
+            object = &BuildTemplate(it->get<std::string>(), parent, ctx, depth, j);
         } else {
             object = &scene_.CreateObject("GameObject", parent);
         }
@@ -58,7 +58,7 @@ public:
     }
 
     GameObject& BuildTemplate(const std::string& path, Transform* parent, LoadContext& outer,
-                              int depth)
+                              int depth, const Json& copy)
     {
         if (depth >= kMaxTemplateDepth)
             outer.Fail("templates nested too deep (a template uses itself?)");
@@ -68,16 +68,60 @@ public:
             outer.Fail(fmt::format("no template file {}", assets_.TemplatePath(path)));
         const Json& tj = assets_.Template(path);
         LoadContext ctx(assets_.TemplatePath(path));
-        GameObject& root = BuildObject(tj, parent, ctx, depth + 1);
+        const Json replaced = WithReplacedComponents(tj, copy, outer);
+        GameObject& root = BuildObject(replaced.is_null() ? tj : replaced, parent, ctx, depth + 1);
         ctx.SetBuildRoots({&root}, true);
         ctx.ResolveReferences();
         return root;
     }
 
 private:
+    // A copy's component that names "replaces": a template component of that type is built
+    // as the copy's type instead (a derived one, which has its fields), so the template's own
+    // references to it reach the replacement. Null when the copy replaces nothing.
+    static Json WithReplacedComponents(const Json& tj, const Json& copy, LoadContext& ctx)
+    {
+        auto list = copy.find("components");
+        if (list == copy.end() || !list->is_array()) return nullptr;
+        Json replaced;
+        for (const Json& cj : *list) {
+            auto from = cj.is_object() ? cj.find("replaces") : cj.end();
+            if (!cj.is_object() || from == cj.end()) continue;
+            LoadContext::Scope at(ctx, "replaces");
+            if (!from->is_string() || !cj.contains("type")) ctx.Fail("a component type", *from);
+            if (replaced.is_null()) replaced = tj;
+            bool found = false;
+            for (Json& tc : replaced["components"])
+                if (tc.is_object() && tc.value("type", "") == from->get<std::string>()) {
+                    tc["type"] = cj["type"];
+                    found = true;
+                }
+            if (!found) ctx.Fail("a component type of the template", *from);
+        }
+        return replaced;
+    }
+
+    // "overrides" of a template copy: {"path/below/the/copy": {keys as for an object}}. Their
+    // components merge with the ones of the same type, like the copy's own.
+    void ApplyOverrides(GameObject& o, const Json& overrides, LoadContext& ctx, int depth)
+    {
+        if (!overrides.is_object()) ctx.Fail("{\"path\": {object keys}}", overrides);
+        for (const auto& [path, value] : overrides.items()) {
+            LoadContext::Scope at(ctx, path);
+            GameObject* target = o.Find(path);
+            if (!target) ctx.Fail(fmt::format("a path below {}", o.name), Json(path));
+            if (!value.is_object()) ctx.Fail("object keys", value);
+            ApplyKeys(*target, value, ctx, depth, true);
+        }
+    }
+
     void ApplyKeys(GameObject& o, const Json& j, LoadContext& ctx, int depth)
     {
-        const bool fromTemplate = j.contains("template");
+        ApplyKeys(o, j, ctx, depth, j.contains("template"));
+    }
+
+    void ApplyKeys(GameObject& o, const Json& j, LoadContext& ctx, int depth, bool fromTemplate)
+    {
         for (const auto& [key, value] : j.items()) {
             LoadContext::Scope at(ctx, key);
             if (key == "template") continue;
@@ -99,6 +143,8 @@ private:
                 ReadTransform(o.transform(), value, ctx);
             } else if (key == "components") {
                 ReadComponents(o, value, ctx, fromTemplate);
+            } else if (key == "overrides" && fromTemplate) {
+                ApplyOverrides(o, value, ctx, depth);
             } else if (key == "children") {
                 if (!value.is_array()) ctx.Fail("a list of objects", value);
                 for (size_t i = 0; i < value.size(); ++i) {
@@ -108,7 +154,8 @@ private:
             } else {
                 ctx.Fail(fmt::format(
                     "unknown key '{}' (expected name, tag, layer, active, surviveLoads, "
-                    "transform, components, children or template)",
+                    "transform, components, children, overrides of a template copy or "
+                    "template)",
                     key));
             }
         }
@@ -165,6 +212,10 @@ private:
                 LoadContext::Scope t(ctx, "type");
                 ctx.Fail(fmt::format("unknown component type '{}'", typeName));
             }
+            if (!mergeByType && cj.contains("replaces")) {
+                LoadContext::Scope r(ctx, "replaces");
+                ctx.Fail("no \"replaces\" outside the copy of a template");
+            }
             Component* component = nullptr;
             if (mergeByType)  // overrides of a template's component of the same type
                 for (const auto& c : o.Components())
@@ -177,7 +228,7 @@ private:
     void ReadFields(Component& c, const ComponentType& type, const Json& cj, LoadContext& ctx)
     {
         for (const auto& [key, value] : cj.items()) {
-            if (key == "type") continue;
+            if (key == "type" || key == "replaces") continue;
             LoadContext::Scope at(ctx, key);
             if (key == "enabled") {
                 if (!value.is_boolean()) ctx.Fail("true or false", value);
@@ -415,7 +466,7 @@ static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position,
     try {
         LoadContext ctx("(copy of " + ref.path + ")");
         Builder builder(scene, *assets);
-        GameObject& root = builder.BuildTemplate(ref.path, parent, ctx, 0);
+        GameObject& root = builder.BuildTemplate(ref.path, parent, ctx, 0, Json::object());
         if (position) root.transform().SetPosition(*position);
         if (rotation) root.transform().SetRotation(*rotation);
         scene.EndBuild(true);

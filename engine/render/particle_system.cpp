@@ -60,6 +60,7 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f)
     f.Add("EndSizeFactor", &ParticleSystem::EndSizeFactor);
     f.Add("EndColor", &ParticleSystem::EndColor);
     f.Add("Drag", &ParticleSystem::Drag);
+    f.Add("SizeFollowsScale", &ParticleSystem::SizeFollowsScale);
 }
 
 void ParticleSystem::Reserve()
@@ -163,6 +164,10 @@ void ParticleSystem::Spawn()
     p.lifetime = std::max(rng.Range(StartLifetime.x, StartLifetime.y), 1e-3f);
     p.age = 0;
     p.size = StartSize * (1 + rng.Range(-StartSizeVariation, StartSizeVariation));
+    if (SizeFollowsScale) {
+        const Vec3 scale = glm::abs(transform().LossyScale());
+        p.size *= std::max(scale.x, std::max(scale.y, scale.z));
+    }
     p.color = RandomBetweenColors ? Lerp(StartColor, StartColorAlt, rng.Value()) : StartColor;
 }
 

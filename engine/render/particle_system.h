@@ -69,6 +69,9 @@ public:
     float EndSizeFactor = 1;          // size at death relative to birth
     Color EndColor = Color::White();  // multiplies the colour at death (alpha 0: fade out)
     float Drag = 0;                   // fraction of speed lost per second
+    // Sizes are in the emitter's own units, scaled with it (a flame on a small model); else in
+    // world units.
+    bool SizeFollowsScale = false;
 
     static void Describe(Fields<ParticleSystem>& f);
 

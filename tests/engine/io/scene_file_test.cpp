@@ -70,12 +70,25 @@ public:
     }
 };
 
+// A variant of Sample that a copy of the crate may put in Sample's place.
+class LoudSample : public Sample
+{
+    NR_COMPONENT(LoudSample, Sample)
+public:
+    float volume = 0;
+    static void Describe(Fields<LoudSample>& f)
+    {
+        f.Add("volume", &LoudSample::volume);
+    }
+};
+
 class SceneFiles : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ComponentRegistry::Global().Add<Sample>();
+        ComponentRegistry::Global().Add<LoudSample>();
         world.AddTemplate("test/Crate", R"({"name": "Crate", "tag": "Box",
             "components": [{"type": "Sample", "count": 1, "target": "."}],
             "children": [{"name": "Lid", "transform": {"position": [0, 1, 0]},
@@ -156,6 +169,41 @@ TEST_F(SceneFiles, SceneEntriesOverrideTheirTemplate)
     EXPECT_EQ(samples.size(), 1u);  // merged, not added
     EXPECT_NE(big->Find("Lid"), nullptr);
     EXPECT_NE(big->Find("Extra"), nullptr);
+}
+
+TEST_F(SceneFiles, ACopyReachesIntoItsTemplateThroughOverridesAndReplaces)
+{
+    world.LoadJson(R"({"objects": [{"template": "test/Crate", "name": "Loud",
+        "components": [{"type": "LoudSample", "replaces": "Sample", "volume": 3}],
+        "overrides": {"Lid": {"active": false, "components": [{"type": "Sample", "count": 4}]}}}]})");
+    GameObject* loud = world.Find("Loud");
+    ASSERT_NE(loud, nullptr);
+    std::vector<Sample*> samples;
+    loud->GetComponents(samples);
+    ASSERT_EQ(samples.size(), 1u);  // in place of the template's, not beside it
+    auto* replaced = dynamic_cast<LoudSample*>(samples[0]);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->count, 1);  // the template's own fields still reach it
+    EXPECT_EQ(replaced->volume, 3);
+    GameObject* lid = loud->Find("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_FALSE(lid->ActiveSelf());
+    EXPECT_EQ(lid->GetComponent<Sample>()->count, 4);
+    EXPECT_EQ(lid->GetComponent<Sample>()->peer.Get(), replaced);  // template refs follow
+
+    const std::pair<const char*, const char*> errors[] = {
+        {R"({"objects": [{"template": "test/Crate", "overrides": {"Lyd": {}}}]})", "Lyd"},
+        {R"({"objects": [{"template": "test/Crate",
+            "components": [{"type": "LoudSample", "replaces": "Nope"}]}]})",
+         "replaces"},
+        {R"({"objects": [{"components": [{"type": "LoudSample", "replaces": "Sample"}]}]})",
+         "replaces"},
+        {R"({"objects": [{"overrides": {}}]})", "unknown key 'overrides'"},
+    };
+    for (const auto& [json, mention] : errors) {
+        const std::string error = world.TryLoadJson(json);
+        EXPECT_NE(error.find(mention), std::string::npos) << error;
+    }
 }
 
 TEST_F(SceneFiles, StrictErrorsNameTheFileThePlaceAndWhatWasExpected)

@@ -65,6 +65,19 @@ TEST_F(Particles, StartSizeChangedWhileRunningAppliesToNewParticles)
     }
 }
 
+TEST_F(Particles, SizesFollowTheEmitterScaleOnlyWhenAskedTo)
+{
+    for (const bool follows : {false, true}) {
+        ParticleSystem& p =
+            Load(std::string(R"("RateOverTime": 20, "StartSize": 2, "SizeFollowsScale": )") +
+                 (follows ? "true" : "false"));
+        world.Find("P")->transform().SetLocalScale({0.25f, 0.1f, 0.2f});
+        world.Step(3);
+        ASSERT_GT(p.ParticleCount(), 0);
+        EXPECT_FLOAT_EQ(p.Particles()[0].size, follows ? 0.5f : 2.0f);
+    }
+}
+
 TEST_F(Particles, PausedTimeFreezesParticles)
 {
     ParticleSystem& p =

@@ -1,0 +1,19 @@
+#pragma once
+// LevelCamera: what characters need from the level's camera behaviour, which lives in a folder
+// above them. The camera behaviour implements it; a character finds it on the main camera.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace nr {
+
+class LevelCamera : public Behaviour
+{
+    NR_COMPONENT(LevelCamera, Behaviour)
+
+public:
+    // (intensity, duration, decay per second); replaces a running shake.
+    virtual void Shake(const Vec3& shakeParameters) = 0;
+};
+
+}  // namespace nr
