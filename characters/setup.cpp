@@ -4,6 +4,7 @@
 #include "characters/flappy.h"
 #include "characters/input_manager.h"
 #include "characters/jumper.h"
+#include "characters/lane_runner.h"
 #include "characters/playable_character.h"
 #include "characters/swipe_zone.h"
 #include "characters/touch_zone.h"
@@ -20,6 +21,7 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<PlayableCharacter>();
     registry.Add<Jumper>();
     registry.Add<Flappy>();
+    registry.Add<LaneRunner>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<SwipeDetector>();

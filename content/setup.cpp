@@ -1,6 +1,7 @@
 #include "content/setup.h"
 
 #include "content/camera_behavior.h"
+#include "content/change_color.h"
 #include "content/distance_spawner.h"
 #include "content/example_scenario.h"
 #include "content/flappy_cloud_penguin.h"
@@ -40,6 +41,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<ExampleScenario>();
     registry.Add<FlappyCloudPenguin>();
     registry.Add<LerpBackground>();
+    registry.Add<ChangeColor>();
 }
 
 void InstallContent(Engine& /*engine*/) {}
