@@ -284,8 +284,9 @@ void Collider::Attach()
     if (rb && !rb->Body()) rb = nullptr;
     const Vec3 scale = transform().LossyScale();
     shape_ = MakeShape(glm::abs(scale));
-    if (!shape_) return;
+    // Remembered even without a shape, so growing back from a zero scale rebuilds it.
     builtScale_ = scale;
+    if (!shape_) return;
     layer_ = gameObject().layer;
 
     if (rb && !isTrigger) {
