@@ -3,6 +3,7 @@
 #include "app/bot_brain.h"
 #include "app/flapping_brain.h"
 #include "app/jumping_brain.h"
+#include "app/lane_brain.h"
 
 namespace nr {
 
@@ -10,6 +11,7 @@ std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name)
 {
     if (name == "jumping") return std::make_unique<JumpingBrain>();
     if (name == "flapping") return std::make_unique<FlappingBrain>();
+    if (name == "lane changing") return std::make_unique<LaneBrain>();
     return nullptr;
 }
 

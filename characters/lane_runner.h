@@ -6,6 +6,7 @@
 // where it dies.
 
 #include <cstdint>
+#include <string_view>
 
 #include "characters/playable_character.h"
 #include "engine/core/object.h"
@@ -28,6 +29,7 @@ public:
 
     int32_t CurrentLane() const { return _currentLane; }
     bool IsChangingLane() const { return _isMoving; }
+    std::string_view BotBrain() const override { return "lane changing"; }
 
     // ---- Engine hooks
     void OnEnable() override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/game_manager.h"
+#include "core/run_state.h"
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
 
@@ -69,7 +69,7 @@ void ChangeColor::Awake()
 
 void ChangeColor::OnEnable()
 {
-    int32_t& counter = GameManager::colorNumber;
+    int32_t& counter = RunState::Get().colorNumber;
     const ColorTheme theme = ThemeFor(counter);
     using Kind = ColorTheme::Kind;
     if (theme.kind == Kind::None) return;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_manager.h"
+#include "core/run_state.h"
 #include "engine/render/mesh_renderer.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {
@@ -18,19 +18,19 @@ class ChangeColorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = GameManager::colorNumber;
+        saved = RunState::Get().colorNumber;
         world.LoadJson(Scene(R"({"name": "Block", "components": [{"type": "MeshRenderer",
             "Material": {"color": "#102030", "colors": {"_EmissionColor": "#40506070"}}},
             {"type": "ChangeColor"}]})"));
         block = world.Find("Block");
         material = &block->GetComponent<MeshRenderer>()->GetMaterial();
     }
-    void TearDown() override { GameManager::colorNumber = saved; }
+    void TearDown() override { RunState::Get().colorNumber = saved; }
     // Enables the block again with the counter at n.
     void ReenableAt(int32_t n)
     {
         block->SetActive(false);
-        GameManager::colorNumber = n;
+        RunState::Get().colorNumber = n;
         block->SetActive(true);
     }
     Color32 Main() const { return ToColor32(material->color); }
@@ -65,7 +65,7 @@ TEST_F(ChangeColorTest, TheCounterPicksTheThemeAndMovesOn)
         ReenableAt(c.n);
         EXPECT_EQ(Main(), c.main) << c.n;
         EXPECT_EQ(Emission(), c.emission) << c.n;
-        EXPECT_EQ(GameManager::colorNumber, c.next) << c.n;
+        EXPECT_EQ(RunState::Get().colorNumber, c.next) << c.n;
     }
 }
 
@@ -74,10 +74,10 @@ TEST_F(ChangeColorTest, TheRestartKeepsTheColoursAndBeyondTheTableNothingChanges
     ReenableAt(31);  // a theme, so "unchanged" is told from the material's own colours
     const Color32 themed = Main();
     ReenableAt(85);
-    EXPECT_EQ(GameManager::colorNumber, 1);
+    EXPECT_EQ(RunState::Get().colorNumber, 1);
     EXPECT_EQ(Main(), themed);
     ReenableAt(91);
-    EXPECT_EQ(GameManager::colorNumber, 91);
+    EXPECT_EQ(RunState::Get().colorNumber, 91);
     EXPECT_EQ(Main(), themed);
     // After the restart the own colours come back.
     ReenableAt(1);
@@ -87,17 +87,17 @@ TEST_F(ChangeColorTest, TheRestartKeepsTheColoursAndBeyondTheTableNothingChanges
 TEST_F(ChangeColorTest, EnablesInAFreshRunStepThroughTheThemes)
 {
     // The block itself was enabled once at load; 79 more enables end the first cycle.
-    GameManager::colorNumber = 1;
+    RunState::Get().colorNumber = 1;
     for (int i = 0; i < 10; ++i)
-        ReenableAt(GameManager::colorNumber);
+        ReenableAt(RunState::Get().colorNumber);
     EXPECT_EQ(Main(), (Color32{0x10, 0x20, 0x30, 255}));
-    ReenableAt(GameManager::colorNumber);  // the eleventh
+    ReenableAt(RunState::Get().colorNumber);  // the eleventh
     EXPECT_EQ(Main(), (Color32{34, 139, 161, 255}));
-    while (GameManager::colorNumber != 81)
-        ReenableAt(GameManager::colorNumber);
-    ReenableAt(GameManager::colorNumber);  // the 81st: restart
-    EXPECT_EQ(GameManager::colorNumber, 1);
-    ReenableAt(GameManager::colorNumber);  // the 82nd: own colours again
+    while (RunState::Get().colorNumber != 81)
+        ReenableAt(RunState::Get().colorNumber);
+    ReenableAt(RunState::Get().colorNumber);  // the 81st: restart
+    EXPECT_EQ(RunState::Get().colorNumber, 1);
+    ReenableAt(RunState::Get().colorNumber);  // the 82nd: own colours again
     EXPECT_EQ(Main(), (Color32{0x10, 0x20, 0x30, 255}));
 }
 

@@ -13,7 +13,7 @@
 #include "platform/body_adapter.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {
