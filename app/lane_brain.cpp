@@ -48,14 +48,26 @@ void LaneBrain::LearnLane(float z)
         if (std::abs(lane - z) < kSameLane) return;
     if (lanes_.size() >= 15) return;
     lanes_.insert(std::lower_bound(lanes_.begin(), lanes_.end(), z), z);
+    for (size_t i = 1; i < lanes_.size(); ++i) {
+        const float gap = lanes_[i] - lanes_[i - 1];
+        if (spacing_ == 0 || gap < spacing_) spacing_ = gap;
+    }
+}
+
+void LaneBrain::ListChoices()
+{
+    choices_.clear();
+    if (spacing_ > 0 && !edgeLow_ && !lanes_.empty()) choices_.push_back(lanes_.front() - spacing_);
+    choices_.insert(choices_.end(), lanes_.begin(), lanes_.end());
+    if (spacing_ > 0 && !edgeHigh_ && !lanes_.empty()) choices_.push_back(lanes_.back() + spacing_);
 }
 
 int LaneBrain::LaneOf(float z) const
 {
     int best = -1;
     float nearest = kSameLane;
-    for (size_t i = 0; i < lanes_.size(); ++i)
-        if (const float d = std::abs(lanes_[i] - z); d < nearest) {
+    for (size_t i = 0; i < choices_.size(); ++i)
+        if (const float d = std::abs(choices_[i] - z); d < nearest) {
             nearest = d;
             best = static_cast<int>(i);
         }
@@ -146,8 +158,8 @@ float LaneBrain::Score(int from, int to) const
     const float frame = 1.0f / 60.0f;
     float t = frame;
     for (int k = 0; k < steps; ++k) {
-        const float a = lanes_[static_cast<size_t>(from + k * direction)];
-        const float b = lanes_[static_cast<size_t>(from + (k + 1) * direction)];
+        const float a = choices_[static_cast<size_t>(from + k * direction)];
+        const float b = choices_[static_cast<size_t>(from + (k + 1) * direction)];
         for (int i = 0; i < kSlideSamples; ++i) {
             const float f = static_cast<float>(i) / (kSlideSamples - 1);
             const float at = t + f * laneChangeTime_;
@@ -156,9 +168,12 @@ float LaneBrain::Score(int from, int to) const
         }
         t += laneChangeTime_ + 2 * frame;
     }
-    const float end = lanes_[static_cast<size_t>(to)];
+    const float end = choices_[static_cast<size_t>(to)];
     const float free = std::min(FreeFor(end, t), def_.horizon);
-    return free - 0.04f * static_cast<float>(steps) + 0.01f * static_cast<float>(CoinsIn(end));
+    // A supposed lane is tried only when no lane seen will do: it may be the roadside.
+    const bool supposed = std::find(lanes_.begin(), lanes_.end(), end) == lanes_.end();
+    return free - 0.04f * static_cast<float>(steps) + 0.01f * static_cast<float>(CoinsIn(end)) -
+           (supposed ? 0.4f * def_.horizon : 0.0f);
 }
 
 // ============================================================================
@@ -180,21 +195,32 @@ void LaneBrain::Play(const BotView& view, BotHands& hands)
     if (moving && !sliding_) {
         sliding_ = true;
         slideStart_ = now - view.time.deltaTime;
+        slideFrom_ = lastZ_;
+        waitingFor_ = 0;
     } else if (!moving && sliding_) {
         sliding_ = false;
         // The slide took from its first step to the frame before this one.
         const float took = static_cast<float>(now - slideStart_) - view.time.deltaTime;
         if (took > 0.02f && took < 3) laneChangeTime_ = std::max(took, 0.9f * laneChangeTime_);
+        if (spacing_ == 0 && std::abs(z - slideFrom_) > kSameLane)
+            spacing_ = std::abs(z - slideFrom_);
     }
     lastZ_ = z;
     haveLast_ = true;
-    if (!view.playing || sliding_ || pressedFrames_ > 0) return;
+    // A press towards a supposed lane that moved nothing: the road ends there.
+    if (waitingFor_ != 0 && ++waitedFrames_ > 4) {
+        (waitingFor_ > 0 ? edgeHigh_ : edgeLow_) = true;
+        waitingFor_ = 0;
+    }
+    if (!sliding_) LearnLane(z);  // standing in a lane shows it is one
+    if (!view.playing || sliding_ || pressedFrames_ > 0 || waitingFor_ != 0) return;
 
+    ListChoices();
     const int here = LaneOf(z);
     if (here < 0) return;
     int best = here;
     float bestScore = Score(here, here);
-    for (int lane = 0; lane < static_cast<int>(lanes_.size()); ++lane) {
+    for (int lane = 0; lane < static_cast<int>(choices_.size()); ++lane) {
         if (lane == here) continue;
         const float score = Score(here, lane);
         if (score > bestScore + 0.005f) {
@@ -204,9 +230,15 @@ void LaneBrain::Play(const BotView& view, BotHands& hands)
     }
     if (best == here) return;
     // Lanes run along z; the character's left is towards the larger z.
-    hands.Hold(best > here ? BotButton::Left : BotButton::Right, true);
+    const int direction = best > here ? 1 : -1;
+    hands.Hold(direction > 0 ? BotButton::Left : BotButton::Right, true);
     hands.Count("lane changes");
     pressedFrames_ = 1;
+    const float next = choices_[static_cast<size_t>(here + direction)];
+    if (std::find(lanes_.begin(), lanes_.end(), next) == lanes_.end()) {
+        waitingFor_ = direction;
+        waitedFrames_ = 0;
+    }
 }
 
 }  // namespace nr

@@ -1,11 +1,12 @@
 #pragma once
 // The lane-changing brain: plays a runner that switches between parallel lanes while obstacles
 // come down them. It learns where the lanes are from what it sees standing in them (obstacles
-// and coins, and the character itself), how fast the road comes at it from the things on it,
-// and how long a lane change takes from watching the character slide. Each frame the character
-// stands in a lane, it asks for every lane how long it stays free and whether it can get there
-// in time, lane by lane, and moves towards the lane that stays free longest, preferring coins
-// and short ways when the danger is equal.
+// and coins, and the character itself), supposes one more lane beyond each outer lane it knows,
+// one lane width further, until a press towards it is refused; how fast the road comes at it
+// from the things on it, and how long a lane change takes from watching the character slide. Each
+// frame the character stands in a lane, it asks for every lane how long it stays free and whether
+// it can get there in time, lane by lane, and moves towards the lane that stays free longest,
+// preferring coins and short ways when the danger is equal.
 
 #include <cstdint>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     void Forget() override;
     void Play(const BotView& view, BotHands& hands) override;
 
-    // What the brain has learnt (for tests and the curious).
+    // What the brain has learnt (for tests and the curious): the lanes it has seen things in.
     const std::vector<float>& Lanes() const { return lanes_; }
     float RoadSpeed() const { return roadSpeed_; }
     float LaneChangeTime() const { return laneChangeTime_; }
@@ -50,6 +51,8 @@ private:
 
     void See(const BotView& view);
     void LearnLane(float z);
+    // The lanes seen, with a supposed one beyond each end not yet found to be the edge.
+    void ListChoices();
     int LaneOf(float z) const;
     // Seconds until an obstacle covering lane z reaches the character's body, and until the
     // last such obstacle of the next ones has passed it; +inf when none comes.
@@ -59,7 +62,12 @@ private:
     float Score(int from, int to) const;
 
     LaneBrainDef def_;
-    std::vector<float> lanes_;  // lane centres along z, sorted
+    std::vector<float> lanes_;                 // centres along z of the lanes seen, sorted
+    std::vector<float> choices_;               // the lanes to choose from this frame, sorted
+    float spacing_ = 0;                        // the lane width, once known
+    bool edgeLow_ = false, edgeHigh_ = false;  // no lane below / above the lanes seen
+    int waitingFor_ = 0;  // a press towards a supposed lane: +1 up, -1 down, 0 none
+    int waitedFrames_ = 0;
     std::vector<Obstacle> obstacles_;
     std::vector<float> coins_;  // z of coins ahead
     float roadSpeed_ = 10;
@@ -70,6 +78,7 @@ private:
     bool haveLast_ = false;
     bool sliding_ = false;
     double slideStart_ = 0;
+    float slideFrom_ = 0;
     int pressedFrames_ = 0;
     int speedSamples_ = 0;
 };
