@@ -12,7 +12,6 @@ namespace nr {
 
 void LaneRunner::Describe(Fields<LaneRunner>& f)
 {
-    DescribeCharacter(f);
     f.Add("LaneWidth", &LaneRunner::LaneWidth);
     f.Add("NumberOfLanes", &LaneRunner::NumberOfLanes);
     f.Add("ChangingLaneSpeed", &LaneRunner::ChangingLaneSpeed);

@@ -18,7 +18,7 @@ class AudioSource;
 
 class LaneRunner : public PlayableCharacter
 {
-    NR_COMPONENT(LaneRunner)
+    NR_COMPONENT(LaneRunner, PlayableCharacter)
 public:
     float LaneWidth = 3;
     int32_t NumberOfLanes = 3;

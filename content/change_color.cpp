@@ -25,9 +25,9 @@ struct FixedTheme
 
 // Counter values 11-20, 21-30 ... 71-80.
 constexpr FixedTheme kThemes[] = {
-    {{34, 139, 161, 255}, {42, 163, 158, 0}},  {{95, 34, 161, 255}, {61, 42, 163, 0}},
-    {{161, 34, 40, 255}, {163, 43, 42, 0}},    {{161, 149, 34, 255}, {163, 104, 42, 0}},
-    {{139, 161, 34, 255}, {163, 42, 82, 0}},   {{161, 34, 151, 255}, {163, 42, 97, 0}},
+    {{34, 139, 161, 255}, {42, 163, 158, 0}}, {{95, 34, 161, 255}, {61, 42, 163, 0}},
+    {{161, 34, 40, 255}, {163, 43, 42, 0}},   {{161, 149, 34, 255}, {163, 104, 42, 0}},
+    {{139, 161, 34, 255}, {163, 42, 82, 0}},  {{161, 34, 151, 255}, {163, 42, 97, 0}},
     {{34, 110, 161, 255}, {52, 53, 60, 0}},
 };
 
@@ -63,7 +63,8 @@ void ChangeColor::Awake()
         colorDefault = ToColor32(material.color);
         colorEmission = ToColor32(material.GetColor(kEmission));
         // Named now, so a theme change during play never grows the property list.
-        if (!material.HasColor(kEmission)) _renderer->GetMaterial().SetColor(kEmission, Color::Clear());
+        if (!material.HasColor(kEmission))
+            _renderer->GetMaterial().SetColor(kEmission, Color::Clear());
     }
 }
 

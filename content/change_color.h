@@ -43,7 +43,7 @@ ColorTheme ThemeFor(int32_t colorNumber);
 
 class ChangeColor : public Behaviour
 {
-    NR_COMPONENT(ChangeColor)
+    NR_COMPONENT(ChangeColor, Behaviour)
 public:
     Color32 colorDefault{};
     Color32 colorEmission{};
