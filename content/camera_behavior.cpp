@@ -137,7 +137,8 @@ void CameraBehavior::GetLevelBounds()
         const Vec3 forward = eye.Rotation() * Vec3(0, 0, 1);
         const float depth =
             std::max(glm::dot(_playerPosition - eye.Position(), forward), view->NearClipPlane);
-        halfHeight = depth * std::tan(glm::radians(view->FieldOfView) * 0.5f);
+        halfHeight =
+            depth * std::tan(glm::radians(view->VerticalFieldOfView(view->Aspect())) * 0.5f);
     }
     const float h = 2.0f * halfHeight;
     const float w = h * view->Aspect();
