@@ -4,17 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/runtime.h"
 #include "characters/lane_runner.h"
 #include "content/kills_player_on_touch.h"
 #include "core/game_manager.h"
@@ -23,7 +17,6 @@
 #include "core/run_state.h"
 #include "engine/core/game_object.h"
 #include "engine/physics3d/physics3d.h"
-#include "engine/render/graphics.h"
 #include "platform/body_adapter.h"
 #include "platform/pooled_object.h"
 #include "tests/support/level_kit.h"
@@ -120,9 +113,8 @@ TEST_F(LanesLevel, RowsComeDownTheLanesAndAlwaysLeaveOneFree)
     EXPECT_GE(rowsWithHazards, 3);
 }
 
-// The whole road of a run: the bot scores and dodges, a runner left alone is hit and the life
-// is lost cleanly, the restarted runner blinks without a collider for 3.5 s, and the last life
-// ends at game over.
+// The whole road of a run: the bot scores and dodges, a runner left alone is hit, the life is
+// lost cleanly and the next one started, and the last life ends at game over.
 TEST_F(LanesLevel, TheBotDodgesAndLivesAreLostCleanlyUntilGameOver)
 {
     AutoplayBot bot(BotDef{.seed = 4});
@@ -132,73 +124,45 @@ TEST_F(LanesLevel, TheBotDodgesAndLivesAreLostCleanlyUntilGameOver)
     EXPECT_EQ(bot.Summary().brain, "lane changing");
     EXPECT_GE(bot.Summary().CountOf("lane changes"), 1);
 
-    const auto over = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
-    };
-    for (int32_t lives = 3; lives > 0; --lives) {
-        ASSERT_TRUE(testing::StepUntil(*world, over, 60)) << "left alone it is hit";
-        EXPECT_EQ(game->CurrentLives, lives - 1);
-        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
-        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
-        if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        for (int i = 0; i < 30 && !Runner(); ++i)
-            testing::PlayWithBot(*world, bot, 0.1);  // the restart tap
-        ASSERT_NE(Runner(), nullptr) << "the bot started a new life";
-        EXPECT_TRUE(level->isBlinking);
-        EXPECT_FALSE(Runner()->GetComponent<BodyAdapter>()->IsColliderEnabled());
-        // The bot plays on past the end of the blinking, so that the runner is not hit the
-        // moment its collider is back.
-        testing::PlayWithBot(*world, bot, 3.3);
-        EXPECT_NE(Runner(), nullptr);
-        testing::PlayWithBot(*world, bot, 0.3);
-        ASSERT_NE(Runner(), nullptr);
-        EXPECT_TRUE(Runner()->GetComponent<BodyAdapter>()->IsColliderEnabled());
-        EXPECT_EQ(Runner()->transform().LocalScale(), Vec3(1)) << "blinking ends visible";
-    }
-    EXPECT_EQ(game->Status, GameStatus::GameOver);
+    testing::LoseEveryLifeCleanly(*world, bot, 3);  // left alone it is hit
 }
 
-TEST(LanesLevelPicture, ShowsSkyRoadAndRunner)
+TEST_F(LanesLevel, ARestartedRunnerBlinksWithoutItsColliderForThreeAndAHalfSeconds)
 {
-    RuntimeDef def;
-    def.headless = true;
-    def.renderOffscreen = true;
-    def.windowWidth = 640;
-    def.windowHeight = 360;
-    const std::string prefsPath = (std::filesystem::temp_directory_path() /
-                                   ("ninerun-lanes-" + std::to_string(getpid()) + ".db"))
-                                      .string();
-    def.prefsPath = prefsPath;
-    Runtime runtime(def);
-    Graphics* graphics = Graphics::Get();
-    ASSERT_NE(graphics, nullptr);
-    if (!graphics->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
-    graphics->KeepFrames(true);
-    std::string error;
-    ASSERT_TRUE(runtime.GetEngine().LoadSceneNow(kLevel, error)) << error;
-    for (int i = 0; i < 90; ++i)
-        runtime.Step(1.0f / 60.0f);
+    AutoplayBot bot(BotDef{.seed = 4});
+    testing::PlayWithBot(*world, bot, 4);
+    ASSERT_NE(Runner(), nullptr);
+    EXPECT_TRUE(Runner()->GetComponent<BodyAdapter>()->IsColliderEnabled()) << "the first life";
+    level->KillCharacter(Runner());
+    world->Step(2);
+    ASSERT_EQ(game->Status, GameStatus::LifeLost);
+    level->LifeLostAction();
+    ASSERT_NE(Runner(), nullptr);
+    EXPECT_TRUE(level->isBlinking);
+    EXPECT_FALSE(Runner()->GetComponent<BodyAdapter>()->IsColliderEnabled());
+    // The bot plays on past the end of the blinking, so that the runner is not hit the moment
+    // its collider is back.
+    testing::PlayWithBot(*world, bot, 3.3);
+    ASSERT_NE(Runner(), nullptr);
+    EXPECT_FALSE(Runner()->GetComponent<BodyAdapter>()->IsColliderEnabled());
+    testing::PlayWithBot(*world, bot, 0.4);
+    ASSERT_NE(Runner(), nullptr);
+    EXPECT_TRUE(Runner()->GetComponent<BodyAdapter>()->IsColliderEnabled());
+    EXPECT_FALSE(level->isBlinking);
+    EXPECT_EQ(Runner()->transform().LocalScale(), Vec3(1)) << "blinking ends visible";
+}
 
-    const auto& f = graphics->LastFrame();
-    ASSERT_EQ(f.size(), 640u * 360u * 4u);
-    auto at = [&](int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4;
-        return std::array<int, 3>{f[i], f[i + 1], f[i + 2]};
-    };
-    const auto road = at(320, 340);  // the lane under the runner's feet, near the camera
+TEST(LanesLevelPicture, ShowsTheRoadAndItsKerbs)
+{
+    testing::ScenePicture picture(kLevel);
+    if (!picture.HasGpu()) GTEST_SKIP() << "no offscreen GL here";
+    ASSERT_EQ(picture.LoadError(), "");
+    picture.Step(90);
+    const auto road = picture.At(320, 340);  // the lane under the runner, near the camera
     EXPECT_LT(road[0] + road[1] + road[2], 240) << "dark asphalt";
-    const auto kerb = at(40, 340);  // the neon kerb at the left of the road
+    const auto kerb = picture.At(40, 340);  // the neon kerb at the left of the road
     EXPECT_GT(kerb[1] + kerb[2], 2 * kerb[0] + 100) << "cyan kerb";
-    std::set<int> colours;
-    for (int y = 0; y < 360; y += 6)
-        for (int x = 0; x < 640; x += 6) {
-            const auto c = at(x, y);
-            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-        }
-    EXPECT_GT(colours.size(), 60u) << "a full picture, not a blank or a flat fill";
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::remove((prefsPath + suffix).c_str());
+    EXPECT_GT(picture.ColourCount(), 60u) << "a full picture, not a blank or a flat fill";
 }
 
 }  // namespace
