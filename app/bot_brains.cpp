@@ -5,6 +5,7 @@
 #include "app/climbing_brain.h"
 #include "app/flapping_brain.h"
 #include "app/jumping_brain.h"
+#include "app/lane_brain.h"
 
 namespace nr {
 
@@ -14,6 +15,7 @@ std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name)
     if (name == "flapping") return std::make_unique<FlappingBrain>();
     if (name == "climbing") return std::make_unique<ClimbingBrain>();
     if (name == "boosting") return std::make_unique<BoostingBrain>();
+    if (name == "lane changing") return std::make_unique<LaneBrain>();
     return nullptr;
 }
 

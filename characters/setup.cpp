@@ -6,6 +6,7 @@
 #include "characters/flappy.h"
 #include "characters/input_manager.h"
 #include "characters/jumper.h"
+#include "characters/lane_runner.h"
 #include "characters/playable_character.h"
 #include "characters/rocket.h"
 #include "characters/swipe_zone.h"
@@ -28,6 +29,7 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<Rocket>();
     registry.Add<CaveRacer>();
     registry.Add<CaveRacerSquaddie>();
+    registry.Add<LaneRunner>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<SwipeDetector>();

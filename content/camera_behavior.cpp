@@ -1,5 +1,8 @@
 #include "content/camera_behavior.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "characters/playable_character.h"
 #include "content/limit.h"
 #include "core/game_manager.h"
@@ -141,7 +144,17 @@ void CameraBehavior::GetLevelBounds()
     const Camera* view = Camera::Main();
     if (!view) view = _camera.Get();
     if (!view) return;
-    const float h = 2.0f * view->OrthographicSize;
+    // A perspective view is measured where the followed point stands in front of it.
+    float halfHeight = view->OrthographicSize;
+    if (!view->Orthographic) {
+        const Transform& eye = view->transform();
+        const Vec3 forward = eye.Rotation() * Vec3(0, 0, 1);
+        const float depth =
+            std::max(glm::dot(_playerPosition - eye.Position(), forward), view->NearClipPlane);
+        halfHeight =
+            depth * std::tan(glm::radians(view->VerticalFieldOfView(view->Aspect())) * 0.5f);
+    }
+    const float h = 2.0f * halfHeight;
     const float w = h * view->Aspect();
     _xMin = BottomLeftBounds.x + w / 2;
     _xMax = TopRightBounds.x - w / 2;

@@ -2,6 +2,7 @@
 
 #include "content/camera_behavior.h"
 #include "content/cave_spawner.h"
+#include "content/change_color.h"
 #include "content/distance_spawner.h"
 #include "content/example_scenario.h"
 #include "content/flappy_cloud_penguin.h"
@@ -44,6 +45,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<FlappyCloudPenguin>();
     registry.Add<LerpBackground>();
     registry.Add<VerticalScenario>();
+    registry.Add<ChangeColor>();
 }
 
 void InstallContent(Engine& /*engine*/) {}

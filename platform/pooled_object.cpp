@@ -13,10 +13,21 @@ ObjectPool* PooledObject::Pool() const
     return pool_.Get();
 }
 
+Vec3 PooledObject::Size() const
+{
+    if (!sizeMeasured_ && gameObject().ActiveInHierarchy()) {
+        size_ = GetBounds().Size();
+        sizeMeasured_ = true;
+    }
+    return size_;
+}
+
 void PooledObject::OnEnable()
 {
     // Spawners scale an object before they activate it, so this is the size it is placed with.
-    size_ = GetBounds().Size();
+    // Measured at the first ask: the object's children are enabled after the object itself,
+    // and a part that only counts once enabled (a 3D collider) would be missed now.
+    sizeMeasured_ = false;
     expiresAt_ = LifeTime > 0 ? Time().time + static_cast<double>(LifeTime) : 0;
 }
 

@@ -32,8 +32,8 @@ public:
 
     static void Describe(Fields<PooledObject>& f) { f.Add("LifeTime", &PooledObject::LifeTime); }
 
-    // The size of its bounds as they were when it was last enabled.
-    Vec3 Size() const { return size_; }
+    // The size of its bounds as they were when it was last enabled (with all of its parts).
+    Vec3 Size() const;
     // Back to its pool: deactivated, under the pool's container again, ready to be taken.
     void Destroy();
     ObjectPool* Pool() const;
@@ -55,7 +55,8 @@ private:
     };
 
     Ref<ObjectPool> pool_;
-    Vec3 size_{0};
+    mutable Vec3 size_{0};
+    mutable bool sizeMeasured_ = false;
     double expiresAt_ = 0;
     std::vector<Listener> listeners_;
     SpawnSubscription nextListenerId_ = 1;

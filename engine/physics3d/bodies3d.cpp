@@ -283,9 +283,15 @@ void Collider::Attach()
     Rigidbody* rb = gameObject().GetComponentInParent<Rigidbody>();
     if (rb && !rb->Body()) rb = nullptr;
     const Vec3 scale = transform().LossyScale();
-    shape_ = MakeShape(glm::abs(scale));
-    if (!shape_) return;
+    // A collider enabled again at the same scale and with the same fields keeps its shape and
+    // its own body: a pooled object coming back builds nothing.
+    if (!shape_ || ShapeFieldsChanged() || builtScale_ != scale) {
+        ownBody_.body.reset();  // it was made around the old shape
+        shape_ = MakeShape(glm::abs(scale));
+    }
+    // Remembered even without a shape, so growing back from a zero scale rebuilds it.
     builtScale_ = scale;
+    if (!shape_) return;
     layer_ = gameObject().layer;
 
     if (rb && !isTrigger) {
@@ -311,13 +317,18 @@ void Collider::Attach()
     own.offset = center * scale;
     own.layer = layer_;
     own.children.assign(1, this);
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape_.get());
-    own.body = std::make_unique<btRigidBody>(info);
-    own.body->setUserPointer(&own);
+    if (!own.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape_.get());
+        own.body = std::make_unique<btRigidBody>(info);
+        own.body->setUserPointer(&own);
+    }
+    own.body->setLinearVelocity(btVector3(0, 0, 0));
+    own.body->setAngularVelocity(btVector3(0, 0, 0));
+    own.body->forceActivationState(ACTIVE_TAG);
     SetPose(*own.body, transform(), own.offset);
     own.lastPosition = transform().Position();
     own.lastRotation = transform().Rotation();
-    int flags = own.body->getCollisionFlags();
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (own.rigidbody)
         flags =
@@ -332,8 +343,8 @@ void Collider::Detach()
 {
     Physics3D* physics = Physics3D::Instance();
     if (link_ == &ownBody_) {
+        // Out of the world; the body and the shape stay for the next enable.
         if (physics) physics->RemoveBody(ownBody_);
-        ownBody_.body.reset();
         ownBody_.children.clear();
     } else if (link_) {
         auto& children = link_->children;
@@ -349,7 +360,6 @@ void Collider::Detach()
         if (link_->rigidbody && link_->body) link_->rigidbody->ApplySettings();
     }
     link_ = nullptr;
-    shape_.reset();
 }
 
 Box Collider::WorldBounds() const
@@ -376,8 +386,14 @@ void BoxCollider::Describe(Fields<BoxCollider>& f)
     f.Add("size", &BoxCollider::size);
 }
 
+bool BoxCollider::ShapeFieldsChanged() const
+{
+    return size != builtSize_;
+}
+
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vec3& scale) const
 {
+    builtSize_ = size;
     const Vec3 half = glm::abs(size) * scale * 0.5f;
     if (half.x <= 0 || half.y <= 0 || half.z <= 0) return nullptr;
     auto shape = std::make_unique<btBoxShape>(ToBt(half));
@@ -396,8 +412,14 @@ void SphereCollider::Describe(Fields<SphereCollider>& f)
     f.Add("radius", &SphereCollider::radius);
 }
 
+bool SphereCollider::ShapeFieldsChanged() const
+{
+    return radius != builtRadius_;
+}
+
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vec3& scale) const
 {
+    builtRadius_ = radius;
     const float r = std::abs(radius) * std::max({scale.x, scale.y, scale.z});
     if (r <= 0) return nullptr;
     return std::make_unique<btSphereShape>(r);
@@ -433,8 +455,16 @@ CapsuleSize SizeOf(const CapsuleCollider& capsule, const Vec3& scale)
 }
 }  // namespace
 
+bool CapsuleCollider::ShapeFieldsChanged() const
+{
+    return radius != builtRadius_ || height != builtHeight_ || direction != builtDirection_;
+}
+
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vec3& scale) const
 {
+    builtRadius_ = radius;
+    builtHeight_ = height;
+    builtDirection_ = direction;
     const auto [axis, r, length] = SizeOf(*this, scale);
     if (r <= 0) return nullptr;
     const float between = std::max(0.0f, length - 2 * r);  // Bullet's height runs centre to centre

@@ -10,6 +10,7 @@
 // without contact response. Exits follow the 2D rules (see engine/physics/contact_book.h).
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -244,6 +245,8 @@ public:
     // when the shape is empty. A sphere is the same box whichever way it turns.
     virtual Vec3 HalfExtents(const Vec3& scale) const = 0;
     virtual bool TurnsWithObject() const { return true; }
+    // The fields the shape is made of differ from those of the shape made last.
+    virtual bool ShapeFieldsChanged() const = 0;
     void Attach();
     void Detach();
     Physics3D::BodyLink3D* Link() const { return link_; }
@@ -275,6 +278,10 @@ public:
     static void Describe(Fields<BoxCollider>& f);
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
+    bool ShapeFieldsChanged() const override;
+
+private:
+    mutable Vec3 builtSize_{NAN};
 };
 
 class SphereCollider : public Collider
@@ -286,6 +293,10 @@ public:
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
     bool TurnsWithObject() const override { return false; }
+    bool ShapeFieldsChanged() const override;
+
+private:
+    mutable float builtRadius_ = NAN;
 };
 
 class CapsuleCollider : public Collider
@@ -298,6 +309,11 @@ public:
     static void Describe(Fields<CapsuleCollider>& f);
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
+    bool ShapeFieldsChanged() const override;
+
+private:
+    mutable float builtRadius_ = NAN, builtHeight_ = NAN;
+    mutable int builtDirection_ = -1;
 };
 
 }  // namespace nr

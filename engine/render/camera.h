@@ -40,6 +40,9 @@ public:
     bool Orthographic = true;
     float OrthographicSize = 5;  // half the view's height in world units
     float FieldOfView = 60;      // vertical, degrees
+    // Horizontal, degrees; on a tall screen the view widens to keep at least this much
+    // (0: the vertical field of view alone decides).
+    float MinimumHorizontalFieldOfView = 0;
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000;
     Color BackgroundColor{0.19f, 0.30f, 0.47f, 1};
@@ -52,6 +55,7 @@ public:
         f.Add("Orthographic", &Camera::Orthographic);
         f.Add("OrthographicSize", &Camera::OrthographicSize);
         f.Add("FieldOfView", &Camera::FieldOfView);
+        f.Add("MinimumHorizontalFieldOfView", &Camera::MinimumHorizontalFieldOfView);
         f.Add("NearClipPlane", &Camera::NearClipPlane);
         f.Add("FarClipPlane", &Camera::FarClipPlane);
         f.Add("BackgroundColor", &Camera::BackgroundColor);
@@ -67,6 +71,8 @@ public:
 
     // Width / height of the screen it draws to.
     float Aspect() const;
+    // The vertical field of view it draws with on a screen of this aspect, in degrees.
+    float VerticalFieldOfView(float aspect) const;
     Vec2 PixelSize() const;
 
     Mat4 ViewMatrix() const;

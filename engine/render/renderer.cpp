@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -129,6 +130,14 @@ float Camera::Aspect() const
     return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
+float Camera::VerticalFieldOfView(float aspect) const
+{
+    if (MinimumHorizontalFieldOfView <= 0 || aspect <= 0) return FieldOfView;
+    const float halfWide = glm::radians(std::min(MinimumHorizontalFieldOfView, 179.0f)) * 0.5f;
+    const float needed = glm::degrees(2.0f * std::atan(std::tan(halfWide) / aspect));
+    return std::max(FieldOfView, needed);
+}
+
 Mat4 Camera::ViewMatrix() const
 {
     // The camera looks along +z of its object; GL looks along -z, hence the mirrored z.
@@ -144,7 +153,8 @@ Mat4 Camera::ProjectionMatrix() const
         const float h = OrthographicSize, w = OrthographicSize * aspect;
         return glm::ortho(-w, w, -h, h, NearClipPlane, FarClipPlane);
     }
-    return glm::perspective(glm::radians(FieldOfView), aspect, NearClipPlane, FarClipPlane);
+    return glm::perspective(glm::radians(VerticalFieldOfView(aspect)), aspect, NearClipPlane,
+                            FarClipPlane);
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const
@@ -169,7 +179,7 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const
     if (Orthographic) {
         view = {nx * OrthographicSize * Aspect(), ny * OrthographicSize, -dist};
     } else {
-        const float tanHalf = std::tan(glm::radians(FieldOfView) * 0.5f);
+        const float tanHalf = std::tan(glm::radians(VerticalFieldOfView(Aspect())) * 0.5f);
         view = {nx * tanHalf * Aspect() * dist, ny * tanHalf * dist, -dist};
     }
     return Vec3(glm::inverse(ViewMatrix()) * Vec4(view, 1));

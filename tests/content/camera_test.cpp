@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "characters/playable_character.h"
 #include "content/camera_behavior.h"
 #include "core/game_manager.h"
@@ -145,6 +147,47 @@ TEST_F(CameraBehaviorTest, ResetPutsBackTheStartPositionAndSize)
     Follow().ResetCamera();
     EXPECT_EQ(At(), Vec3(1, 1, -10));
     EXPECT_FLOAT_EQ(Cam().OrthographicSize, 3.0f);
+}
+
+// A 3D level's camera: a perspective view behind the runner follows its lane (z) and keeps its
+// own height; its bounds are measured where the runner stands, not by the orthographic size.
+class PerspectiveCameraTest : public CameraBehaviorTest
+{
+protected:
+    void LoadBehind(const std::string& behaviour)
+    {
+        world.LoadJson(Scene(LevelManagers(0, R"("StartingPosition": {"ref": "Start"})") + R"(,
+            {"name": "Start", "transform": {"position": [0, 0, 0]}},
+            {"name": "Target", "transform": {"position": [0, 0.5, 3]}},
+            {"name": "Main Camera", "tag": "MainCamera",
+             "transform": {"position": [-8, 4, 0], "rotation": [0, 90, 0]},
+             "components": [{"type": "Camera", "Orthographic": false, "FieldOfView": 60},
+                            {"type": "CameraBehavior", "MinimumZoom": [-8, 4, 0],
+                             "MaximumZoom": [-8, 4, 0], "TargetOverride": {"ref": "Target"}, )" +
+                             behaviour + "}]}"));
+    }
+};
+
+TEST_F(PerspectiveCameraTest, FollowsTheLaneFromBehind)
+{
+    LoadBehind(R"("FollowsPlayerY": false, "FollowsPlayerZ": true, "CameraSpeed": 1000,
+                  "CameraCanOnlyMoveWithinBounds": false)");
+    world.Step();
+    EXPECT_NEAR(At().x, -8, 1e-4f);
+    EXPECT_NEAR(At().y, 4, 1e-4f);
+    EXPECT_NEAR(At().z, 3, 1e-4f);
+}
+
+TEST_F(PerspectiveCameraTest, BoundsAreMeasuredAtTheDepthOfTheFollowedPoint)
+{
+    // The camera at x = -8 looks along +x: the followed point is 8 in front of it, where the
+    // view is 2 × 8 × tan(30°) high whatever the orthographic size says.
+    LoadBehind(R"("FollowsPlayerY": false, "CameraSpeed": 1000, "MinimumZoomOrthographic": 50,
+                  "MaximumZoomOrthographic": 50, "BottomLeftBounds": [-100, 10],
+                  "TopRightBounds": [100, 100])");
+    world.Step();
+    const float h = 2 * 8 * std::tan(glm::radians(30.0f));
+    EXPECT_NEAR(At().y, 10 + h / 2, 1e-3f);
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double 
 // lost, every loss is clean (no character left, the score back to the value saved in the last
 // frame, one life less), and the bot starts the next life; the last life ends at game over.
 void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, double secondsALife = 30);
+// The lives are the run's own; a count of lives here would be taken for seconds.
+void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, int32_t) = delete;
 
 // ============================================================================
 // Pictures

@@ -294,3 +294,56 @@ TEST_F(Physics3DTest, ColliderBoundsFollowScaleTurnAndCentre)
 
 }  // namespace
 }  // namespace nr
+
+namespace nr {
+namespace {
+
+// A blinking character: its collider comes back on while it is drawn at zero scale, and
+// touches again once it is at full size.
+TEST_F(Physics3DTest, AColliderEnabledAtZeroScaleTouchesOnceItGrowsBack)
+{
+    world.LoadJson(Scene({R"({"name": "Gate", "transform": {"position": [0, 0, 0]},
+        "components": [{"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
+                       {"type": "ContactLog3D"}]})",
+                          R"({"name": "Runner", "transform": {"position": [0, 0, 0]},
+        "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]})"}));
+    world.Step();
+    ASSERT_EQ(Log("Gate").triggerEnter, 1);
+    auto* collider = world.Get<BoxCollider>("Runner");
+    Transform& runner = world.Find("Runner")->transform();
+    collider->SetEnabled(false);
+    world.Step();
+    runner.SetLocalScale(Vec3(0));
+    collider->SetEnabled(true);
+    world.Step(2);
+    runner.SetLocalScale(Vec3(1));
+    world.Step(2);
+    EXPECT_EQ(Log("Gate").triggerEnter, 2);
+}
+
+// A pooled gate goes out and comes back: it touches again, at the size its fields have then.
+TEST_F(Physics3DTest, AColliderEnabledAgainTouchesAgainAtItsCurrentSize)
+{
+    world.LoadJson(Scene({R"({"name": "Gate", "transform": {"position": [0, 0, 0]},
+        "components": [{"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true},
+                       {"type": "ContactLog3D"}]})",
+                          R"({"name": "Runner", "transform": {"position": [0, 0, 1.5]},
+        "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]})"}));
+    world.Step();
+    ASSERT_EQ(Log("Gate").triggerEnter, 0);  // 1.5 apart: the boxes end at 0.5 and 1
+    GameObject* gate = world.Find("Gate");
+    gate->SetActive(false);
+    world.Step();
+    world.Get<BoxCollider>("Gate")->size = Vec3(1, 1, 3);
+    gate->SetActive(true);
+    world.Step();
+    EXPECT_EQ(Log("Gate").triggerEnter, 1);
+    gate->SetActive(false);
+    world.Step();
+    gate->SetActive(true);
+    world.Step();
+    EXPECT_EQ(Log("Gate").triggerEnter, 2);
+}
+
+}  // namespace
+}  // namespace nr

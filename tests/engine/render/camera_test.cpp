@@ -75,6 +75,20 @@ TEST_F(Cameras, PerspectivePointsShrinkTowardsTheCentreWithDistance)
     EXPECT_NEAR(ray.direction.y, ray.direction.z, 1e-4f);
 }
 
+TEST_F(Cameras, ATallScreenWidensTheViewToItsHorizontalMinimum)
+{
+    world.LoadJson(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+        "Orthographic": false, "FieldOfView": 55, "MinimumHorizontalFieldOfView": 60}]}]})");
+    const Camera* cam = world.Get<Camera>("Cam");
+    struct Case
+    {
+        float aspect, vertical;
+    };
+    // 16:9 already sees 60 degrees across at 55 up; 9:16 needs 2 atan(tan 30 / 0.5625).
+    for (const Case c : {Case{16.0f / 9.0f, 55}, Case{1, 60}, Case{9.0f / 16.0f, 91.493f}})
+        EXPECT_NEAR(cam->VerticalFieldOfView(c.aspect), c.vertical, 1e-2f) << c.aspect;
+}
+
 TEST_F(Cameras, MainCameraIsTheTaggedOneElseTheFirst)
 {
     world.LoadJson(R"({"objects": [
