@@ -2,8 +2,10 @@
 
 #include "characters/cave_racer.h"
 #include "characters/cave_racer_squaddie.h"
+#include "characters/albatross_controller.h"
 #include "characters/character_selector.h"
 #include "characters/flappy.h"
+#include "characters/free_left_to_right_movement.h"
 #include "characters/input_manager.h"
 #include "characters/jumper.h"
 #include "characters/lane_runner.h"
@@ -30,6 +32,8 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<CaveRacer>();
     registry.Add<CaveRacerSquaddie>();
     registry.Add<LaneRunner>();
+    registry.Add<FreeLeftToRightMovement>();
+    registry.Add<AlbatrossController>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<SwipeDetector>();
