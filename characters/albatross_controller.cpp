@@ -1,7 +1,6 @@
 #include "characters/albatross_controller.h"
 
-#include <cmath>
-
+#include "characters/sine_bob.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
@@ -24,8 +23,8 @@ void AlbatrossController::Update()
 void AlbatrossController::HandleAlbatrossMovement()
 {
     _newPosition = transform().Position();
-    const double phase = Time().time + static_cast<double>(_randomVariation);
-    _newPosition.y = _originalPosition.y + static_cast<float>(std::sin(Frequency * phase));
+    _newPosition.y =
+        SineBobHeight(_originalPosition.y, 1, Frequency, Time().time, _randomVariation);
     transform().SetPosition(_newPosition);
 
     GameObject* body = AlbatrossBody.Get();

@@ -1,5 +1,7 @@
 #include "content/setup.h"
 
+#include "content/albatross_npc.h"
+#include "content/albatross_scenario.h"
 #include "content/camera_behavior.h"
 #include "content/cave_spawner.h"
 #include "content/change_color.h"
@@ -16,6 +18,7 @@
 #include "content/reactivate_on_spawn.h"
 #include "content/scenario_manager.h"
 #include "content/start_platform.h"
+#include "content/text_pop.h"
 #include "content/timed_spawner.h"
 #include "content/vertical_scenario.h"
 #include "engine/core/engine.h"
@@ -46,6 +49,9 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<LerpBackground>();
     registry.Add<VerticalScenario>();
     registry.Add<ChangeColor>();
+    registry.Add<AlbatrossScenario>();
+    registry.Add<AlbatrossNPC>();
+    registry.Add<TextPop>();
 }
 
 void InstallContent(Engine& /*engine*/) {}

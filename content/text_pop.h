@@ -1,0 +1,45 @@
+#pragma once
+// TextPop: a call-out that shows itself briefly. Each time its object is switched on, or its
+// text changes while it shows, it pops in (scaled up and eased back), stays for a while, fades
+// out and switches its object off again. Scaled time, so a pause holds it.
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/io/fields.h"
+#include "engine/ui/text.h"
+
+namespace nr {
+
+class TextPop : public Behaviour
+{
+    NR_COMPONENT(TextPop)
+public:
+    float PopScale = 1.4f;      // scale at the start of the pop
+    float PopDuration = 0.3f;   // seconds to ease back to scale 1
+    float ShowDuration = 1.2f;  // seconds fully shown, after the pop
+    float FadeDuration = 0.4f;
+
+    static void Describe(Fields<TextPop>& f)
+    {
+        f.Add("PopScale", &TextPop::PopScale);
+        f.Add("PopDuration", &TextPop::PopDuration);
+        f.Add("ShowDuration", &TextPop::ShowDuration);
+        f.Add("FadeDuration", &TextPop::FadeDuration);
+    }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    Routine Show();
+    void Restart();
+
+    Ref<Text> _text;
+    float _alpha = 1;  // the text's own alpha, given back after each fade
+    std::string _shown;
+    RoutineHandle _showing;
+};
+
+}  // namespace nr
