@@ -45,23 +45,40 @@ GameObject* StartPlatform::Lay()
     return platform;
 }
 
+namespace {
+// The stretch a box covers along a direction, as offsets from an origin.
+struct Span
+{
+    float min, max;
+};
+Span SpanAlong(const Box& box, const Vec3& origin, const Vec3& direction)
+{
+    const float centre = glm::dot(box.center - origin, direction);
+    const Vec3 d = glm::abs(direction);
+    const float half = d.x * box.extents.x + d.y * box.extents.y + d.z * box.extents.z;
+    return {centre - half, centre + half};
+}
+}  // namespace
+
 // Everything that travels with the level and lies across the platform's stretch goes back to
 // its pool: what was there would otherwise overlap the platform or block the new character.
-// The whole height of the stretch is cleared, since a raised block or spikes above the
+// The stretch runs along the platform's own right direction (a level scrolling down lays it
+// turned), and it is cleared across the whole level, since a raised block or spikes above the
 // platform are as unfair as a gap below it.
 void StartPlatform::ClearStretch(const GameObject& platform)
 {
     const PooledObject* laid = platform.GetComponent<PooledObject>();
     if (!laid) return;
-    const Box stretch = laid->GetBounds();
+    const Vec3 origin = platform.transform().Position();
+    const Vec3 along = platform.transform().Rotation() * Vec3(1, 0, 0);
+    const Span stretch = SpanAlong(laid->GetBounds(), origin, along);
     std::vector<PooledObject*> content;
     CurrentScene().FindObjectsOfType(content);
     for (PooledObject* pooled : content) {
         const GameObject& object = pooled->gameObject();
         if (&object == &platform || !object.GetComponent<MovingObject>()) continue;
-        const Box bounds = pooled->GetBounds();
-        const bool across = bounds.Max().x >= stretch.Min().x && bounds.Min().x <= stretch.Max().x;
-        if (across) pooled->Destroy();
+        const Span span = SpanAlong(pooled->GetBounds(), origin, along);
+        if (span.max >= stretch.min && span.min <= stretch.max) pooled->Destroy();
     }
 }
 

@@ -3,9 +3,9 @@
 // waits after a lost life, so without help a restarted character could appear over a gap or
 // in front of spikes. Each time the level creates its characters (at level start and at every
 // restart), this lays a platform from the pool on its own object at its own position (its
-// pickables switched on again), returns
-// to their pools the moving content that lies across the platform's stretch, and lets distance
-// spawners whose chain was cut carry on behind the platform.
+// pickables switched on again), returns to their pools the moving content that lies across
+// the platform's stretch (along its own right direction, so a level that scrolls down lays it
+// turned), and lets distance spawners whose chain was cut carry on behind the platform.
 //
 //   {"name": "StartPlatform", "transform": {"position": [8, -2, 0]}, "components": [
 //       {"type": "SimpleObjectPool", "Template": "meadow/StartGround", "PoolSize": 1},

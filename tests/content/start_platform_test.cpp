@@ -76,6 +76,29 @@ TEST_F(StartPlatformTest, ClearsMovingContentAcrossItsStretchAtAnyHeightAndNothi
     EXPECT_EQ(platform->transform().Position(), Vec3(0));
 }
 
+TEST_F(StartPlatformTest, ATurnedPlatformClearsAlongItsOwnDirection)
+{
+    // A level that scrolls down lays its platform turned a quarter: its stretch runs up the
+    // screen, y -5..5, and everything across it goes at any x.
+    world.AddTemplate("tests/Column", R"({"name": "Column", "components": [
+        {"type": "TestBox", "Size": [1, 10, 1]}, {"type": "PooledObject"},
+        {"type": "MovingObject", "Speed": 10}]})");
+    world.LoadJson(Scene(LevelManagers(0) + R"(,
+        {"name": "StartPlatform", "transform": {"rotation": [0, 0, 90]}, "components": [
+            {"type": "SimpleObjectPool", "Template": "tests/Column", "PoolSize": 1},
+            {"type": "StartPlatform"}]},
+        {"name": "Crates", "components": [
+            {"type": "SimpleObjectPool", "Template": "tests/Crate", "PoolSize": 4}]})"));
+    world.Step();
+    GameObject* wide = Place("Crates", {8, 4.5f, 0});   // far to the side, across the top end
+    GameObject* ahead = Place("Crates", {0, 6.5f, 0});  // just past the top end
+    GameObject* behind = Place("Crates", {0, -7, 0});
+    ASSERT_NE(world.Get<StartPlatform>("StartPlatform")->Lay(), nullptr);
+    EXPECT_FALSE(wide->ActiveSelf());
+    EXPECT_TRUE(ahead->ActiveSelf());
+    EXPECT_TRUE(behind->ActiveSelf());
+}
+
 TEST_F(StartPlatformTest, TheChainCarriesOnEdgeToEdgeBehindThePlatform)
 {
     auto* spawner = world.Get<DistanceSpawner>("Spawner");
