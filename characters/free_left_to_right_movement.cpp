@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/level_manager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
@@ -12,6 +13,11 @@ namespace nr {
 // ============================================================================
 // Life cycle and frame
 // ============================================================================
+
+void FreeLeftToRightMovement::OnEnable()
+{
+    _steerSound = GetComponent<AudioSource>();
+}
 
 void FreeLeftToRightMovement::Start()
 {
@@ -71,6 +77,7 @@ void FreeLeftToRightMovement::LeftStart()
 {
     _movementLeft = -1;
     _movementRight = 0;
+    PlaySteerSound();
 }
 
 void FreeLeftToRightMovement::LeftEnd()
@@ -82,6 +89,12 @@ void FreeLeftToRightMovement::RightStart()
 {
     _movementLeft = 0;
     _movementRight = 1;
+    PlaySteerSound();
+}
+
+void FreeLeftToRightMovement::PlaySteerSound()
+{
+    if (AudioSource* sound = _steerSound.Get()) sound->Play();
 }
 
 void FreeLeftToRightMovement::RightEnd()

@@ -2,13 +2,17 @@
 // FreeLeftToRightMovement: a character steered back and forth along one world axis by the left
 // and right controls, at a fixed speed, optionally smoothed by inertia, and kept inside the
 // level's death bounds with a margin. The direction pressed last wins: pressing one cancels the
-// other even while it is still held, and releasing it stops the character.
+// other even while it is still held, and releasing it stops the character. A sound on the
+// character's object, if any, plays at each steer.
 
 #include <cstdint>
 
 #include "characters/playable_character.h"
+#include "engine/core/object.h"
 
 namespace nr {
+
+class AudioSource;
 
 class FreeLeftToRightMovement : public PlayableCharacter
 {
@@ -30,6 +34,7 @@ public:
     static void Describe(Fields<FreeLeftToRightMovement>& f) { DescribeFreeMovement(f); }
 
     // ---- Engine hooks
+    void OnEnable() override;
     void Start() override;
     void Update() override;
 
@@ -74,6 +79,9 @@ protected:
 
 private:
     int AxisIndex() const { return static_cast<int>(MovementAxis); }
+    void PlaySteerSound();
+
+    Ref<AudioSource> _steerSound;
 };
 
 template <>

@@ -19,6 +19,7 @@ float EaseOutBack(float t)
 void TextPop::Awake()
 {
     _text = GetComponent<Text>();
+    _sound = GetComponent<AudioSource>();
     if (Text* text = _text.Get()) _alpha = text->color.a;
 }
 
@@ -48,6 +49,7 @@ void TextPop::Restart()
         text->color.a = _alpha;
     }
     _showing = StartRoutine(Show());
+    if (AudioSource* sound = _sound.Get()) sound->Play();
 }
 
 Routine TextPop::Show()

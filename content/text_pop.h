@@ -1,8 +1,10 @@
 #pragma once
 // TextPop: a call-out that shows itself briefly. Each time its object is switched on, or its
 // text changes while it shows, it pops in (scaled up and eased back), stays for a while, fades
-// out and switches its object off again. Scaled time, so a pause holds it.
+// out and switches its object off again, with the sound on its object, if any, at each pop.
+// Scaled time, so a pause holds it.
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/io/fields.h"
@@ -37,6 +39,7 @@ private:
     void Restart();
 
     Ref<Text> _text;
+    Ref<AudioSource> _sound;
     float _alpha = 1;  // the text's own alpha, given back after each fade
     std::string _shown;
     RoutineHandle _showing;
