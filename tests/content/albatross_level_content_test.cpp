@@ -13,7 +13,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/ui/text.h"
-#include "tests/content/content_fixture.h"
+#include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {
