@@ -6,6 +6,7 @@
 #include "app/flapping_brain.h"
 #include "app/jumping_brain.h"
 #include "app/lane_brain.h"
+#include "app/steering_brain.h"
 
 namespace nr {
 
@@ -16,6 +17,7 @@ std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name)
     if (name == "climbing") return std::make_unique<ClimbingBrain>();
     if (name == "boosting") return std::make_unique<BoostingBrain>();
     if (name == "lane changing") return std::make_unique<LaneBrain>();
+    if (name == "steering") return std::make_unique<SteeringBrain>();
     return nullptr;
 }
 

@@ -38,6 +38,7 @@ public:
     void Start() override;
     void Update() override;
 
+    std::string_view BotBrain() const override { return "steering"; }
     void LeftStart() override;
     void LeftEnd() override;
     void RightStart() override;
