@@ -1,0 +1,195 @@
+// The Cliffs level as shipped: its scene file loaded with the real templates. The albatross
+// starts in the channel under the left/right controls, the scenario hands the level from rocks
+// to walls at its times and calls out the score, every new life starts on open water, and the
+// bot plays a run to its end.
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "characters/albatross_controller.h"
+#include "content/distance_spawner.h"
+#include "content/kills_player_on_touch.h"
+#include "core/game_manager.h"
+#include "core/level_character.h"
+#include "core/level_manager.h"
+#include "core/run_state.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+#include "tests/support/level_kit.h"
+
+namespace nr {
+namespace {
+
+using GameStatus = GameManager::GameStatus;
+using testing::TestWorld;
+
+class CliffsLevel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RunState::Get().boolNoAd = false;
+        RunState::Get().boolAddLife = false;
+        world = std::make_unique<TestWorld>(1.0f / 60.0f, 5);
+        world->LoadFile("Cliffs");
+        game = GameManager::TryInstance();
+        level = LevelManager::TryInstance();
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(level, nullptr);
+    }
+
+    AlbatrossController* Bird() const
+    {
+        if (level->CurrentPlayableCharacters.empty()) return nullptr;
+        return dynamic_cast<AlbatrossController*>(level->CurrentPlayableCharacters.front().Get());
+    }
+    bool Active(const char* path) { return world->Find(path)->ActiveSelf(); }
+    // The hazards out in the level, with their vertical extent.
+    std::vector<const KillsPlayerOnTouch*> Hazards()
+    {
+        std::vector<KillsPlayerOnTouch*> all;
+        world->GetScene().FindObjectsOfType(all);
+        std::vector<const KillsPlayerOnTouch*> out;
+        for (const KillsPlayerOnTouch* h : all)
+            if (h->gameObject().ActiveInHierarchy()) out.push_back(h);
+        return out;
+    }
+
+    std::unique_ptr<TestWorld> world;
+    GameManager* game = nullptr;
+    LevelManager* level = nullptr;
+};
+
+TEST_F(CliffsLevel, TheAlbatrossStartsInTheChannelAndTheKeysSteerIt)
+{
+    world->StepSeconds(2.5);
+    ASSERT_EQ(game->Status, GameStatus::GameInProgress);
+    AlbatrossController* bird = Bird();
+    ASSERT_NE(bird, nullptr);
+    EXPECT_EQ(level->ControlScheme, LevelManager::Controls::LeftRight);
+    EXPECT_TRUE(Active("HUD/Canvas/LeftRight")) << "the on-screen left and right halves";
+    EXPECT_NEAR(bird->transform().Position().x, 0, 1e-4);
+    EXPECT_FLOAT_EQ(bird->MinBound(), -3);
+    EXPECT_FLOAT_EQ(bird->MaxBound(), 3);
+
+    world->PressKey(SDLK_d);
+    world->StepSeconds(0.4);
+    EXPECT_GT(bird->transform().Position().x, 2);
+    world->ReleaseKey(SDLK_d);
+    world->PressKey(SDLK_LEFT);
+    world->StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(bird->transform().Position().x, -3) << "kept over the channel";
+    world->ReleaseKey(SDLK_LEFT);
+}
+
+// The scenario as the level runs it: rocks first, walls from the first check after 30 s of
+// running time, rocks again after 60 s, walls for good after 120 s, and a call-out at every
+// hundred points up to a thousand.
+TEST_F(CliffsLevel, TheScenarioSwapsRocksAndWallsAtItsTimesAndCallsOutTheScore)
+{
+    world->StepSeconds(2.5);
+    ASSERT_EQ(game->Status, GameStatus::GameInProgress);
+    ASSERT_NE(Bird(), nullptr);
+    Bird()->DisableCollisions();  // left alone in the channel, it flies through everything
+    const Text* milestone = world->Get<Text>("MilestoneCanvas/Milestone");
+    ASSERT_NE(milestone, nullptr);
+    std::vector<std::string> called;
+    struct Switch
+    {
+        float at;
+        bool rocks;
+    };
+    const Switch switches[] = {{30, false}, {60, true}, {120, false}};
+    size_t next = 0;
+    bool wallsSeen = false;
+    EXPECT_TRUE(Active("RocksSpawner"));
+    EXPECT_FALSE(Active("WallsSpawner"));
+    while (level->RunningTime < 125) {
+        world->Step();
+        ASSERT_EQ(game->Status, GameStatus::GameInProgress);
+        if (milestone->gameObject().ActiveSelf() &&
+            (called.empty() || called.back() != milestone->text))
+            called.push_back(milestone->text);
+        if (next < std::size(switches) && Active("RocksSpawner") == switches[next].rocks) {
+            SCOPED_TRACE(switches[next].at);
+            EXPECT_GE(level->RunningTime, switches[next].at);
+            EXPECT_LE(level->RunningTime, switches[next].at + 1.05f);
+            EXPECT_NE(Active("RocksSpawner"), Active("WallsSpawner"));
+            ++next;
+        }
+        if (Active("WallsSpawner"))
+            for (const KillsPlayerOnTouch* h : Hazards())
+                wallsSeen |= h->gameObject().name == "Left" &&
+                             h->transform().Parent()->GetGameObject().name == "Art" &&
+                             h->transform().Parent()->Parent()->GetGameObject().name == "Wall";
+    }
+    EXPECT_EQ(next, std::size(switches));
+    EXPECT_TRUE(wallsSeen) << "the wall spawner lays walls";
+    EXPECT_EQ(called, (std::vector<std::string>{"100", "200", "300", "400", "500", "600", "700",
+                                                "800", "900", "1000"}));
+}
+
+TEST_F(CliffsLevel, EveryNewLifeStartsOnOpenWater)
+{
+    world->StepSeconds(2.5);
+    ASSERT_EQ(game->Status, GameStatus::GameInProgress);
+    for (const double wait : {0.5, 2.0, 3.5}) {
+        SCOPED_TRACE(wait);
+        game->SetLives(3);
+        AlbatrossController* bird = Bird();
+        ASSERT_NE(bird, nullptr);
+        bird->DisableCollisions();
+        world->StepSeconds(4);  // the rocks come down towards the bird
+        level->KillCharacter(bird);
+        world->StepSeconds(0.1);
+        ASSERT_EQ(game->Status, GameStatus::LifeLost);
+        world->StepSeconds(wait);
+        level->LifeLostAction();
+        world->Step();
+        bird = Bird();
+        ASSERT_NE(bird, nullptr);
+        const float y = bird->transform().Position().y;
+        for (const KillsPlayerOnTouch* h : Hazards())
+            EXPECT_TRUE(h->transform().Position().y > y + 12 || h->transform().Position().y < y - 2)
+                << "a rock left in the way at " << h->transform().Position().y;
+        world->StepSeconds(level->StartCountdown + 1.0);
+        EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+        EXPECT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the new life lasts";
+    }
+}
+
+// The whole road of a run: the bot steers and scores, a bird left alone flies into a rock and
+// the life is lost cleanly, the bot starts the next life, and the last life ends at game over.
+TEST_F(CliffsLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
+{
+    AutoplayBot bot(BotDef{.seed = 3});
+    testing::PlayWithBot(*world, bot, 20);
+    ASSERT_EQ(game->Status, GameStatus::GameInProgress) << "the bot lives through the start";
+    EXPECT_GT(game->Points, 300);
+    EXPECT_EQ(bot.Summary().brain, "steering");
+    EXPECT_GT(bot.Summary().CountOf("steers"), 5);
+
+    const auto over = [&] {
+        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
+    };
+    for (int32_t lives = 3; lives > 0; --lives) {
+        ASSERT_TRUE(testing::StepUntil(*world, over, 40)) << "left alone it hits a rock";
+        EXPECT_EQ(game->CurrentLives, lives - 1);
+        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
+        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
+        if (lives == 1) break;
+        EXPECT_EQ(game->Status, GameStatus::LifeLost);
+        testing::PlayWithBot(*world, bot, 3.5);  // the restart tap and the countdown
+        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
+    }
+    EXPECT_EQ(game->Status, GameStatus::GameOver);
+}
+
+}  // namespace
+}  // namespace nr
