@@ -96,7 +96,7 @@ void ScenarioManager::EvaluateScenario()
 
     const float runningTime = level->RunningTime;
     const float points = game->Points;
-    // Events an action adds take part in the next check; indices stay valid while it grows.
+    // Events an action adds take part in the next check.
     const size_t count = _scenario.size();
     for (size_t i = 0; i < count; ++i)
         if (_scenario[i].IsDue(runningTime, points)) Fire(_scenario[i]);
@@ -104,13 +104,11 @@ void ScenarioManager::EvaluateScenario()
 
 void ScenarioManager::Fire(ScenarioEvent& scenarioEvent)
 {
-    // Marked first, so an action that checks the scenario again cannot fire it twice. The
-    // action may grow the list, so the event is copied out of it before anything runs.
+    // Marked first, so an action that checks the scenario again cannot fire it twice.
     scenarioEvent.Status = false;
-    const std::function<void()> action = scenarioEvent.ScenarioEventAction;
-    const std::string eventName = scenarioEvent.QorvEventName;
-    if (action) action();
-    if (!eventName.empty() && UseEventManager) GameEventBus::Instance().Publish(eventName);
+    if (scenarioEvent.ScenarioEventAction) scenarioEvent.ScenarioEventAction();
+    if (!scenarioEvent.QorvEventName.empty() && UseEventManager)
+        GameEventBus::Instance().Publish(GameEvent{scenarioEvent.QorvEventName});
 }
 
 void ScenarioManager::StopScenario()

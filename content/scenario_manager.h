@@ -4,10 +4,10 @@
 // a subclass that fills the list in Scenario() when the level starts.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/io/fields.h"
@@ -60,7 +60,7 @@ public:
     virtual void StopScenario();
     virtual void TestMethod(std::string_view someMessage);
 
-    const std::vector<ScenarioEvent>& Events() const { return _scenario; }
+    const std::deque<ScenarioEvent>& Events() const { return _scenario; }
     bool IsEvaluating() const { return IsRoutineRunning(_evaluation); }
 
 protected:
@@ -70,7 +70,8 @@ protected:
         f.Add("UseEventManager", &ScenarioManager::UseEventManager);
     }
 
-    std::vector<ScenarioEvent> _scenario;
+    // A deque: an action may add events while it runs, and that must not move the one running.
+    std::deque<ScenarioEvent> _scenario;
 
 private:
     Routine EvaluatePeriodically();
