@@ -4,6 +4,7 @@
 #include "characters/cave_racer_squaddie.h"
 #include "characters/albatross_controller.h"
 #include "characters/character_selector.h"
+#include "characters/control_hint.h"
 #include "characters/flappy.h"
 #include "characters/free_left_to_right_movement.h"
 #include "characters/input_manager.h"
@@ -36,6 +37,7 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<AlbatrossController>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
+    registry.Add<ControlHint>();
     registry.Add<SwipeDetector>();
     registry.Add<SwipeZone>();
     registry.Add<CharacterSelector>();

@@ -13,6 +13,7 @@
 
 #include "app/bot.h"
 #include "characters/albatross_controller.h"
+#include "characters/control_hint.h"
 #include "content/distance_spawner.h"
 #include "content/kills_player_on_touch.h"
 #include "core/game_manager.h"
@@ -78,14 +79,31 @@ TEST_F(CliffsLevel, TheAlbatrossStartsInTheChannelAndTheKeysSteerIt)
     EXPECT_FLOAT_EQ(bird->MinBound(), -3);
     EXPECT_FLOAT_EQ(bird->MaxBound(), 3);
 
+    const ControlHint* rightHint = world->Get<ControlHint>("HUD/Canvas/LeftRight/RightHint");
+    ASSERT_NE(rightHint, nullptr);
+    EXPECT_FALSE(rightHint->Lit());
     world->PressKey(SDLK_d);
     world->StepSeconds(0.4);
     EXPECT_GT(bird->transform().Position().x, 2);
+    EXPECT_TRUE(rightHint->Lit()) << "the on-screen button shows the key held";
     world->ReleaseKey(SDLK_d);
     world->PressKey(SDLK_LEFT);
     world->StepSeconds(1.0);
     EXPECT_FLOAT_EQ(bird->transform().Position().x, -3) << "kept over the channel";
     world->ReleaseKey(SDLK_LEFT);
+    EXPECT_FALSE(rightHint->Lit());
+
+    // A finger held on the right half steers right until it lifts.
+    world->PointerDown({1000, 400});
+    world->StepSeconds(0.3);
+    EXPECT_TRUE(rightHint->Lit());
+    EXPECT_GT(bird->transform().Position().x, -1.5f);
+    world->PointerUp({1000, 400});
+    world->StepSeconds(0.3);  // the short glide after letting go
+    const float lifted = bird->transform().Position().x;
+    world->StepSeconds(0.5);
+    EXPECT_NEAR(bird->transform().Position().x, lifted, 0.05f);
+    EXPECT_FALSE(rightHint->Lit());
 }
 
 // The scenario as the level runs it: rocks first, walls from the first check after 30 s of
