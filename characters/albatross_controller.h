@@ -10,14 +10,13 @@ namespace nr {
 
 class AlbatrossController : public FreeLeftToRightMovement
 {
-    NR_COMPONENT(AlbatrossController)
+    NR_COMPONENT(AlbatrossController, FreeLeftToRightMovement)
 public:
     Ref<GameObject> AlbatrossBody;        // the body that tilts; none: no tilt
     float MaximumAlbatrossRotation = 45;  // degrees at full input
 
     static void Describe(Fields<AlbatrossController>& f)
     {
-        DescribeFreeMovement(f);
         f.Add("AlbatrossBody", &AlbatrossController::AlbatrossBody);
         f.Add("MaximumAlbatrossRotation", &AlbatrossController::MaximumAlbatrossRotation);
     }

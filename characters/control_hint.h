@@ -15,7 +15,7 @@ namespace nr {
 
 class ControlHint : public Behaviour
 {
-    NR_COMPONENT(ControlHint)
+    NR_COMPONENT(ControlHint, Behaviour)
 public:
     Ref<TouchZone> Zone;
     std::string Button;  // the virtual button of the same control ("Left", "Right" ...)

@@ -16,7 +16,7 @@ class AudioSource;
 
 class FreeLeftToRightMovement : public PlayableCharacter
 {
-    NR_COMPONENT(FreeLeftToRightMovement)
+    NR_COMPONENT(FreeLeftToRightMovement, PlayableCharacter)
 public:
     enum class PossibleMovementAxis : int32_t
     {
@@ -31,7 +31,14 @@ public:
     float MovementInertia = 0;  // seconds to close most of the gap to the input; 0 = instant
     bool ConstrainMovementToDeathBounds = true;
 
-    static void Describe(Fields<FreeLeftToRightMovement>& f) { DescribeFreeMovement(f); }
+    static void Describe(Fields<FreeLeftToRightMovement>& f)
+    {
+        f.Add("MovementAxis", &FreeLeftToRightMovement::MovementAxis);
+        f.Add("MoveSpeed", &FreeLeftToRightMovement::MoveSpeed);
+        f.Add("MovementInertia", &FreeLeftToRightMovement::MovementInertia);
+        f.Add("ConstrainMovementToDeathBounds",
+              &FreeLeftToRightMovement::ConstrainMovementToDeathBounds);
+    }
 
     // ---- Engine hooks
     void OnEnable() override;
@@ -54,17 +61,6 @@ public:
     float MaxBound() const { return _maxBound; }
 
 protected:
-    template <class T>
-    static void DescribeFreeMovement(Fields<T>& f)
-    {
-        DescribeCharacter(f);
-        f.Add("MovementAxis", &FreeLeftToRightMovement::MovementAxis);
-        f.Add("MoveSpeed", &FreeLeftToRightMovement::MoveSpeed);
-        f.Add("MovementInertia", &FreeLeftToRightMovement::MovementInertia);
-        f.Add("ConstrainMovementToDeathBounds",
-              &FreeLeftToRightMovement::ConstrainMovementToDeathBounds);
-    }
-
     // The free mover's start steps: the allowed range and the unit axis.
     void ComputeMovementBounds();
 

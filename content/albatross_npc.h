@@ -10,7 +10,7 @@ namespace nr {
 
 class AlbatrossNPC : public Behaviour
 {
-    NR_COMPONENT(AlbatrossNPC)
+    NR_COMPONENT(AlbatrossNPC, Behaviour)
 public:
     float Amplitude = 2;  // half the height of the bob
     float Frequency = 2;  // radians per second

@@ -14,7 +14,7 @@ namespace nr {
 
 class AlbatrossScenario : public ScenarioManager
 {
-    NR_COMPONENT(AlbatrossScenario)
+    NR_COMPONENT(AlbatrossScenario, ScenarioManager)
 public:
     Ref<DistanceSpawner> RocksSpawner;
     Ref<DistanceSpawner> WallsSpawner;
@@ -22,7 +22,6 @@ public:
 
     static void Describe(Fields<AlbatrossScenario>& f)
     {
-        DescribeScenarioManager(f);
         f.Add("RocksSpawner", &AlbatrossScenario::RocksSpawner);
         f.Add("WallsSpawner", &AlbatrossScenario::WallsSpawner);
         f.Add("ScoreText", &AlbatrossScenario::ScoreText);

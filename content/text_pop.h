@@ -14,7 +14,7 @@ namespace nr {
 
 class TextPop : public Behaviour
 {
-    NR_COMPONENT(TextPop)
+    NR_COMPONENT(TextPop, Behaviour)
 public:
     float PopScale = 1.4f;      // scale at the start of the pop
     float PopDuration = 0.3f;   // seconds to ease back to scale 1

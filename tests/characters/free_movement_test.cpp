@@ -46,7 +46,7 @@ protected:
         world.LoadJson(LevelScene(levelPosition));
         world.Step();
         ASSERT_EQ(Level().CurrentPlayableCharacters.size(), 1u);
-        mover = dynamic_cast<FreeLeftToRightMovement*>(Level().CurrentPlayableCharacters[0].Get());
+        mover = Level().CurrentPlayableCharacters[0]->GetComponent<FreeLeftToRightMovement>();
         ASSERT_NE(mover, nullptr);
     }
     LevelManager& Level() { return *LevelManager::TryInstance(); }
@@ -146,7 +146,7 @@ TEST_F(FreeMovementTest, TheAlbatrossBobsAroundItsStartAndTiltsWithTheSmoothedIn
 {
     Load(R"({"type": "AlbatrossController", "AlbatrossBody": {"ref": "Body"},
              "MovementInertia": 0.2})");
-    auto* bird = dynamic_cast<AlbatrossController*>(mover);
+    auto* bird = mover->GetComponent<AlbatrossController>();
     ASSERT_NE(bird, nullptr);
     GameObject* body = bird->gameObject().Find("Body");
     const float startY = bird->OriginalPosition().y;

@@ -48,7 +48,8 @@ protected:
     AlbatrossController* Bird() const
     {
         if (level->CurrentPlayableCharacters.empty()) return nullptr;
-        return dynamic_cast<AlbatrossController*>(level->CurrentPlayableCharacters.front().Get());
+        LevelCharacter* c = level->CurrentPlayableCharacters.front().Get();
+        return c ? c->GetComponent<AlbatrossController>() : nullptr;
     }
     bool Active(const char* path) { return world->Find(path)->ActiveSelf(); }
     // The hazards out in the level, with their vertical extent.
