@@ -7,11 +7,13 @@
 #include "characters/control_hint.h"
 #include "characters/flappy.h"
 #include "characters/free_left_to_right_movement.h"
+#include "characters/hill_rider.h"
 #include "characters/input_manager.h"
 #include "characters/jumper.h"
 #include "characters/lane_runner.h"
 #include "characters/playable_character.h"
 #include "characters/rocket.h"
+#include "characters/stick_to_hill.h"
 #include "characters/swipe_zone.h"
 #include "characters/touch_zone.h"
 #include "characters/vertical_character.h"
@@ -35,6 +37,8 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<LaneRunner>();
     registry.Add<FreeLeftToRightMovement>();
     registry.Add<AlbatrossController>();
+    registry.Add<HillRider>();
+    registry.Add<StickToHill>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<ControlHint>();

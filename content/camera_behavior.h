@@ -32,6 +32,7 @@ public:
     static void Describe(Fields<CameraBehavior>& f);
 
     void Start() override;
+    void SetTargetOverride(GameObject* target) override { TargetOverride = target; }
     virtual void Initialize();
     void LateUpdate() override;
     // (intensity, duration, decay per second); replaces a running shake.

@@ -37,10 +37,8 @@ public:
     virtual Vec3 ClampedPosition(const Vec3& vectorToClamp) const;
     virtual Vec3 ClampedPositionRelative(const Vec3& vectorToClamp, const Vec3& clampOrigin) const;
 
-    GameObject* LastSpawnedObject() const;
-    // Makes the chain go on behind an object placed by someone else (a start platform), as if
-    // this spawner had spawned it.
-    void ContinueAfter(GameObject& object);
+    GameObject* LastSpawnedObject() const override;
+    void ContinueAfter(GameObject& object) override;
 
 protected:
     float WidthOf(const GameObject& object) const;

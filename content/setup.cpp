@@ -10,6 +10,7 @@
 #include "content/flappy_cloud_penguin.h"
 #include "content/kills_player_on_touch.h"
 #include "content/lerp_background.h"
+#include "content/linked_spawner.h"
 #include "content/moving_object.h"
 #include "content/out_of_bounds_recycle.h"
 #include "content/parallax.h"
@@ -17,6 +18,10 @@
 #include "content/pickable_object.h"
 #include "content/reactivate_on_spawn.h"
 #include "content/scenario_manager.h"
+#include "content/reposition_on_start_2d.h"
+#include "content/roll_with_level.h"
+#include "content/shadow.h"
+#include "content/speed_streaks.h"
 #include "content/start_platform.h"
 #include "content/text_pop.h"
 #include "content/timed_spawner.h"
@@ -35,6 +40,8 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<DistanceSpawner>();
     registry.Add<CaveSpawner>();
     registry.Add<TimedSpawner>();
+    registry.Add<LinkedSpawner>();
+    registry.Add<LinkedSpawnedObject>();
     registry.Add<Parallax>();
     registry.Add<ParallaxOffset>();
     registry.Add<PickableObject>();
@@ -52,6 +59,10 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<AlbatrossScenario>();
     registry.Add<AlbatrossNPC>();
     registry.Add<TextPop>();
+    registry.Add<Shadow>();
+    registry.Add<RepositionOnStart2D>();
+    registry.Add<SpeedStreaks>();
+    registry.Add<RollWithLevel>();
 }
 
 void InstallContent(Engine& /*engine*/) {}

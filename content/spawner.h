@@ -31,6 +31,13 @@ public:
     // exhausted, content error).
     virtual GameObject* Spawn(const Vec3& spawnPosition, bool triggerObjectActivation = true);
 
+    // ---- Chains (spawners that place each object after the previous one)
+    // The last object of the chain, or null for a spawner that keeps none.
+    virtual GameObject* LastSpawnedObject() const { return nullptr; }
+    // Makes the chain go on behind an object placed by someone else (a start platform), as if
+    // this spawner had spawned it; a spawner without a chain ignores it.
+    virtual void ContinueAfter(GameObject& /*object*/) {}
+
 protected:
     static void Describe(Fields<Spawner>& f)
     {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "content/distance_spawner.h"
 #include "content/moving_object.h"
 #include "content/reactivate_on_spawn.h"
+#include "content/spawner.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -78,15 +78,15 @@ void StartPlatform::ClearStretch(const GameObject& platform)
         const GameObject& object = pooled->gameObject();
         if (&object == &platform || !object.GetComponent<MovingObject>()) continue;
         const Span span = SpanAlong(pooled->GetBounds(), origin, along);
-        if (span.max >= stretch.min && span.min <= stretch.max) pooled->Destroy();
+        if (span.max >= stretch.min && (ClearAhead || span.min <= stretch.max)) pooled->Destroy();
     }
 }
 
 void StartPlatform::ContinueSpawnersAfter(GameObject& platform)
 {
-    std::vector<DistanceSpawner*> spawners;
+    std::vector<Spawner*> spawners;
     CurrentScene().FindObjectsOfType(spawners);
-    for (DistanceSpawner* spawner : spawners) {
+    for (Spawner* spawner : spawners) {
         const GameObject* last = spawner->LastSpawnedObject();
         if (!last || !last->ActiveInHierarchy()) spawner->ContinueAfter(platform);
     }

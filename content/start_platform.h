@@ -5,7 +5,12 @@
 // restart), this lays a platform from the pool on its own object at its own position (its
 // pickables switched on again), returns to their pools the moving content that lies across
 // the platform's stretch (along its own right direction, so a level that scrolls down lays it
-// turned), and lets distance spawners whose chain was cut carry on behind the platform.
+// turned), and lets chain spawners (distance and linked) whose chain was cut carry on behind
+// the platform.
+//
+// A level whose ground is one unbroken chain (hills laid end to end) sets ClearAhead: what lies
+// beyond the platform goes back to its pools too, so the chain starts again from the platform
+// instead of leaving pieces ahead that no longer meet it.
 //
 //   {"name": "StartPlatform", "transform": {"position": [8, -2, 0]}, "components": [
 //       {"type": "SimpleObjectPool", "Template": "meadow/StartGround", "PoolSize": 1},
@@ -23,7 +28,12 @@ class StartPlatform : public Behaviour
 {
     NR_COMPONENT(StartPlatform, Behaviour)
 public:
-    static void Describe(Fields<StartPlatform>&) {}
+    bool ClearAhead = false;
+
+    static void Describe(Fields<StartPlatform>& f)
+    {
+        f.Add("ClearAhead", &StartPlatform::ClearAhead);
+    }
 
     void OnEnable() override;
     void OnDisable() override;

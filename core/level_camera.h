@@ -7,6 +7,8 @@
 
 namespace nr {
 
+class GameObject;
+
 class LevelCamera : public Behaviour
 {
     NR_COMPONENT(LevelCamera, Behaviour)
@@ -14,6 +16,8 @@ class LevelCamera : public Behaviour
 public:
     // (intensity, duration, decay per second); replaces a running shake.
     virtual void Shake(const Vec3& shakeParameters) = 0;
+    // The camera follows this object from now on (null: the first live character again).
+    virtual void SetTargetOverride(GameObject* target) = 0;
 };
 
 }  // namespace nr

@@ -4,6 +4,7 @@
 #include "engine/io/registry.h"
 #include "platform/body_adapter.h"
 #include "platform/effect_pools.h"
+#include "platform/follow_target.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
 #include "platform/prefs.h"
@@ -19,6 +20,7 @@ void RegisterPlatform(ComponentRegistry& registry)
     registry.Add<PooledObject>();
     registry.Add<LoadingScreen>();
     registry.Add<BodyAdapter>();
+    registry.Add<FollowTarget>();
 }
 
 void InstallPlatform(Engine& engine)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/curve.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/physics2d/shape_scratch.h"
@@ -333,6 +334,7 @@ void PolygonCollider2D::AddShapeBounds(ShapeBox& box) const
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f)
 {
     f.Add("points", &EdgeCollider2D::points);
+    f.Add("curveSamples", &EdgeCollider2D::curveSamples);
 }
 
 void EdgeCollider2D::BuildShapes(ShapeBuilder& b) const
@@ -342,7 +344,13 @@ void EdgeCollider2D::BuildShapes(ShapeBuilder& b) const
     // separate segments give at every joint.
     std::vector<b2Vec2>& line = b.scratch.line;
     line.clear();
-    for (const Vec2& p : points) {
+    std::vector<Vec2>& curve = b.scratch.curve;
+    curve.clear();
+    if (curveSamples > 0)
+        SampleSmoothLine(points, curveSamples, curve);
+    else
+        curve.assign(points.begin(), points.end());
+    for (const Vec2& p : curve) {
         const b2Vec2 v = b.Map(p);
         if (!line.empty() && b2DistanceSquared(line.back(), v) <= 4 * b2_linearSlop * b2_linearSlop)
             continue;

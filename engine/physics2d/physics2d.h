@@ -328,12 +328,15 @@ public:
     void AddShapeBounds(ShapeBox& box) const override;
 };
 
-// An open line of segments (hills, ledges), solid from both sides.
+// An open line of segments (hills, ledges), solid from both sides. With curveSamples above 0
+// the points are the knots of a smooth line (engine/core/curve.h) cut into that many segments
+// per span, the same line a "curve" sprite draws through the same points.
 class EdgeCollider2D : public Collider2D
 {
     NR_COMPONENT(EdgeCollider2D, Collider2D)
 public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+    int curveSamples = 0;
     static void Describe(Fields<EdgeCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;

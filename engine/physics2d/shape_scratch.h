@@ -17,6 +17,7 @@ struct Physics2D::ShapeScratch
     std::vector<Vec2> polygon;    // a polygon's points, counter-clockwise
     std::vector<size_t> corners;  // the corners not clipped yet
     std::vector<b2Vec2> line;     // an edge line in body space
+    std::vector<Vec2> curve;      // an edge line's points in collider space
 };
 
 template <class Fn>

@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 #include <sstream>
 
+#include "engine/core/curve.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
@@ -67,9 +68,12 @@ public:
             Line(Points(j), Number(j, "width", 0.05f), Bool(j, "closed"), fill);
         } else if (type == "gradient") {
             Gradient(j);
+        } else if (type == "curve") {
+            Curve(j, fill);
         } else {
             LoadContext::Scope at(ctx_, "type");
-            ctx_.Fail("circle, ellipse, rect, roundedRect, polygon, line or gradient", Json(type));
+            ctx_.Fail("circle, ellipse, rect, roundedRect, polygon, line, gradient or curve",
+                      Json(type));
         }
     }
 
@@ -292,6 +296,36 @@ private:
         const size_t joints = closed ? pts.size() : pts.size() - 1;
         for (size_t i = closed ? 0 : 1; i < joints; ++i)
             Ellipse(pts[i], {h, h}, 8, fill);
+    }
+
+    // The ground under a smooth height line (engine/core/curve.h): a band "depth" thick that
+    // follows the line, or everything down to the height "bottom".
+    void Curve(const Json& j, const Fill& fill)
+    {
+        const std::vector<Vec2> knots = Points(j);
+        int samples = 12;
+        if (auto it = j.find("samples"); it != j.end()) {
+            LoadContext::Scope at(ctx_, "samples");
+            FieldCodec<int>::Read(*it, samples, ctx_);
+            if (samples < 1) ctx_.Fail("at least 1 sample per span", *it);
+        }
+        const bool band = j.contains("depth");
+        const float depth = Number(j, "depth", 0);
+        const float bottom = Number(j, "bottom", -10);
+        std::vector<Vec2> line;
+        SampleSmoothLine(knots, samples, line);
+        uint32_t previousTop = 0, previousLow = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const Vec2 top = line[i];
+            const Vec2 low(top.x, band ? top.y - depth : bottom);
+            const uint32_t t = Vertex(top, fill), l = Vertex(low, fill);
+            if (i > 0) {
+                Tri(previousLow, l, t);
+                Tri(previousLow, t, previousTop);
+            }
+            previousTop = t;
+            previousLow = l;
+        }
     }
 
     void Gradient(const Json& j)

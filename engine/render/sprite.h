@@ -10,7 +10,11 @@
 //     {"type": "line", "points": [[0, 0], [1, 1]], "width": 0.05, "closed": false, "color":
 //     "#000"},
 //     {"type": "gradient", "center": [0, 0], "size": [4, 4], "from": [0, -2], "to": [0, 2],
-//      "stops": [[0, "#102040"], [1, "#80c0ff"]]}]}
+//      "stops": [[0, "#102040"], [1, "#80c0ff"]]},
+//     {"type": "curve", "points": [[-4, 0], [0, 1.5], [4, 0]], "samples": 12, "depth": 0.3,
+//      "color": "#6ab04c"}]}
+// A curve fills below a smooth line through its points (engine/core/curve.h): a band "depth"
+// thick, or down to the height "bottom" without one.
 // Any filled shape may take "gradient": {"from": [x, y], "to": [x, y], "colors": [c0, c1]} in
 // place of a flat colour. Coordinates are world units around the sprite's pivot (0, 0).
 
