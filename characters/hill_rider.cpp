@@ -51,6 +51,7 @@ void HillRider::Initialize()
     _circleCollider = GetComponent<CircleCollider2D>();
     _distanceToTheGroundRaycastLength = 1;
     GroundDistanceTolerance = 0.08f;
+    WarmEffect(Explosion);  // made with the rider, not in the frame it dies
 
     if (GameObject* model = ModelContainer.Get()) {
         model->transform().SetParent(nullptr);

@@ -27,6 +27,7 @@ void CameraBehavior::Describe(Fields<CameraBehavior>& f)
     f.Add("BottomLeftBounds", &CameraBehavior::BottomLeftBounds);
     f.Add("TopRightBounds", &CameraBehavior::TopRightBounds);
     f.Add("TargetOverride", &CameraBehavior::TargetOverride);
+    f.Add("MinimumViewWidth", &CameraBehavior::MinimumViewWidth);
 }
 
 void CameraBehavior::Start()
@@ -88,9 +89,13 @@ void CameraBehavior::LateUpdate()
     // manager the view stays at its closest zoom.
     float r = 0;
     if (level && level->MaximumSpeed != 0) r = level->Speed / level->MaximumSpeed;
-    if (Camera* camera = _camera.Get())
+    if (Camera* camera = _camera.Get()) {
         camera->OrthographicSize =
             MinimumZoomOrthographic + (MaximumZoomOrthographic - MinimumZoomOrthographic) * r;
+        if (const float aspect = camera->Aspect(); MinimumViewWidth > 0 && aspect > 0)
+            camera->OrthographicSize =
+                std::max(camera->OrthographicSize, MinimumViewWidth / (2 * aspect));
+    }
     _currentZoomOffset = MinimumZoom + (MaximumZoom - MinimumZoom) * r;
 
     GetLevelBounds();

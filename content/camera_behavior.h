@@ -28,6 +28,9 @@ public:
     Vec2 BottomLeftBounds{0, 0};
     Vec2 TopRightBounds{0, 0};
     Ref<GameObject> TargetOverride;
+    // The view is never narrower than this many world units (0: no limit): on a tall screen
+    // the camera zooms out until a side-scrolling level still shows what comes.
+    float MinimumViewWidth = 0;
 
     static void Describe(Fields<CameraBehavior>& f);
 

@@ -36,6 +36,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<MovingObject>();
     registry.Add<OutOfBoundsRecycle>();
     registry.Add<ReactivateOnSpawn>();
+    registry.Add<ReactivateByChance>();
     registry.Add<Spawner>();
     registry.Add<DistanceSpawner>();
     registry.Add<CaveSpawner>();

@@ -312,8 +312,13 @@ private:
         const bool band = j.contains("depth");
         const float depth = Number(j, "depth", 0);
         const float bottom = Number(j, "bottom", -10);
+        // Level overhangs at both ends, so pieces laid end to end overlap instead of showing a
+        // hairline between them.
+        const float extend = Number(j, "extend", 0);
         std::vector<Vec2> line;
+        if (extend > 0) line.emplace_back(knots.front().x - extend, knots.front().y);
         SampleSmoothLine(knots, samples, line);
+        if (extend > 0) line.emplace_back(knots.back().x + extend, knots.back().y);
         uint32_t previousTop = 0, previousLow = 0;
         for (size_t i = 0; i < line.size(); ++i) {
             const Vec2 top = line[i];
