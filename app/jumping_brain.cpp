@@ -5,6 +5,7 @@
 
 #include "characters/jumper.h"
 #include "core/level_manager.h"
+#include "engine/core/curve.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
@@ -15,6 +16,8 @@ JumpingBrain::JumpingBrain(const JumpingBrainDef& def) : def_(def)
 {
     boxes_.reserve(256);
     previousBoxes_.reserve(256);
+    surface_.reserve(1024);
+    line_.reserve(256);
 }
 
 // A player knows the character they picked: how hard it pushes off, how many times it jumps,
@@ -60,16 +63,65 @@ void JumpingBrain::See(const BotEyes& eyes, float frame)
     if (hazardLayer_ < 0) hazardLayer_ = eyes.Layer("Hazards");
     previousBoxes_.swap(boxes_);
     boxes_.clear();
+    surface_.clear();
     for (const SeenCollider& s : eyes.Seen()) {
         const bool ground = s.layer == groundLayer_ && !s.trigger;
         const bool hazard = s.layer == hazardLayer_;
         if (!ground && !hazard) continue;
         const Vec3 lo = s.Min(), hi = s.Max();
-        boxes_.push_back(
-            {{lo.x, lo.y}, {hi.x + (hazard ? trail : 0.0f), hi.y}, hazard, s.collider});
+        SeenBox box{{lo.x, lo.y}, {hi.x + (hazard ? trail : 0.0f), hi.y}, hazard, s.collider};
+        if (ground) SeeSurface(s.collider, box);
+        boxes_.push_back(box);
     }
     deathY_ = eyes.View().Min().y;
     ceilingY_ = eyes.View().Max().y;
+}
+
+bool JumpingBrain::SeeSurface(const Component* collider, SeenBox& box)
+{
+    const auto* edge = dynamic_cast<const EdgeCollider2D*>(collider);
+    if (!edge || edge->points.size() < 2) return false;
+    line_.clear();
+    if (edge->curveSamples > 0)
+        SampleSmoothLine(edge->points, edge->curveSamples, line_);
+    else
+        line_.assign(edge->points.begin(), edge->points.end());
+    const Mat4 toWorld = edge->transform().LocalToWorld();
+    box.surfaceFirst = static_cast<uint32_t>(surface_.size());
+    for (const Vec2& p : line_) {
+        const Vec4 w = toWorld * Vec4(p + edge->offset, 0, 1);
+        surface_.emplace_back(w.x, w.y);
+    }
+    box.surfaceCount = static_cast<uint32_t>(line_.size());
+    const auto first = surface_.begin() + box.surfaceFirst;
+    if (first->x > surface_.back().x) std::reverse(first, surface_.end());
+    return true;
+}
+
+float JumpingBrain::SurfaceAt(const SeenBox& s, float x) const
+{
+    if (s.surfaceCount == 0) return s.hi.y;
+    const Vec2* p = surface_.data() + s.surfaceFirst;
+    const uint32_t n = s.surfaceCount;
+    if (x <= p[0].x) return p[0].y;
+    if (x >= p[n - 1].x) return p[n - 1].y;
+    const Vec2* next = std::lower_bound(p, p + n, x, [](Vec2 a, float v) { return a.x < v; });
+    const Vec2 a = *(next - 1), b = *next;
+    return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : b.y;
+}
+
+const JumpingBrain::SeenBox* JumpingBrain::CurvedFloor(float x, float shift, float& height) const
+{
+    const SeenBox* best = nullptr;
+    for (const SeenBox& s : boxes_) {
+        if (s.surfaceCount == 0 || s.lo.x - shift > x || s.hi.x - shift < x) continue;
+        const float h = SurfaceAt(s, x + shift);
+        if (!best || h > height) {
+            best = &s;
+            height = h;
+        }
+    }
+    return best;
 }
 
 // The scroll speed, as the eye follows the ground from one frame to the next.
@@ -94,6 +146,7 @@ JumpingBrain::Outcome JumpingBrain::Imagine(const Body& start, float back, float
     constexpr float kHorizon = 2.4f;
     const float speed = std::max(0.5f, worldSpeed_);
     const float brake = std::max(0.0f, releaseDecel_ - gravity_);
+    const float middle = 0.5f * (back + front);
     Body b = start;
     bool pressed = false, jumped = false;
     Outcome out;
@@ -105,8 +158,21 @@ JumpingBrain::Outcome JumpingBrain::Imagine(const Body& start, float back, float
             b.grounded = false;
             pressed = jumped = true;
         }
-        // Floor under the body: a ground box whose top is at the feet.
-        if (b.grounded) {
+        // Riding a curved ground: carried up while it climbs, off into the air where it falls
+        // away faster than the body falls.
+        float curveTop = 0;
+        const SeenBox* curve = CurvedFloor(middle, shift, curveTop);
+        if (b.grounded && curve && std::abs(curveTop - b.y) < 0.15f) {
+            float next = 0;
+            CurvedFloor(middle, shift + speed * kStep, next);
+            const float fallen = b.y + b.vy * kStep - gravity_ * kStep * kStep;
+            if (next >= fallen) {
+                b.vy = (next - b.y) / kStep;
+                b.y = next;
+            } else {
+                b.grounded = false;
+            }
+        } else if (b.grounded) {
             bool support = false;
             for (const SeenBox& s : boxes_)
                 if (!s.hazard && s.lo.x - shift < front && s.hi.x - shift > back &&
@@ -123,6 +189,17 @@ JumpingBrain::Outcome JumpingBrain::Imagine(const Body& start, float back, float
             const float vy = b.vy + a * kStep;
             float y = b.y + vy * kStep;
             b.vy = vy;
+            float landOn = 0;
+            if (const SeenBox* s = CurvedFloor(middle, shift + speed * kStep, landOn);
+                s && y <= landOn && vy <= (landOn - curveTop) / kStep + 0.01f) {
+                b.vy = (landOn - b.y) / kStep;
+                y = landOn;
+                b.grounded = true;
+                if ((jumped || (delay < 0 && !start.grounded)) && out.landTime == 0) {
+                    out.landTime = t;
+                    out.footing = (s->hi.x - shift - back) / speed;
+                }
+            }
             if (vy < 0)
                 for (const SeenBox& s : boxes_)
                     if (!s.hazard && s.lo.x - shift < front && s.hi.x - shift > back &&
@@ -143,6 +220,7 @@ JumpingBrain::Outcome JumpingBrain::Imagine(const Body& start, float back, float
         const float top = b.y + height;
         for (const SeenBox& s : boxes_) {
             if (s.lo.x - shift >= front || s.hi.x - shift <= back) continue;
+            if (s.surfaceCount > 0) continue;  // a curved ground lifts the body, never stops it
             const bool overlap =
                 s.hazard ? (s.lo.y < top && s.hi.y > b.y) : (s.lo.y < top && s.hi.y > b.y + 0.08f);
             if (overlap) {
@@ -276,8 +354,12 @@ void JumpingBrain::Play(const BotView& view, BotHands& hands)
     // Standing: a floor top right at the feet, under the body, and no vertical motion.
     bool grounded = false;
     for (const SeenBox& s : boxes_)
-        if (!s.hazard && s.lo.x < front && s.hi.x > back && std::abs(s.hi.y - feet) < 0.1f)
+        if (!s.hazard && s.surfaceCount == 0 && s.lo.x < front && s.hi.x > back &&
+            std::abs(s.hi.y - feet) < 0.1f)
             grounded = std::abs(verticalSpeed_) < 1.5f;
+    // On a curved ground the body moves up and down with it.
+    if (float top = 0; CurvedFloor(0.5f * (back + front), 0, top) && std::abs(top - feet) < 0.12f)
+        grounded = true;
     if (moved) {
         LearnMotion(moveSpan, !grounded, held);
         // The speed of the first rise after a press is the jump's push.

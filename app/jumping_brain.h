@@ -5,6 +5,10 @@
 // lengths, holds the press until it is high enough for the platform beyond, and keeps the air
 // jump for a jump that falls short. Its flight model starts from the character's own jump and
 // the world's gravity and is refined by what it sees the character do.
+//
+// Ground may be curved (hills drawn by edge lines): the brain reads the line from the collider
+// and lets the body ride it, carried up a climb and flying off a crest when the ground falls
+// away faster than it falls; a curved line is never a wall.
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +40,8 @@ private:
         Vec2 lo{0}, hi{0};
         bool hazard = false;
         const Component* collider = nullptr;
+        // A curved top: points of surface_ from this index on, by rising x (none: flat).
+        uint32_t surfaceFirst = 0, surfaceCount = 0;
     };
     // The character as the brain imagines it in the coming moments.
     struct Body
@@ -54,6 +60,12 @@ private:
     };
 
     void See(const BotEyes& eyes, float frame);
+    // Reads an edge line's surface into surface_; false for other colliders.
+    bool SeeSurface(const Component* collider, SeenBox& box);
+    // The height of a curved top at x (clamped to its ends).
+    float SurfaceAt(const SeenBox& s, float x) const;
+    // The highest curved ground under x at the given scroll, or nullptr.
+    const SeenBox* CurvedFloor(float x, float shift, float& height) const;
     void MeasureScroll(float dt);
     // Imagines the next seconds: a press after `delay` held for `hold` (no press: delay < 0).
     Outcome Imagine(const Body& start, float back, float front, float height, float delay,
@@ -67,8 +79,9 @@ private:
     JumpingBrainDef def_;
     std::vector<SeenBox> boxes_;  // reused every frame
     std::vector<SeenBox> previousBoxes_;
-    float deathY_ = -1e9f;   // below this the character is lost (the bottom of the view)
-    float ceilingY_ = 1e9f;  // feet above this leave the view
+    std::vector<Vec2> surface_, line_;  // curved tops in the world, and one line being read
+    float deathY_ = -1e9f;              // below this the character is lost (the bottom of the view)
+    float ceilingY_ = 1e9f;             // feet above this leave the view
     int groundLayer_ = -1, hazardLayer_ = -1;
 
     Vec3 lastPosition_{0};
