@@ -18,8 +18,8 @@
 namespace nr {
 
 namespace {
-// The push up a slope is tuned as one push per frame at this rate; it is given per second of
-// frame time so that a climb feels the same at any frame rate.
+// The push up a slope is tuned as one impulse per frame at this rate; it is given as a force
+// over the frame so that a climb feels the same at any frame rate.
 constexpr float kTunedFrameRate = 60;
 }  // namespace
 
@@ -174,8 +174,7 @@ void HillRider::SlopeBoost()
         if (BodyAdapter* body = Body()) {
             const float radians = glm::radians(_belowSlopeAngle);
             const float push = 1.5f * _belowSlopeAngle * 0.05f;
-            const float frames = Time().deltaTime * kTunedFrameRate;
-            body->AddForce(Vec3(std::cos(radians), std::sin(radians), 0) * push * frames);
+            body->AddForce(Vec3(std::cos(radians), std::sin(radians), 0) * push * kTunedFrameRate);
         }
     if (LevelManager* level = LevelManager::TryInstance())
         level->SetSpeed(HillSpeedForSlope(_belowSlopeAngle));
@@ -201,7 +200,7 @@ void HillRider::PrepareJump()
 
 void HillRider::ApplyJumpForce()
 {
-    if (BodyAdapter* body = Body()) body->AddForce(_jumpForce);
+    if (BodyAdapter* body = Body()) body->AddImpulse(_jumpForce);
 }
 
 }  // namespace nr
