@@ -12,6 +12,8 @@ namespace {
 constexpr Color kRayColor{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kHitColor{1, 0, 0, 1};
 constexpr Color kNormalColor{1, 0, 1, 1};
+constexpr float kFarNudge = 0.05f;
+constexpr float kNearNudge = 1e-4f;
 
 LayerMask GroundOnly()
 {
@@ -26,11 +28,17 @@ std::optional<HillHit> HillBelow(float x, float length)
     const Vec2 origin(x, kHillRayTop);
     debug::DrawRay(Vec3(origin, 0), Vec3(0, -length, 0), kRayColor);
     auto hit = Physics2D::Raycast(origin, Vec2(0, -1), length, mask);
+    // Half a million units up a float holds a height to a few hundredths only, and a ray that
+    // far off can slip through the corner between two segments of a line; a little to the side
+    // it meets one of them.
+    if (!hit) hit = Physics2D::Raycast({x + kFarNudge, kHillRayTop}, Vec2(0, -1), length, mask);
     if (!hit) return std::nullopt;
-    // A float half a million units up holds a height to a few hundredths only: a second, short
-    // ray from just above the hit gives the surface to the precision of the level's own numbers.
-    if (auto close = Physics2D::Raycast(Vec2(x, hit->point.y + 1), Vec2(0, -1), 2, mask))
-        hit = close;
+    // A second, short ray from just above the hit gives the surface at x to the precision of
+    // the level's own numbers.
+    auto close = Physics2D::Raycast(Vec2(x, hit->point.y + 1), Vec2(0, -1), 2, mask);
+    if (!close)
+        close = Physics2D::Raycast({x + kNearNudge, hit->point.y + 1}, Vec2(0, -1), 2, mask);
+    if (close) hit = close;
     const Vec3 at(hit->point, 0);
     debug::DrawLine(at + Vec3(-0.5f, -0.5f, 0), at + Vec3(0.5f, 0.5f, 0), kHitColor);
     debug::DrawLine(at + Vec3(-0.5f, 0.5f, 0), at + Vec3(0.5f, -0.5f, 0), kHitColor);

@@ -112,6 +112,9 @@ TEST_F(HillsLevel, TheHillsAreOneUnbrokenChainWithTheirContentOnTheSlopes)
         std::vector<StickToHill*> stuck;
         world->GetScene().FindObjectsOfType(stuck);
         for (const StickToHill* s : stuck) {
+            // Every piece lies on the chain, so nothing on one is left hanging in the air.
+            EXPECT_TRUE(s->IsStuck())
+                << s->gameObject().name << " at " << s->transform().Position().x;
             if (!s->IsStuck()) continue;
             const Vec3 at = s->transform().Position();
             const auto hit = Physics2D::Raycast(
