@@ -335,6 +335,7 @@ void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f)
 {
     f.Add("points", &EdgeCollider2D::points);
     f.Add("curveSamples", &EdgeCollider2D::curveSamples);
+    f.Add("oneWay", &EdgeCollider2D::oneWay);
 }
 
 void EdgeCollider2D::BuildShapes(ShapeBuilder& b) const
@@ -357,7 +358,9 @@ void EdgeCollider2D::BuildShapes(ShapeBuilder& b) const
         line.push_back(v);
     }
     if (line.size() < 2) return;
-    for (int pass = 0; pass < 2; ++pass) {
+    // A chain is solid on the right of its direction: run backwards, from above.
+    if (oneWay) std::reverse(line.begin(), line.end());
+    for (int pass = oneWay ? 1 : 0; pass < 2; ++pass) {
         const size_t n = line.size();
         const b2Vec2 prev = line[0] + (line[0] - line[1]);
         const b2Vec2 next = line[n - 1] + (line[n - 1] - line[n - 2]);

@@ -337,6 +337,10 @@ class EdgeCollider2D : public Collider2D
 public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     int curveSamples = 0;
+    // Solid from above only (for a line drawn left to right): ground that is only ever ridden
+    // on, where a body pushed below the line comes back up through it instead of being caught
+    // underneath, at half the cost of a line solid from both sides.
+    bool oneWay = false;
     static void Describe(Fields<EdgeCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;

@@ -164,7 +164,7 @@ std::string Piece(const char* name, float x, float y)
            R"(", "layer": "Ground", "transform": {"position": [)" + std::to_string(x) + ", " +
            std::to_string(y) + R"(, 0]}, "components": [
         {"type": "EdgeCollider2D", "points": [[0, 0], [3, 1.0], [6, 0], [9, 1.0], [12, 0]],
-         "curveSamples": 10, "friction": 0},
+         "curveSamples": 6, "oneWay": true, "friction": 0},
         {"type": "MovingObject", "Speed": 2.5}]})";
 }
 
@@ -225,8 +225,8 @@ TEST(HillRider, PassesTheJoinOfTwoPiecesAsSmoothlyAsAValleyInsideOne)
         Passage valley, join;
         RideOverJoin(c.step, valley, join);
         ASSERT_GT(valley.worstJump, 0) << "the valley was never watched";
-        const bool bump = join.worstGap > valley.worstGap + 0.02f ||
-                          join.worstJump > valley.worstJump * 1.5f + 0.5f;
+        const bool bump =
+            join.worstGap > valley.worstGap + 0.05f || join.worstJump > valley.worstJump * 1.3f;
         EXPECT_EQ(bump, c.bump) << "step " << c.step << ": gap " << join.worstGap << " (valley "
                                 << valley.worstGap << "), speed jump " << join.worstJump
                                 << " (valley " << valley.worstJump << ")";

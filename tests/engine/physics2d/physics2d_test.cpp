@@ -342,6 +342,26 @@ TEST_F(Physics2DTest, EdgeChainCarriesABallOverHillsWithOneEnter)
     EXPECT_NEAR(down->distance, 3.0f, 1e-3f);
 }
 
+TEST_F(Physics2DTest, AOneWayLineHoldsWhatComesFromAboveAndLetsThroughWhatComesFromBelow)
+{
+    world.LoadJson(Scene({R"({"name": "Hill", "layer": "Ground",
+        "components": [{"type": "EdgeCollider2D", "oneWay": true,
+                        "points": [[-6, 0], [-2, 1], [2, 0.5], [6, 0]]}]})",
+                          R"({"name": "Dropped", "transform": {"position": [0, 4]},
+        "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.3}]})",
+                          R"({"name": "Rising", "transform": {"position": [4, -3]},
+        "components": [{"type": "Rigidbody2D", "gravityScale": 0},
+                       {"type": "CircleCollider2D", "radius": 0.3}]})"}));
+    world.Get<Rigidbody2D>("Rising")->SetVelocity({0, 6});
+    world.StepSeconds(1.5);
+    EXPECT_GT(Pos("Dropped").y, 0.5f);  // resting on the line near its middle
+    EXPECT_LT(Pos("Dropped").y, 1.3f);
+    EXPECT_GT(Pos("Rising").y, 3.0f);  // went up through it
+    // Rays still see the line from either side.
+    EXPECT_TRUE(Physics2D::Raycast({0, 4}, {0, -1}, 10, Mask("Ground")));
+    EXPECT_TRUE(Physics2D::Raycast({0, -3}, {0, 1}, 10, Mask("Ground")));
+}
+
 TEST_F(Physics2DTest, BallInAValleyTouchesTwoSegmentsButHearsOneEnter)
 {
     world.LoadJson(Scene({R"({"name": "Valley", "layer": "Ground",
