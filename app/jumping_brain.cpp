@@ -79,7 +79,7 @@ void JumpingBrain::See(const BotEyes& eyes, float frame)
 
 bool JumpingBrain::SeeSurface(const Component* collider, SeenBox& box)
 {
-    const auto* edge = dynamic_cast<const EdgeCollider2D*>(collider);
+    const auto* edge = collider ? collider->As<EdgeCollider2D>() : nullptr;
     if (!edge || edge->points.size() < 2) return false;
     line_.clear();
     if (edge->curveSamples > 0)

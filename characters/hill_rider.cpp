@@ -30,7 +30,6 @@ float HillSpeedForSlope(float angle)
 
 void HillRider::Describe(Fields<HillRider>& f)
 {
-    DescribeJumper(f);
     f.Add("RaycastLength", &HillRider::RaycastLength);
     f.Add("ModelContainer", &HillRider::ModelContainer);
     f.Add("CharacterRotationSpeed", &HillRider::CharacterRotationSpeed);

@@ -21,7 +21,7 @@ float HillSpeedForSlope(float angle);
 
 class HillRider : public Jumper
 {
-    NR_COMPONENT(HillRider)
+    NR_COMPONENT(HillRider, Jumper)
 public:
     float RaycastLength = 1000000;
     Ref<GameObject> ModelContainer;

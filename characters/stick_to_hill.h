@@ -17,7 +17,7 @@ class FollowTarget;
 
 class StickToHill : public Behaviour
 {
-    NR_COMPONENT(StickToHill)
+    NR_COMPONENT(StickToHill, Behaviour)
 public:
     float RaycastLength = 5000000;
 

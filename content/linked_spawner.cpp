@@ -7,7 +7,6 @@ namespace nr {
 
 void LinkedSpawner::Describe(Fields<LinkedSpawner>& f)
 {
-    DescribeSpawner(f);
     f.Add("MinimumSpacing", &LinkedSpawner::MinimumSpacing);
     f.Add("MaximumSpacing", &LinkedSpawner::MaximumSpacing);
 }

@@ -16,7 +16,7 @@ namespace nr {
 // positions as they are, without the object's rotation or scale.
 class LinkedSpawnedObject : public Component
 {
-    NR_COMPONENT(LinkedSpawnedObject)
+    NR_COMPONENT(LinkedSpawnedObject, Component)
 public:
     Vec3 In{0};
     Vec3 Out{0};
@@ -37,7 +37,7 @@ private:
 
 class LinkedSpawner : public Spawner
 {
-    NR_COMPONENT(LinkedSpawner)
+    NR_COMPONENT(LinkedSpawner, Spawner)
 public:
     Vec3 MinimumSpacing{0};  // bounds of a random extra offset between two linked objects
     Vec3 MaximumSpacing{0};

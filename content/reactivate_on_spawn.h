@@ -27,7 +27,7 @@ public:
 // child is switched off for this life of its parent.
 class ReactivateByChance : public ReactivateOnSpawn
 {
-    NR_COMPONENT(ReactivateByChance)
+    NR_COMPONENT(ReactivateByChance, ReactivateOnSpawn)
 public:
     float ChanceAtStart = 0.3f;
     float ChanceLater = 1;
@@ -35,7 +35,6 @@ public:
 
     static void Describe(Fields<ReactivateByChance>& f)
     {
-        f.Add("ShouldReactivate", &ReactivateOnSpawn::ShouldReactivate);
         f.Add("ChanceAtStart", &ReactivateByChance::ChanceAtStart);
         f.Add("ChanceLater", &ReactivateByChance::ChanceLater);
         f.Add("FullAfter", &ReactivateByChance::FullAfter);

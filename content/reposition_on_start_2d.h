@@ -11,7 +11,7 @@ namespace nr {
 
 class RepositionOnStart2D : public Behaviour
 {
-    NR_COMPONENT(RepositionOnStart2D)
+    NR_COMPONENT(RepositionOnStart2D, Behaviour)
 public:
     Vec3 PositionOffset{0};
     float RaycastLength = 20;

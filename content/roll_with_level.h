@@ -9,7 +9,7 @@ namespace nr {
 
 class RollWithLevel : public Behaviour
 {
-    NR_COMPONENT(RollWithLevel)
+    NR_COMPONENT(RollWithLevel, Behaviour)
 public:
     float Radius = 0.5f;
 

@@ -19,7 +19,7 @@ class Renderer;
 
 class Shadow : public Behaviour
 {
-    NR_COMPONENT(Shadow)
+    NR_COMPONENT(Shadow, Behaviour)
 public:
     TemplateRef ShadowPrefab;
     LayerMask GroundMask{0};  // what counts as ground; empty: nothing, the shadow never shows

@@ -15,7 +15,7 @@ class ParticleSystem;
 
 class SpeedStreaks : public Behaviour
 {
-    NR_COMPONENT(SpeedStreaks)
+    NR_COMPONENT(SpeedStreaks, Behaviour)
 public:
     float SpeedForNone = 14;
     float SpeedForFull = 28;

@@ -15,7 +15,7 @@ namespace nr {
 
 class FollowTarget : public Behaviour
 {
-    NR_COMPONENT(FollowTarget)
+    NR_COMPONENT(FollowTarget, Behaviour)
 public:
     Ref<GameObject> Target;
     Vec3 Offset{0};
