@@ -32,7 +32,7 @@ void Flappy::Awake()
 
 void Flappy::OnEnable()
 {
-    _flapSound = GetComponent<AudioSource>();
+    FindFlapSound();
     _events.Listen([this](const GameEvent& event) { OnGameEvent(event); });
     StartRoutine(ResetRotation());
 }
@@ -59,6 +59,11 @@ void Flappy::UpdateAllSkelvoAnimators()
 {
     PlayableCharacter::UpdateAllSkelvoAnimators();
     SetBoolIfExists(GetAnimator(), "Jumping", _jumping);
+}
+
+void Flappy::FindFlapSound()
+{
+    _flapSound = GetComponent<AudioSource>();
 }
 
 void Flappy::PlayFlapSound()

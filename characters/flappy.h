@@ -59,7 +59,8 @@ public:
     static constexpr float kUprightTurn = 1;
 
 protected:
-    // Plays the flap sound of the object, if it has one.
+    // Finds the flap sound on the object (on every enable) and plays it, if it has one.
+    void FindFlapSound();
     void PlayFlapSound();
 
     bool _jumping = false;

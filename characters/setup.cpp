@@ -5,6 +5,7 @@
 #include "characters/albatross_controller.h"
 #include "characters/character_selector.h"
 #include "characters/control_hint.h"
+#include "characters/dragon.h"
 #include "characters/flappy.h"
 #include "characters/free_left_to_right_movement.h"
 #include "characters/hill_rider.h"
@@ -39,6 +40,7 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<AlbatrossController>();
     registry.Add<HillRider>();
     registry.Add<StickToHill>();
+    registry.Add<Dragon>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<ControlHint>();

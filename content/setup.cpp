@@ -9,6 +9,7 @@
 #include "content/example_scenario.h"
 #include "content/flappy_cloud_penguin.h"
 #include "content/kills_player_on_touch.h"
+#include "content/lagoon_creatures.h"
 #include "content/lerp_background.h"
 #include "content/linked_spawner.h"
 #include "content/moving_object.h"
@@ -26,6 +27,7 @@
 #include "content/text_pop.h"
 #include "content/timed_spawner.h"
 #include "content/vertical_scenario.h"
+#include "content/water_speed.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 
@@ -64,6 +66,9 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<RepositionOnStart2D>();
     registry.Add<SpeedStreaks>();
     registry.Add<RollWithLevel>();
+    registry.Add<FishKill>();
+    registry.Add<Watershark>();
+    registry.Add<WaterSpeed>();
 }
 
 void InstallContent(Engine& /*engine*/) {}
