@@ -6,6 +6,7 @@
 #include "engine/core/frame_time.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
+#include "engine/render/animator.h"
 
 namespace nr {
 
@@ -14,6 +15,8 @@ FlappingBrain::FlappingBrain(const FlappingBrainDef& def) : def_(def)
     hazards_.reserve(64);
     gaps_.reserve(64);
     free_.reserve(16);
+    livePrey_.reserve(32);
+    seenLive_.reserve(32);
 }
 
 // A player knows the flyer they picked: how hard a flap lifts it, how often it may flap and how
@@ -34,6 +37,7 @@ void FlappingBrain::Meet(GameObject& character)
 void FlappingBrain::Forget()
 {
     haveLast_ = false;
+    livePrey_.clear();
 }
 
 // ============================================================================
@@ -122,6 +126,43 @@ void FlappingBrain::See(const BotView& view)
         gaps_.push_back(GapAt(h));
 }
 
+// Prey shows when it is done for (a killed fish turns belly up and sinks): only live prey counts.
+bool FlappingBrain::SeePrey(const BotView& view, float& preyY, float& preyAheadBy) const
+{
+    const Box self = view.eyes.CharacterBounds();
+    const float x = self.center.x;
+    bool found = false;
+    for (const SeenCollider& s : view.eyes.Seen()) {
+        if (!s.object || !s.object->CompareTag(def_.preyTag)) continue;
+        const Animator* look = s.object->GetComponent<Animator>();
+        if (look && look->GetBool("isFishDead")) continue;
+        const float ahead = s.Min().x - x;
+        if (s.Max().x < x || ahead > def_.preyAhead) continue;
+        if (found && ahead >= preyAheadBy) continue;
+        found = true;
+        preyY = s.box.center.y;
+        preyAheadBy = ahead;
+    }
+    return found;
+}
+
+void FlappingBrain::CountKills(const BotView& view, BotHands& hands)
+{
+    seenLive_.clear();
+    for (const SeenCollider& s : view.eyes.Seen()) {
+        if (!s.object || !s.object->CompareTag(def_.preyTag)) continue;
+        const Animator* look = s.object->GetComponent<Animator>();
+        const bool dead = look && look->GetBool("isFishDead");
+        if (!dead) {
+            seenLive_.push_back(s.object);
+            continue;
+        }
+        if (std::find(livePrey_.begin(), livePrey_.end(), s.object) != livePrey_.end())
+            hands.Count(def_.preyKills);
+    }
+    livePrey_.swap(seenLive_);
+}
+
 // The body moves in fixed steps, and a frame holds none, one or more of them: its speed is
 // measured against the simulated time, not the frame time.
 void FlappingBrain::Measure(const BotView& view)
@@ -149,9 +190,25 @@ void FlappingBrain::Play(const BotView& view, BotHands& hands)
 {
     Measure(view);
     See(view);
+    CountKills(view, hands);
     const float arc = flapSpeed_ * flapSpeed_ / (2 * gravity_);
     const float halfHeight = view.eyes.CharacterBounds().extents.y;
     aim_ = Aim(band_, gaps_, arc, halfHeight, def_.edgeMargin);
+
+    // Prey draws the aim when no hazard stands in the way before it, as far as the band allows.
+    float preyY = 0, preyAheadBy = 0;
+    hunting_ = SeePrey(view, preyY, preyAheadBy);
+    const float reach = arc * 0.5f + halfHeight + def_.edgeMargin;
+    if (hunting_) {
+        const bool clear =
+            hazards_.empty() || hazards_.front().left - view.eyes.CharacterBounds().center.x >
+                                    preyAheadBy + def_.flameReachTo;
+        const float lo = band_.lo + reach, hi = band_.hi - reach;
+        if (clear && lo <= hi)
+            aim_ = std::clamp(preyY + arc * 0.25f, lo, hi);
+        else
+            hunting_ = false;
+    }
 
     if (hands.Held(BotButton::MainAction)) {
         hands.Hold(BotButton::MainAction, false);
@@ -167,7 +224,12 @@ void FlappingBrain::Play(const BotView& view, BotHands& hands)
     const float ahead = static_cast<float>(time.time - time.fixedTime) + 1.5f * dt;
     const float coming = y_ + vy_ * ahead - 0.5f * gravity_ * ahead * ahead;
     const bool sinking = vy_ < 0.5f * flapSpeed_;
-    if (!sinking || coming >= aim_ - arc * 0.5f) return;
+    // Prey in the flame's reach: a flap now lights the flame through it, while the arc it
+    // starts still clears the top of the band.
+    const bool burn = hunting_ && sinking && preyAheadBy >= def_.flameReachFrom &&
+                      preyAheadBy <= def_.flameReachTo && preyY >= y_ - def_.flameBelow &&
+                      preyY <= y_ + def_.flameAbove && y_ + arc + halfHeight < band_.hi;
+    if (!burn && (!sinking || coming >= aim_ - arc * 0.5f)) return;
     hands.Hold(BotButton::MainAction, true);
     hands.Count("flaps");
     lastFlapAt_ = time.time;

@@ -19,6 +19,15 @@ struct FlappingBrainDef
     float lookAhead = 7;       // units ahead of the character in which hazards shape the aim
     float sideMargin = 0.4f;   // a hazard counts this far past its right edge (its body trails)
     float edgeMargin = 0.25f;  // room kept between the arc and a gap's edges
+    // A flyer that breathes fire at each flap hunts what its flame kills (colliders tagged
+    // preyTag): it lines up with the nearest live one ahead and flaps as it comes into reach.
+    const char* preyTag = "Fish";
+    const char* preyKills = "fish";  // the summary's name for the prey it killed
+    float preyAhead = 5;             // units ahead in which prey draws the aim
+    float flameReachFrom = 0.2f;     // the stretch ahead of the centre a flap's flame sweeps
+    float flameReachTo = 2.4f;
+    float flameBelow = 0.3f;  // prey this far below the centre to this far above is burnt
+    float flameAbove = 1.3f;  // as the flap lifts the flame through it
 };
 
 class FlappingBrain : public BotBrain
@@ -45,6 +54,8 @@ public:
                      float margin);
 
     float LastAim() const { return aim_; }
+    // Whether the brain was hunting prey in the last frame.
+    bool Hunting() const { return hunting_; }
 
 private:
     // A hazard ahead as the brain sees it.
@@ -54,6 +65,10 @@ private:
     };
 
     void See(const BotView& view);
+    // The nearest live prey ahead, if any: its centre height and how far ahead it starts.
+    bool SeePrey(const BotView& view, float& preyY, float& preyAheadBy) const;
+    // Counts prey seen alive last frame that shows it was killed since ("fish").
+    void CountKills(const BotView& view, BotHands& hands);
     void Measure(const BotView& view);
     Span GapAt(const Hazard& column);
 
@@ -76,6 +91,9 @@ private:
     bool haveLast_ = false;
     float aim_ = 0;
     double lastFlapAt_ = -1e9;
+    bool hunting_ = false;
+    std::vector<const GameObject*> livePrey_;  // reused every frame
+    std::vector<const GameObject*> seenLive_;
 };
 
 }  // namespace nr
