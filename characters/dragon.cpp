@@ -123,21 +123,6 @@ void Dragon::LightFlame()
     flame->SetActive(true);
 }
 
-// The ground is touched when the rays find it within reach, or when the dragon is already below
-// the surface they last found (a fast fall, or a fall while it passes through things, can carry
-// it through in one frame).
-bool Dragon::DetermineIfGroudedConditionsAreMet()
-{
-    const Box self = GetPlayableCharacterBounds();
-    const float bottom = self.Min().y;
-    if (_distanceToTheGround != -1.0f) {
-        _groundSurfaceY = _raycastLeftOrigin.y - _distanceToTheGround;
-        _knowsGround = true;
-        if (PlayableCharacter::DetermineIfGroudedConditionsAreMet()) return true;
-    }
-    return _knowsGround && bottom <= _groundSurfaceY;
-}
-
 void Dragon::Explode()
 {
     const Box bounds = BoundsOf(gameObject(), BoundsKind::Renderer);

@@ -47,7 +47,6 @@ public:
     void OnEnable() override;
 
     void UpdateAllSkelvoAnimators() override;
-    bool DetermineIfGroudedConditionsAreMet() override;
 
     // Alternates the sprite between the flicker colour and its own for the duration, then gives
     // it back the colour it had.
@@ -59,10 +58,6 @@ private:
 
     Ref<class Animator> _flameAnimator;
     double _flameOutAt = -1;  // game time the current flame burst ends
-    // Height of the ground's surface the last time the rays found it: a dragon that is below it
-    // has touched it, even when one frame carried it through (while it passes through things).
-    float _groundSurfaceY = 0;
-    bool _knowsGround = false;
 };
 
 }  // namespace nr
