@@ -203,7 +203,7 @@ void FlappingBrain::Play(const BotView& view, BotHands& hands)
         const bool clear =
             hazards_.empty() || hazards_.front().left - view.eyes.CharacterBounds().center.x >
                                     preyAheadBy + def_.flameReachTo;
-        const float lo = band_.lo + reach, hi = band_.hi - reach;
+        const float lo = band_.lo + reach + def_.huntFloor, hi = band_.hi - reach;
         if (clear && lo <= hi)
             aim_ = std::clamp(preyY + arc * 0.25f, lo, hi);
         else

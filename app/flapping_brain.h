@@ -28,6 +28,7 @@ struct FlappingBrainDef
     float flameReachTo = 2.4f;
     float flameBelow = 0.3f;  // prey this far below the centre to this far above is burnt
     float flameAbove = 1.3f;  // as the flap lifts the flame through it
+    float huntFloor = 0.8f;   // extra room kept over the band's bottom while hunting
 };
 
 class FlappingBrain : public BotBrain

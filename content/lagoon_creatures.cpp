@@ -1,8 +1,10 @@
 #include "content/lagoon_creatures.h"
 
+#include <cmath>
 #include "characters/playable_character.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -57,6 +59,56 @@ Routine FishKill::Sink()
         t.SetLocalPosition(t.LocalPosition() - t.Up() * (Time().deltaTime * kSinkSpeed));
         co_await NextFrame();
     }
+}
+
+// ============================================================================
+// Leaps
+// ============================================================================
+
+void FishLeap::OnEnable()
+{
+    _pooled = GetComponent<PooledObject>();
+    if (PooledObject* pooled = _pooled.Get())
+        _spawned = pooled->SubscribeSpawnComplete([this] { Begin(); });
+    Begin();
+}
+
+void FishLeap::OnDisable()
+{
+    if (PooledObject* pooled = _pooled.Get()) pooled->UnsubscribeSpawnComplete(_spawned);
+    _spawned = 0;
+}
+
+// Fish spawned together do not leap in step.
+void FishLeap::Begin()
+{
+    _baseY = transform().Position().y;
+    _time = Rng().Range(0.0f, LeapTime);
+    Update();
+}
+
+float FishLeap::HeightAt(float fraction, float height)
+{
+    return height * std::sin(glm::pi<float>() * fraction);
+}
+
+float FishLeap::TiltAt(float fraction, float tilt)
+{
+    // The fish faces left: a nose up is a turn clockwise.
+    return -tilt * std::cos(glm::pi<float>() * fraction);
+}
+
+void FishLeap::Update()
+{
+    const FishKill* fish = GetComponent<FishKill>();
+    if (fish && !fish->boolHit) return;  // done for: it sinks instead
+    if (LeapTime <= 0) return;
+    _time += Time().deltaTime;
+    const float fraction = std::fmod(_time, LeapTime) / LeapTime;
+    Transform& t = transform();
+    const Vec3 at = t.Position();
+    t.SetPosition({at.x, _baseY + HeightAt(fraction, LeapHeight), at.z});
+    t.SetRotation(EulerToQuat({0, 0, TiltAt(fraction, Tilt)}));
 }
 
 // ============================================================================

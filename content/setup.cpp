@@ -67,6 +67,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<SpeedStreaks>();
     registry.Add<RollWithLevel>();
     registry.Add<FishKill>();
+    registry.Add<FishLeap>();
     registry.Add<Watershark>();
     registry.Add<WaterSpeed>();
 }

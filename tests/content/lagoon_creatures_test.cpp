@@ -1,8 +1,10 @@
 // The lagoon's creatures and water: a fish killed once per activation by the flame, its call,
-// its sinking; a shark that only the character (tagged "Player") blows up; and the water's flow
-// following the level speed.
+// its leaps out of the water and its sinking; a shark that only the character (tagged "Player")
+// blows up; and the water's flow following the level speed.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "characters/playable_character.h"
 #include "content/lagoon_creatures.h"
@@ -131,6 +133,40 @@ TEST_F(LagoonCreaturesTest, AFishCallsEveryFiveSecondsFromItsEnable)
     EXPECT_FALSE(call->IsPlaying());
     world.StepSeconds(0.2);
     EXPECT_TRUE(call->IsPlaying());
+}
+
+TEST_F(LagoonCreaturesTest, AFishLeapsOutOfTheWaterUntilItIsKilledThenSinks)
+{
+    Load(R"({"name": "Fish", "transform": {"position": [2, -4, 0]}, "components": [
+            {"type": "FishKill", "killPoint": 25},
+            {"type": "FishLeap", "LeapHeight": 3, "LeapTime": 1}]})");
+    float low = 1e9f, high = -1e9f;
+    for (int frame = 0; frame < 100; ++frame) {  // two seconds: two whole leaps
+        world.Step();
+        const float y = PositionOf(world, "Fish").y;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    EXPECT_NEAR(low, -4, 0.05f) << "back into the water between leaps";
+    EXPECT_NEAR(high, -1, 0.05f) << "LeapHeight above it at the top";
+
+    world.Get<FishKill>("Fish")->OnTriggerEnter2D(Touch("Flame"));
+    float last = PositionOf(world, "Fish").y;
+    for (int frame = 0; frame < 50; ++frame) {
+        world.Step();
+        const float y = PositionOf(world, "Fish").y;
+        EXPECT_LT(y, last) << "a dead fish only sinks, frame " << frame;
+        last = y;
+    }
+}
+
+TEST(FishLeapArc, NoseUpLeavingTheWaterLevelAtTheTopDownFallingBack)
+{
+    EXPECT_FLOAT_EQ(FishLeap::HeightAt(0, 4), 0);
+    EXPECT_FLOAT_EQ(FishLeap::HeightAt(0.5f, 4), 4);
+    EXPECT_NEAR(FishLeap::TiltAt(0.5f, 30), 0, 1e-4f);
+    EXPECT_FLOAT_EQ(FishLeap::TiltAt(0, 30), -30) << "a left-facing nose up turns clockwise";
+    EXPECT_FLOAT_EQ(FishLeap::TiltAt(1, 30), 30);
 }
 
 TEST_F(LagoonCreaturesTest, OnlyATaggedCharacterBlowsASharkUp)
