@@ -62,7 +62,12 @@ nlohmann::json BenchFiguresJson(const BenchFigures& f)
 {
     nlohmann::json j;
     j["frames"] = f.frames;
-    j["frameMicros"] = {{"p50", f.p50Micros}, {"p99", f.p99Micros}, {"max", f.maxMicros}};
+    j["frameMicros"] = {{"p50", f.p50Micros},
+                        {"p99", f.p99Micros},
+                        {"max", f.maxMicros},
+                        {"maxAfterFirst", f.maxAfterFirstMicros}};
+    j["botMicros"] = {{"p50", f.botP50Micros}, {"p99", f.botP99Micros}, {"max", f.botMaxMicros}};
+    j["coldStartMillis"] = f.coldStartMillis;
     j["fixedStepsPerSecond"] = f.fixedStepsPerSecond;
     j["allocationsPerFrame"] = f.allocationsPerFrame;
     j["allocations"] = f.allocations;
@@ -83,6 +88,8 @@ int RunBench(const BenchDef& def)
         std::fprintf(stderr, "ninerun bench: --frame-time must be from 0.0001 to 1/3 s\n");
         return 2;
     }
+    using clock = std::chrono::steady_clock;
+    const auto started = clock::now();
     ThrowAwayPrefs prefs(def.prefsPath);
     RuntimeDef rdef;
     rdef.headless = true;
@@ -103,11 +110,12 @@ int RunBench(const BenchDef& def)
     const float dt = static_cast<float>(def.frameTime);
     const uint64_t frames = static_cast<uint64_t>(std::ceil(def.seconds / def.frameTime - 1e-9));
     const uint64_t warmup = static_cast<uint64_t>(std::ceil(1.0 / def.frameTime - 1e-9));
-    std::vector<double> micros;
+    std::vector<double> micros, botMicros;
     micros.reserve(frames);
+    botMicros.reserve(frames);
 
-    using clock = std::chrono::steady_clock;
     double busySeconds = 0;
+    double coldStartSeconds = 0;
     uint64_t allocationsBefore = 0;
     const double fixedBefore = engine.Time().fixedTime;
     for (uint64_t n = 0; n < frames && !engine.QuitRequested(); ++n) {
@@ -116,10 +124,14 @@ int RunBench(const BenchDef& def)
         }
         const auto t0 = clock::now();
         runtime.Step(dt);
+        const auto t1 = clock::now();
         bot.Think(engine, feed);
-        const double s = std::chrono::duration<double>(clock::now() - t0).count();
+        const auto t2 = clock::now();
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        if (n == 0) coldStartSeconds = std::chrono::duration<double>(t1 - started).count();
         busySeconds += s;
         micros.push_back(s * 1e6);
+        botMicros.push_back(std::chrono::duration<double>(t2 - t1).count() * 1e6);
     }
     bot.UpdateSummary(engine);
 
@@ -138,6 +150,13 @@ int RunBench(const BenchDef& def)
     f.p50Micros = Percentile(sorted, 0.50);
     f.p99Micros = Percentile(sorted, 0.99);
     f.maxMicros = sorted.empty() ? 0 : sorted.back();
+    f.maxAfterFirstMicros =
+        micros.size() > 1 ? *std::max_element(micros.begin() + 1, micros.end()) : 0;
+    f.coldStartMillis = coldStartSeconds * 1e3;
+    std::sort(botMicros.begin(), botMicros.end());
+    f.botP50Micros = Percentile(botMicros, 0.50);
+    f.botP99Micros = Percentile(botMicros, 0.99);
+    f.botMaxMicros = botMicros.empty() ? 0 : botMicros.back();
     const BotSummary& s = bot.Summary();
     f.status = s.status;
     f.points = s.points;
@@ -146,8 +165,11 @@ int RunBench(const BenchDef& def)
     std::printf("bench %s: %llu frames of %.4f s (%.1f s), bot playing\n", def.scene.c_str(),
                 static_cast<unsigned long long>(f.frames), def.frameTime,
                 static_cast<double>(f.frames) * def.frameTime);
-    std::printf("frame time (us): p50 %.1f  p99 %.1f  max %.1f\n", f.p50Micros, f.p99Micros,
-                f.maxMicros);
+    std::printf("frame time (us, game step): p50 %.1f  p99 %.1f  max %.1f  max after the first %.1f\n",
+                f.p50Micros, f.p99Micros, f.maxMicros, f.maxAfterFirstMicros);
+    std::printf("bot (us, apart): p50 %.1f  p99 %.1f  max %.1f\n", f.botP50Micros,
+                f.botP99Micros, f.botMaxMicros);
+    std::printf("cold start to the first frame: %.1f ms\n", f.coldStartMillis);
     std::printf("fixed steps per second: %.0f\n", f.fixedStepsPerSecond);
     std::printf("heap allocations per frame after the first second: %.3f (%llu in %llu frames)\n",
                 f.allocationsPerFrame, static_cast<unsigned long long>(f.allocations),

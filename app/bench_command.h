@@ -1,7 +1,9 @@
 #pragma once
 // `ninerun bench`: a level run headless with the bot playing, timed frame by frame. It prints
-// the frame-time percentiles, the fixed steps simulated per second of real time and the heap
-// allocations per frame once the first second (loading, pools filling) is over.
+// the frame-time percentiles of the game step (the bot's thinking is timed apart, since a player
+// does not cost it), the cold start to the first frame, the fixed steps simulated per second of
+// real time and the heap allocations per frame once the first second (loading, pools filling)
+// is over.
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +26,10 @@ struct BenchDef
 struct BenchFigures
 {
     uint64_t frames = 0;
-    double p50Micros = 0, p99Micros = 0, maxMicros = 0;
+    double p50Micros = 0, p99Micros = 0, maxMicros = 0;  // the game step
+    double maxAfterFirstMicros = 0;                      // the same without the first frame
+    double coldStartMillis = 0;  // from creating the runtime to the end of the first frame
+    double botP50Micros = 0, botP99Micros = 0, botMaxMicros = 0;  // the bot, per frame
     double fixedStepsPerSecond = 0;
     double allocationsPerFrame = 0;  // after the first second
     uint64_t allocations = 0;

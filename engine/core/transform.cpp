@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,26 +9,71 @@
 
 namespace nr {
 
+namespace {
+// The same bits (not merely equal: 0 and -0 differ), so a kept world pose stays exact.
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::SetLocalPosition(const Vec3& p)
 {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
+    MarkWorldStale();
 }
 
 void Transform::SetLocalRotation(const Quat& q)
 {
-    localRotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (SameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    MarkWorldStale();
 }
 
 void Transform::SetLocalScale(const Vec3& s)
 {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
+    MarkWorldStale();
+}
+
+// ---- World cache
+
+// A stale transform's descendants are all stale too (a fresh one was built from fresh
+// ancestors), so the walk stops at the first stale child.
+void Transform::MarkWorldStale()
+{
+    ++worldStamp_;
+    worldFresh_ = false;
+    for (Transform* child : children_)
+        if (child->worldFresh_) child->MarkWorldStale();
+}
+
+const Transform::WorldCache& Transform::World() const
+{
+    if (worldFresh_) return world_;
+    const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                   glm::scale(Mat4(1), localScale_);
+    if (parent_) {
+        const WorldCache& p = parent_->World();
+        world_.localToWorld = p.localToWorld * m;
+        world_.rotation = p.rotation * localRotation_;
+        world_.lossyScale = p.lossyScale * localScale_;
+    } else {
+        world_.localToWorld = m;
+        world_.rotation = localRotation_;
+        world_.lossyScale = localScale_;
+    }
+    worldFresh_ = true;
+    return world_;
 }
 
 Mat4 Transform::LocalToWorld() const
 {
-    Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->LocalToWorld() * m : m;
+    return World().localToWorld;
 }
 
 Mat4 Transform::WorldToLocal() const
@@ -42,12 +88,12 @@ Vec3 Transform::Position() const
 
 Quat Transform::Rotation() const
 {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    return parent_ ? World().rotation : localRotation_;
 }
 
 Vec3 Transform::LossyScale() const
 {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+    return parent_ ? World().lossyScale : localScale_;
 }
 
 void Transform::SetPosition(const Vec3& p)
@@ -103,13 +149,14 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose)
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    MarkWorldStale();
     if (keepWorldPose) {
         SetPosition(pos);
         SetRotation(rot);
         const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
-        localScale_ =
-            Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                 ps.z != 0 ? scale.z / ps.z : scale.z);
+        SetLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x,
+                           ps.y != 0 ? scale.y / ps.y : scale.y,
+                           ps.z != 0 ? scale.z / ps.z : scale.z));
     }
     owner_.OnParentChanged();
 }

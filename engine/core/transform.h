@@ -1,6 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent; world values are derived.
+//
+// World values are kept once computed: a change to a local value marks the transform and every
+// descendant stale, and the next read rebuilds from the nearest fresh ancestor down, in the same
+// order of products as a walk up the chain, so cached and fresh values are the same bits.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -76,15 +81,33 @@ public:
     {
         parent_ = nullptr;
         children_.clear();
+        worldFresh_ = false;
     }
 
+    // Rises each time the world pose may have changed (this transform's or an ancestor's
+    // local values); equal stamps mean the same world pose.
+    uint64_t WorldStamp() const { return worldStamp_; }
+
 private:
+    // The world values, kept until a local value here or above changes.
+    struct WorldCache
+    {
+        Mat4 localToWorld{1};
+        Quat rotation = kIdentityRotation;
+        Vec3 lossyScale{1};
+    };
+    const WorldCache& World() const;
+    void MarkWorldStale();
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_ = kIdentityRotation;
     Vec3 localScale_{1};
+    mutable WorldCache world_;
+    mutable bool worldFresh_ = false;
+    uint64_t worldStamp_ = 1;
 };
 
 }  // namespace nr

@@ -276,6 +276,9 @@ void Physics2D::SyncBody(b2Body& body)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
+    // An unchanged stamp is an unchanged world pose: nothing to compare.
+    if (t.WorldStamp() == link.syncedStamp) return;
+    link.syncedStamp = t.WorldStamp();
     const Vec3 p = t.Position();
     const float angle = AngleOf(t.Rotation());
     if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) return;
@@ -351,6 +354,7 @@ void Physics2D::PullTransforms()
         const Vec3 readBack = t.Position();
         link.lastPosition = {readBack.x, readBack.y};
         link.lastAngle = AngleOf(t.Rotation());
+        link.syncedStamp = t.WorldStamp();
     }
 }
 

@@ -234,6 +234,9 @@ void Physics3D::SyncBody(BodyLink3D& link)
 {
     if (!link.body) return;
     const Transform& t = *link.transform;
+    // An unchanged stamp is an unchanged world pose: nothing to compare.
+    if (t.WorldStamp() == link.syncedStamp) return;
+    link.syncedStamp = t.WorldStamp();
     const Vec3 p = t.Position();
     const Quat q = t.Rotation();
     if (p == link.lastPosition && q == link.lastRotation) return;
@@ -273,6 +276,7 @@ void Physics3D::PullTransforms()
         t.SetRotation(FromBt(xf.getRotation()));
         link->lastPosition = t.Position();
         link->lastRotation = t.Rotation();
+        link->syncedStamp = t.WorldStamp();
     }
 }
 

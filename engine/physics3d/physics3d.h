@@ -139,6 +139,7 @@ struct Physics3D::BodyLink3D
     Rigidbody* rigidbody = nullptr;  // the Rigidbody, or the one a trigger rides on
     Collider* own = nullptr;         // set when the body is a collider's own (static or trigger)
     Vec3 offset{0};                  // own bodies: the collider's scaled centre
+    uint64_t syncedStamp = 0;        // the transform's world stamp when that pose was taken
     Vec3 lastPosition{0};            // the transform pose last written or read
     Quat lastRotation = kIdentityRotation;
     int layer = 0;

@@ -99,6 +99,9 @@ Graphics::Graphics(Engine& engine) : engine_(engine), builder_(std::make_unique<
             Vec2(static_cast<float>(c.windowWidth), static_cast<float>(c.windowHeight)));
     watchKeys_ = device_->HasGpu() && !c.headless;
     keepFrames_ = !c.screenshotPath.empty();
+    // A headless run that only wants its last frame draws nothing until it is saved: the frame
+    // is built and drawn once, when SaveScreenshot asks for it.
+    drawOnlySaved_ = c.headless && !c.renderOffscreen && !c.screenshotPath.empty();
 
     if (Assets* assets = engine.GetModule<Assets>()) {
         const Json& settings = assets->Settings();
@@ -172,6 +175,24 @@ void Graphics::Render(Engine& engine)
         stats_.frameSeconds <= 0 ? dt : stats_.frameSeconds + (dt - stats_.frameSeconds) * 0.1f;
     stats_.framesPerSecond = stats_.frameSeconds > 0 ? 1 / stats_.frameSeconds : 0;
 
+    if (drawOnlySaved_) {
+        // Keep the interface as this frame left it, for the frame SaveScreenshot draws.
+        std::swap(overlay_, savedOverlay_);
+        overlay_.Clear();
+        debug::DebugLines::Get().Age(t.unscaledDeltaTime);
+        return;
+    }
+    BuildWorld(engine);
+    DrawFrame(overlay_);
+    if (keepFrames_ && device_->HasGpu()) device_->ReadPixels(lastFrame_, lastWidth_, lastHeight_);
+    device_->Present();
+
+    overlay_.Clear();
+    debug::DebugLines::Get().Age(t.unscaledDeltaTime);
+}
+
+void Graphics::BuildWorld(Engine& engine)
+{
     FrameBuilder& b = *builder_;
     b.Begin();
     if (device_->HasGpu() || batchWithoutGpu_) {
@@ -200,6 +221,11 @@ void Graphics::Render(Engine& engine)
         for (Camera* c : cameras_)
             b.AddCamera(*c, lines && c == main);
     }
+}
+
+void Graphics::DrawFrame(const UiDrawList& overlay)
+{
+    const FrameBuilder& b = *builder_;
     stats_.worldBatches = static_cast<int>(b.batches.size());
     stats_.renderers = 0;
     for (const CameraPass& p : b.passes)
@@ -207,13 +233,8 @@ void Graphics::Render(Engine& engine)
     stats_.triangles = 0;
 
     if (statsOverlay_) DrawStatsOverlay();
-    const UiDrawList* lists[2] = {&overlay_, &statsList_};
+    const UiDrawList* lists[2] = {&overlay, &statsList_};
     device_->Draw(b, lists, statsOverlay_ ? 2 : 1, stats_);
-    if (keepFrames_ && device_->HasGpu()) device_->ReadPixels(lastFrame_, lastWidth_, lastHeight_);
-    device_->Present();
-
-    overlay_.Clear();
-    debug::DebugLines::Get().Age(t.unscaledDeltaTime);
 }
 
 void Graphics::DrawStatsOverlay()
@@ -234,6 +255,11 @@ void Graphics::DrawStatsOverlay()
 
 bool Graphics::SaveScreenshot(const std::string& path)
 {
+    if (drawOnlySaved_ && device_->HasGpu()) {
+        BuildWorld(engine_);
+        DrawFrame(savedOverlay_);
+        device_->ReadPixels(lastFrame_, lastWidth_, lastHeight_);
+    }
     if (lastFrame_.empty()) {
         log::Error("screenshot: no frame was drawn{}", device_->HasGpu() ? "" : " (no GL device)");
         return false;

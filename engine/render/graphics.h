@@ -70,6 +70,8 @@ public:
     void SceneUnloaded(Engine& engine) override;
 
 private:
+    void BuildWorld(Engine& engine);
+    void DrawFrame(const UiDrawList& overlay);
     void DrawStatsOverlay();
     void ReadKeys();
     void AdvanceMaterials(float dt);
@@ -78,11 +80,13 @@ private:
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<FrameBuilder> builder_;
     UiDrawList overlay_;
+    UiDrawList savedOverlay_;  // the last frame's interface, when only the saved frame is drawn
     UiDrawList statsList_;
     RenderStats stats_;
     bool statsOverlay_ = false;
     bool batchWithoutGpu_ = false;
     bool keepFrames_ = false;  // read back every frame for a screenshot at exit
+    bool drawOnlySaved_ = false;  // headless with a screenshot: draw only the frame saved
     bool watchKeys_ = false;   // a visible window: F3 and F4 are read here
     bool f3WasDown_ = false;
     bool f4WasDown_ = false;

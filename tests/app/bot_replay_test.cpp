@@ -326,8 +326,10 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
         Ninerun({"bench", "--scene", "BotTest", "--seconds", "3", "--report", report.string()},
                 dir / "bench.log");
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    for (const char* line : {"frame time (us): p50 ", "fixed steps per second: ",
-                             "heap allocations per frame after the first second: "})
+    for (const char* line :
+         {"frame time (us, game step): p50 ", "bot (us, apart): p50 ",
+          "cold start to the first frame: ", "fixed steps per second: ",
+          "heap allocations per frame after the first second: "})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     const nlohmann::json r = ReadJson(report);
     ASSERT_TRUE(r.is_object()) << run.out;
@@ -339,6 +341,11 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
     EXPECT_GT(p50, 0);
     EXPECT_LE(p50, p99);
     EXPECT_LE(p99, max);
+    EXPECT_LE(b["frameMicros"]["maxAfterFirst"].get<double>(), max);
+    // The bot is timed apart from the game step it follows.
+    EXPECT_GT(b["botMicros"]["p50"].get<double>(), 0);
+    EXPECT_LE(b["botMicros"]["p50"].get<double>(), b["botMicros"]["max"].get<double>());
+    EXPECT_GT(b["coldStartMillis"].get<double>(), 0);
     EXPECT_GT(b["fixedStepsPerSecond"].get<double>(), 0);
     EXPECT_GE(b["allocationsPerFrame"].get<double>(), 0);
 
