@@ -40,9 +40,13 @@ struct FieldCodec<AudioClipRef>
     static void Read(const Json& j, AudioClipRef& v, LoadContext& ctx);
 };
 
-// Clips by name, synthesised when a scene or template naming them is read (or on first use)
-// and kept for the life of the process: they are pure data made from files that do not change
-// while the game runs. Whether a sound file exists is remembered in the same way.
+// Clips by name, made when a scene or template naming them is read (or on first use) and kept
+// for the life of the process: they are pure data made from files that do not change while the
+// game runs. Whether a sound file exists is remembered in the same way.
+//
+// Synthesis is slow (a music loop takes tens of milliseconds), so what it makes is also kept on
+// disk, one file per sound, named after a hash of the sound file's text and of the synthesiser
+// itself: a later start reads the samples back instead of making them again.
 class ClipLibrary
 {
 public:
@@ -56,8 +60,15 @@ public:
     // The clip, made now if it was not made yet; null (with the reason logged once) when the
     // name is not a sound file or the file is broken.
     const AudioClip* Get(std::string_view name);
-    // Makes a clip without caching it; false with the reason in error.
+    // Makes a clip without caching it in memory (the disk cache is used); false with the
+    // reason in error.
     static bool Load(const std::string& file, AudioClip& out, std::string& error);
+
+    // Where rendered clips are kept: NINERUN_CACHE_DIR, else the user's cache folder
+    // (XDG_CACHE_HOME or ~/.cache) + "/ninerun/sounds"; empty: not kept on disk.
+    static std::string DiskCacheDir();
+    static void SetDiskCacheDir(std::string dir);
+    static void UseDefaultDiskCacheDir();
 
 private:
     // What is known of one assets folder's sounds, by name.
