@@ -147,6 +147,8 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error)
             scene_.SetName(sceneName);
             scene_.EndBuild(true);
             log::Info("scene '{}' loaded", sceneName);
+            for (auto& m : modules_)
+                m->SceneLoaded(*this);
             auto listeners = loadedListeners_;
             for (auto& [id, fn] : listeners)
                 fn(sceneName);

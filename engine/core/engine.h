@@ -31,6 +31,7 @@ public:
     virtual void Render(Engine&) {}
     virtual void EndFrame(Engine&) {}
     virtual void SceneUnloaded(Engine&) {}  // old scene gone, new one not built yet
+    virtual void SceneLoaded(Engine&) {}    // new scene built, before its first frame
 };
 
 // Builds a scene by name into the engine's scene (inside a build batch). On failure returns

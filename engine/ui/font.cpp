@@ -12,6 +12,16 @@ namespace {
 constexpr int kMaxAtlasSize = 4096;
 constexpr int kMaxPixelSize = 512;
 
+// White with no coverage, the atlas' empty pixel, written four bytes at a time.
+void FillClear(std::vector<uint8_t>& rgba, size_t fromByte)
+{
+    static constexpr uint8_t kClear[4] = {255, 255, 255, 0};
+    uint32_t word;
+    std::memcpy(&word, kClear, 4);
+    for (size_t i = fromByte; i + 4 <= rgba.size(); i += 4)
+        std::memcpy(rgba.data() + i, &word, 4);
+}
+
 int NextPowerOfTwo(int v)
 {
     int p = 1;
@@ -66,9 +76,8 @@ FontFace::FontFace(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixe
     const int side = std::clamp(NextPowerOfTwo(pixelSize * 8), 256, kMaxAtlasSize);
     atlas_.width = side;
     atlas_.height = std::clamp(NextPowerOfTwo(pixelSize * 4), 64, kMaxAtlasSize);
-    atlas_.rgba.assign(static_cast<size_t>(atlas_.width) * atlas_.height * 4, 0);
-    for (size_t i = 0; i < atlas_.rgba.size(); i += 4)
-        atlas_.rgba[i] = atlas_.rgba[i + 1] = atlas_.rgba[i + 2] = 255;
+    atlas_.rgba.resize(static_cast<size_t>(atlas_.width) * atlas_.height * 4);
+    FillClear(atlas_.rgba, 0);
     ascii_.resize(128);
 }
 
@@ -85,10 +94,9 @@ float FontFace::Kerning(char32_t left, char32_t right) const
 void FontFace::Grow()
 {
     const int newHeight = atlas_.height * 2;
-    atlas_.rgba.resize(static_cast<size_t>(atlas_.width) * newHeight * 4, 0);
-    for (size_t i = static_cast<size_t>(atlas_.width) * atlas_.height * 4; i < atlas_.rgba.size();
-         i += 4)
-        atlas_.rgba[i] = atlas_.rgba[i + 1] = atlas_.rgba[i + 2] = 255;
+    const size_t oldBytes = atlas_.rgba.size();
+    atlas_.rgba.resize(static_cast<size_t>(atlas_.width) * newHeight * 4);
+    FillClear(atlas_.rgba, oldBytes);
     atlas_.height = newHeight;
     ++atlas_.version;
 }

@@ -176,6 +176,20 @@ void Text::UpdateLayout(const ScreenRect& rect, float scale, Vec2 objectScale)
     if (!same) Layout(rect, scale, objectScale);
 }
 
+void Text::PrepareFaces(Fonts& fonts) const
+{
+    const int restPixels = static_cast<int>(std::lround(laidFontSize_ * laidScale_));
+    if (restPixels <= 0) return;
+    fonts.Get(fontStyle, restPixels);
+    const Vec2 drawnScale = glm::abs(laidObjectScale_);
+    const float drawn = static_cast<float>(restPixels) * std::max(drawnScale.x, drawnScale.y);
+    if (!(drawn >= 0.5f)) return;
+    const int from = std::min(restPixels, static_cast<int>(std::floor(drawn)));
+    const int to = std::max(restPixels, static_cast<int>(std::ceil(drawn)));
+    for (int px = std::max(from, 1); px <= to; ++px)
+        fonts.Get(fontStyle, Fonts::RasterSize(restPixels, static_cast<float>(px)));
+}
+
 void Text::RefreshNow()
 {
     const RectTransform* rt = rectTransform();

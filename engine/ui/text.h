@@ -94,6 +94,10 @@ public:
     // Lays out now if anything changed since the last layout; the module calls it each frame
     // with the canvas' scale (pixels per canvas unit) and the transform scale down to here.
     void UpdateLayout(const ScreenRect& rect, float scale, Vec2 objectScale);
+    // Opens the faces this text needs as last laid out: its own size and, when it is drawn
+    // scaled (a label that pops or grows from there), every ladder step between the two, so
+    // the animation opens none in the middle of play.
+    void PrepareFaces(Fonts& fonts) const;
 
     void Draw(UiDrawList& list, const GraphicDraw& at) override;
 

@@ -482,6 +482,15 @@ void UiModule::Render(Engine& /*engine*/)
     if (Graphics* g = Graphics::Get()) Append(g->Overlay(), drawList_);
 }
 
+// The faces the new scene's texts are drawn with are opened now, at load, rather than by the
+// first frames (each costs milliseconds: the font file is read and an atlas made).
+void UiModule::SceneLoaded(Engine& /*engine*/)
+{
+    UpdateLayout();
+    for (const UiElement& e : elements_)
+        if (const auto* t = e.graphic->As<Text>()) t->PrepareFaces(*fonts_);
+}
+
 void UiModule::SceneUnloaded(Engine& /*engine*/)
 {
     for (PointerState& s : pointers_) {

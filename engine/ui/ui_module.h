@@ -88,6 +88,7 @@ public:
     void InterfacePass(Engine& engine) override;
     void Render(Engine& engine) override;
     void SceneUnloaded(Engine& engine) override;
+    void SceneLoaded(Engine& engine) override;
 
 private:
     struct PointerState

@@ -119,5 +119,28 @@ TEST(FontCache, EverySizeIsServedWithinTheBound)
     EXPECT_EQ(fonts.Get(FontStyle::Normal, 149)->PixelSize(), 151);
 }
 
+// A label that a scene starts popped (scaled up) has its faces opened by the load, the rest size
+// and every step down to it, so shrinking it back in play opens none.
+TEST_F(TextScale, ALabelLoadedPoppedHasItsFacesOpenedAtLoad)
+{
+    world.LoadJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+        "children": [)" +
+                   testing::Box("L", 640, 360, 400, 200,
+                                R"({"type": "Text", "fontSize": 24, "fontStyle": "Bold",
+                        "text": "X2", "horizontalOverflow": "Overflow",
+                        "verticalOverflow": "Overflow"})",
+                                R"(, "transform": {"scale": [4, 4, 1]})") +
+                   "]}]}");
+    const size_t atLoad = Faces();
+    EXPECT_GT(atLoad, 3u) << "the rest face and the ladder steps down from four times it";
+    for (float s = 4; s >= 1; s -= 0.05f) {
+        ScaleTo(s);
+        world.Step();
+    }
+    ScaleTo(1);
+    world.Step();
+    EXPECT_EQ(Faces(), atLoad);
+}
+
 }  // namespace
 }  // namespace nr
