@@ -67,6 +67,16 @@ void GameManager::Describe(Fields<GameManager>& f)
 // Start of the scene and the play clock
 // ============================================================================
 
+namespace {
+constexpr float kMultiplierPop = 3.8f;  // the label starts a pop this many times its size
+}  // namespace
+
+void GameManager::Awake()
+{
+    SceneSingleton<GameManager>::Awake();
+    if (Text* label = multiplier.Get()) label->ExpectScale(kMultiplierPop);
+}
+
 void GameManager::Start()
 {
     CurrentLives = TotalLives;
@@ -263,7 +273,7 @@ Routine GameManager::MultiplierLerp()
     Text* label = multiplier.Get();
     if (!label) co_return;
     to = label->transform().LocalScale();
-    from = to * 3.8f;
+    from = to * kMultiplierPop;
     tra = &label->gameObject();
     float t = 0;
     while (t < 1) {

@@ -79,6 +79,7 @@ public:
     static void Describe(Fields<GameManager>& f);
 
     // ---- Overridable operations, in order
+    void Awake() override;
     void Start() override;
     virtual void SetPointsPerSecond(float newPointsPerSecond);
     virtual void SetPointsKill(float fishKillPoints);

@@ -5,6 +5,7 @@
 // atlas. The object's transform scale (its own and its parents') scales the glyphs as it
 // scales the rectangle, so a label that pops through its scale pops on screen.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ public:
     // scaled (a label that pops or grows from there), every ladder step between the two, so
     // the animation opens none in the middle of play.
     void PrepareFaces(Fonts& fonts) const;
+    // Tells the text it will be drawn up to this times its size (a pop its owner plays), so
+    // the faces for that are opened with the rest at load.
+    void ExpectScale(float upTo) { expectedScale_ = std::max(expectedScale_, upTo); }
 
     void Draw(UiDrawList& list, const GraphicDraw& at) override;
 
@@ -128,6 +132,7 @@ private:
     VerticalWrapMode laidVertical_ = VerticalWrapMode::Truncate;
 
     FontFace* face_ = nullptr;
+    float expectedScale_ = 1;
     Vec2 glyphScale_{1};  // drawn pixels per face pixel (1 at rest, else from a ladder face)
     std::vector<LineSpan> lines_;
     std::vector<Quad> quads_;
