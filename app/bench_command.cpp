@@ -165,10 +165,11 @@ int RunBench(const BenchDef& def)
     std::printf("bench %s: %llu frames of %.4f s (%.1f s), bot playing\n", def.scene.c_str(),
                 static_cast<unsigned long long>(f.frames), def.frameTime,
                 static_cast<double>(f.frames) * def.frameTime);
-    std::printf("frame time (us, game step): p50 %.1f  p99 %.1f  max %.1f  max after the first %.1f\n",
-                f.p50Micros, f.p99Micros, f.maxMicros, f.maxAfterFirstMicros);
-    std::printf("bot (us, apart): p50 %.1f  p99 %.1f  max %.1f\n", f.botP50Micros,
-                f.botP99Micros, f.botMaxMicros);
+    std::printf(
+        "frame time (us, game step): p50 %.1f  p99 %.1f  max %.1f  max after the first %.1f\n",
+        f.p50Micros, f.p99Micros, f.maxMicros, f.maxAfterFirstMicros);
+    std::printf("bot (us, apart): p50 %.1f  p99 %.1f  max %.1f\n", f.botP50Micros, f.botP99Micros,
+                f.botMaxMicros);
     std::printf("cold start to the first frame: %.1f ms\n", f.coldStartMillis);
     std::printf("fixed steps per second: %.0f\n", f.fixedStepsPerSecond);
     std::printf("heap allocations per frame after the first second: %.3f (%llu in %llu frames)\n",

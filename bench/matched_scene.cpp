@@ -244,7 +244,8 @@ void BM_BareBox2D(benchmark::State& state)
 {
     const Counts counts = CountsOf(state);
     BareScene scene(counts);
-    TimeFrames(state, [&] { scene.Frame(); }, &g_bareMicros[Slot(counts)]);
+    TimeFrames(
+        state, [&] { scene.Frame(); }, &g_bareMicros[Slot(counts)]);
     state.counters["coin_enters"] = static_cast<double>(scene.coinEnters);
 }
 
@@ -254,7 +255,8 @@ void BM_GameFrame(benchmark::State& state)
     auto scene = std::make_unique<OurScene>();
     if (!scene->Build(state, counts)) return;
     double micros = 0;
-    TimeFrames(state, [&] { scene->runtime.Step(kFrame); }, &micros);
+    TimeFrames(
+        state, [&] { scene->runtime.Step(kFrame); }, &micros);
     state.counters["coin_enters"] = static_cast<double>(scene->character->coins);
     if (const double bare = g_bareMicros[Slot(counts)]; bare > 0)
         state.counters["ratio_to_bare"] = micros / bare;

@@ -119,7 +119,8 @@ std::string ClipLibrary::DiskCacheDir()
     if (const char* d = std::getenv("NINERUN_CACHE_DIR"); d && *d) return d;
     if (const char* d = std::getenv("XDG_CACHE_HOME"); d && *d)
         return std::string(d) + "/ninerun/sounds";
-    if (const char* d = std::getenv("HOME"); d && *d) return std::string(d) + "/.cache/ninerun/sounds";
+    if (const char* d = std::getenv("HOME"); d && *d)
+        return std::string(d) + "/.cache/ninerun/sounds";
     return {};
 }
 

@@ -153,8 +153,8 @@ struct BodyLink2D
     b2Body* body = nullptr;
     Transform* transform = nullptr;
     Rigidbody2D* rigidbody = nullptr;
-    Vec2 lastPosition{0};  // the pose last written to or read from the transform
-    float lastAngle = 0;   // radians
+    Vec2 lastPosition{0};      // the pose last written to or read from the transform
+    float lastAngle = 0;       // radians
     uint64_t syncedStamp = 0;  // the transform's world stamp when the pose above was taken
 };
 

@@ -85,9 +85,9 @@ private:
     RenderStats stats_;
     bool statsOverlay_ = false;
     bool batchWithoutGpu_ = false;
-    bool keepFrames_ = false;  // read back every frame for a screenshot at exit
+    bool keepFrames_ = false;     // read back every frame for a screenshot at exit
     bool drawOnlySaved_ = false;  // headless with a screenshot: draw only the frame saved
-    bool watchKeys_ = false;   // a visible window: F3 and F4 are read here
+    bool watchKeys_ = false;      // a visible window: F3 and F4 are read here
     bool f3WasDown_ = false;
     bool f4WasDown_ = false;
     std::vector<uint8_t> lastFrame_;

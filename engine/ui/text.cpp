@@ -182,8 +182,8 @@ void Text::PrepareFaces(Fonts& fonts) const
     if (restPixels <= 0) return;
     fonts.Get(fontStyle, restPixels);
     const Vec2 drawnScale = glm::abs(laidObjectScale_);
-    const float drawn = static_cast<float>(restPixels) *
-                        std::max({drawnScale.x, drawnScale.y, expectedScale_});
+    const float drawn =
+        static_cast<float>(restPixels) * std::max({drawnScale.x, drawnScale.y, expectedScale_});
     if (!(drawn >= 0.5f)) return;
     const int from = std::min(restPixels, static_cast<int>(std::floor(drawn)));
     const int to = std::max(restPixels, static_cast<int>(std::ceil(drawn)));

@@ -326,10 +326,9 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
         Ninerun({"bench", "--scene", "BotTest", "--seconds", "3", "--report", report.string()},
                 dir / "bench.log");
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    for (const char* line :
-         {"frame time (us, game step): p50 ", "bot (us, apart): p50 ",
-          "cold start to the first frame: ", "fixed steps per second: ",
-          "heap allocations per frame after the first second: "})
+    for (const char* line : {"frame time (us, game step): p50 ", "bot (us, apart): p50 ",
+                             "cold start to the first frame: ", "fixed steps per second: ",
+                             "heap allocations per frame after the first second: "})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     const nlohmann::json r = ReadJson(report);
     ASSERT_TRUE(r.is_object()) << run.out;

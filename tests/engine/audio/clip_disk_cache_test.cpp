@@ -76,8 +76,9 @@ TEST_F(ClipDiskCache, AnEditedSoundFileIsMadeAgainUnderItsOwnEntry)
     std::string error;
     AudioClip first, edited;
     ASSERT_TRUE(ClipLibrary::Load(file, first, error)) << error;
-    WriteSound("beep",
-               R"({"kind": "sfx", "wave": "sine", "frequency": 300, "sustain": 0.2, "decay": 0.1})");
+    WriteSound(
+        "beep",
+        R"({"kind": "sfx", "wave": "sine", "frequency": 300, "sustain": 0.2, "decay": 0.1})");
     ASSERT_TRUE(ClipLibrary::Load(file, edited, error)) << error;
     EXPECT_NE(edited.samples, first.samples);
     EXPECT_EQ(Entries(dir / "cache"), 2u);
