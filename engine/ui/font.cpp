@@ -12,14 +12,17 @@ namespace {
 constexpr int kMaxAtlasSize = 4096;
 constexpr int kMaxPixelSize = 512;
 
-// White with no coverage, the atlas' empty pixel, written four bytes at a time.
+// White with no coverage, the atlas' empty pixel: one pixel written, then the filled part
+// copied onto the rest, doubling, so a large atlas costs a few block copies.
 void FillClear(std::vector<uint8_t>& rgba, size_t fromByte)
 {
     static constexpr uint8_t kClear[4] = {255, 255, 255, 0};
-    uint32_t word;
-    std::memcpy(&word, kClear, 4);
-    for (size_t i = fromByte; i + 4 <= rgba.size(); i += 4)
-        std::memcpy(rgba.data() + i, &word, 4);
+    if (fromByte + 4 > rgba.size()) return;
+    uint8_t* at = rgba.data() + fromByte;
+    const size_t total = (rgba.size() - fromByte) / 4 * 4;
+    std::memcpy(at, kClear, 4);
+    for (size_t filled = 4; filled < total; filled *= 2)
+        std::memcpy(at + filled, at, std::min(filled, total - filled));
 }
 
 int NextPowerOfTwo(int v)
@@ -75,7 +78,8 @@ FontFace::FontFace(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixe
     ascent_ = static_cast<float>(TTF_FontAscent(font_));
     const int side = std::clamp(NextPowerOfTwo(pixelSize * 8), 256, kMaxAtlasSize);
     atlas_.width = side;
-    atlas_.height = std::clamp(NextPowerOfTwo(pixelSize * 4), 64, kMaxAtlasSize);
+    // Most faces draw a handful of glyphs: start with two rows' worth and grow on demand.
+    atlas_.height = std::clamp(NextPowerOfTwo(pixelSize * 2), 64, kMaxAtlasSize);
     atlas_.rgba.resize(static_cast<size_t>(atlas_.width) * atlas_.height * 4);
     FillClear(atlas_.rgba, 0);
     ascii_.resize(128);
