@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/io/json_text.h"
 
 namespace nr {
 
@@ -79,9 +80,9 @@ bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& err
     text << in.rdbuf();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("{}: malformed JSON: {}", file, e.what());
+        j = ParseJsonText(text.str(), file);
+    } catch (const LoadError& e) {
+        error = e.what();
         return false;
     }
     SoundDef def;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
 #include "engine/io/registry.h"
 
@@ -17,6 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Objects inside objects, through children and templates together.
+constexpr int kMaxObjectNesting = 64;
+// A few templates of a few children each can multiply into millions of objects; no level needs
+// more than a few thousand from one load.
+constexpr int kMaxObjectsPerBuild = 50000;
 
 std::optional<std::string> ReadFile(const std::string& path)
 {
@@ -29,11 +35,7 @@ std::optional<std::string> ReadFile(const std::string& path)
 
 nlohmann::json Parse(const std::string& text, const std::string& file)
 {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(fmt::format("{}: malformed JSON: {}", file, e.what()));
-    }
+    return ParseJsonText(text, file);
 }
 
 // Builds objects from the JSON of a scene or template into the scene's open build batch.
@@ -45,13 +47,14 @@ public:
     GameObject& BuildObject(const Json& j, Transform* parent, LoadContext& ctx, int depth)
     {
         if (!j.is_object()) ctx.Fail("an object", j);
+        NestingScope nested(*this, ctx);
         GameObject* object = nullptr;
         if (auto it = j.find("template"); it != j.end()) {
             LoadContext::Scope at(ctx, "template");
             if (!it->is_string()) ctx.Fail("a template path", *it);
             object = &BuildTemplate(it->get<std::string>(), parent, ctx, depth, j);
         } else {
-            object = &scene_.CreateObject("GameObject", parent);
+            object = &CreateObject(parent, ctx);
         }
         ApplyKeys(*object, j, ctx, depth);
         return *object;
@@ -113,6 +116,30 @@ private:
             if (!value.is_object()) ctx.Fail("object keys", value);
             ApplyKeys(*target, value, ctx, depth, true);
         }
+    }
+
+    class NestingScope
+    {
+    public:
+        NestingScope(Builder& b, const LoadContext& ctx) : b_(b)
+        {
+            if (++b_.nesting_ > kMaxObjectNesting)
+                ctx.Fail(fmt::format("objects nested more than {} deep", kMaxObjectNesting));
+        }
+        ~NestingScope() { --b_.nesting_; }
+        NestingScope(const NestingScope&) = delete;
+        NestingScope& operator=(const NestingScope&) = delete;
+
+    private:
+        Builder& b_;
+    };
+
+    GameObject& CreateObject(Transform* parent, const LoadContext& ctx)
+    {
+        if (++objectsMade_ > kMaxObjectsPerBuild)
+            ctx.Fail(fmt::format("more than {} objects from one load (templates multiplying?)",
+                                 kMaxObjectsPerBuild));
+        return scene_.CreateObject("GameObject", parent);
     }
 
     void ApplyKeys(GameObject& o, const Json& j, LoadContext& ctx, int depth)
@@ -249,6 +276,8 @@ private:
 
     Scene& scene_;
     Assets& assets_;
+    int nesting_ = 0;
+    int objectsMade_ = 0;
 };
 
 bool IsNameChar(char c)
@@ -381,7 +410,9 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
                 LoadContext::Scope at(ctx, key);
                 ctx.Fail(fmt::format("unknown key '{}' (expected objects)", key));
             }
-        const Json& objects = j.contains("objects") ? j["objects"] : Json::array();
+        static const Json kNoObjects = Json::array();
+        const auto found = j.find("objects");
+        const Json& objects = found != j.end() ? *found : kNoObjects;
         LoadContext::Scope at(ctx, "objects");
         if (!objects.is_array()) ctx.Fail("a list of objects", objects);
         Builder builder(engine.GetScene(), *this);

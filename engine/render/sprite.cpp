@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/io/json_text.h"
 #include "engine/io/fields.h"
 #include "engine/io/load_context.h"
 #include "engine/render/sprite_renderer.h"
@@ -410,12 +411,7 @@ std::unique_ptr<SpriteShape> TessellateSprite(std::string_view name, std::string
     shape->name = std::string(name);
     LoadContext ctx(fmt::format("sprites/{}.json", name));
     try {
-        Json j;
-        try {
-            j = Json::parse(jsonText);
-        } catch (const Json::parse_error& e) {
-            throw LoadError(fmt::format("{}: malformed JSON: {}", ctx.File(), e.what()));
-        }
+        const Json j = ParseJsonText(jsonText, ctx.File());
         if (!j.is_object() || !j.contains("shapes") || !j["shapes"].is_array())
             ctx.Fail("an object with a list of \"shapes\"", j);
         LoadContext::Scope at(ctx, "shapes");
