@@ -88,7 +88,9 @@ int RunBench(const BenchDef& def)
     rdef.headless = true;
     rdef.seed = def.seed;
     rdef.prefsPath = prefs.Path();
-    Runtime runtime(rdef);
+    std::unique_ptr<Runtime> made = MakeRuntime(rdef, "ninerun bench");
+    if (!made) return 2;
+    Runtime& runtime = *made;
     Engine& engine = runtime.GetEngine();
     std::string error;
     if (!engine.LoadSceneNow(def.scene, error)) {
@@ -164,6 +166,7 @@ int RunBench(const BenchDef& def)
         r["bench"] = BenchFiguresJson(f);
         std::ofstream out(def.reportPath);
         out << r.dump(2) << "\n";
+        out.close();
         if (!out) {
             std::fprintf(stderr, "ninerun bench: could not write the report to %s\n",
                          def.reportPath.c_str());

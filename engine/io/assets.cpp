@@ -10,6 +10,7 @@
 #include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
 #include "engine/io/registry.h"
+#include "engine/io/settings_reader.h"
 
 namespace nr {
 
@@ -373,19 +374,27 @@ const nlohmann::json& Assets::Template(std::string_view path)
     return templates_.emplace(std::string(path), Parse(*text, file)).first->second;
 }
 
+std::string Assets::SettingsFile() const
+{
+    return dir_ + "/settings.json";
+}
+
 const nlohmann::json& Assets::Settings()
 {
     if (!settings_) {
-        const std::string file = dir_ + "/settings.json";
+        // A damaged file is an error, not an empty one: the game would run with no layers.
+        const std::string file = SettingsFile();
         const auto text = ReadFile(file);
-        try {
-            settings_ = text ? Parse(*text, file) : nlohmann::json::object();
-        } catch (const LoadError& e) {
-            log::Error("{}", e.what());
-            settings_ = nlohmann::json::object();
-        }
+        nlohmann::json parsed = text ? Parse(*text, file) : nlohmann::json::object();
+        SettingsReader check(&parsed, "", file);  // the top must be an object
+        settings_ = std::move(parsed);
     }
     return *settings_;
+}
+
+SettingsReader Assets::ReadSettings()
+{
+    return SettingsReader(&Settings(), "", SettingsFile());
 }
 
 bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& error)
@@ -433,22 +442,19 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
 }
 
 // Layer names come from settings.json: {"layers": {"8": "Ground", ...}}.
-static void ApplyLayerNames(Engine& engine, const nlohmann::json& settings)
+static void ApplyLayerNames(Engine& engine, const nlohmann::json& settings,
+                            const SettingsReader& top)
 {
-    auto it = settings.find("layers");
-    if (it == settings.end() || !it->is_object()) return;
+    const auto it = settings.find("layers");
+    if (it == settings.end()) return;
+    const SettingsReader layers = top.Section("layers");  // fails unless an object
     for (const auto& [index, name] : it->items()) {
-        int layer = -1;
-        try {
-            layer = std::stoi(index);
-        } catch (const std::exception&) {
-        }
-        if (layer < 0 || layer >= LayerTable::kCount || !name.is_string()) {
-            log::Error("settings.json: /layers/{}: expected a layer number 0 to 31 with a name",
-                       index);
-            continue;
-        }
-        engine.Layers().SetName(layer, name.get<std::string>());
+        const bool digits = !index.empty() && index.size() <= 2 &&
+                            index.find_first_not_of("0123456789") == std::string::npos;
+        const int layer = digits ? std::stoi(index) : -1;
+        if (layer < 0 || layer >= LayerTable::kCount)
+            layers.Fail(index, "a layer number from 0 to 31 as the key");
+        engine.Layers().SetName(layer, layers.TextValue(name, index));
     }
 }
 
@@ -456,7 +462,7 @@ Assets& InstallAssets(Engine& engine, std::string assetsDir)
 {
     engine.assetsDir = assetsDir;
     Assets& assets = engine.AddModule(std::make_unique<Assets>(std::move(assetsDir)));
-    ApplyLayerNames(engine, assets.Settings());
+    ApplyLayerNames(engine, assets.Settings(), assets.ReadSettings());
     engine.SetSceneSource([&assets](Engine& e, std::string_view name, std::string& error) {
         return assets.BuildScene(e, name, error);
     });

@@ -9,8 +9,7 @@ namespace nr {
 namespace {
 
 struct TooDeep
-{
-};
+{};
 
 // Writes until the text is longer than limit, then stops walking.
 void AppendSnippet(std::string& out, const nlohmann::json& value, size_t limit)

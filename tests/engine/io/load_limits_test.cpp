@@ -46,8 +46,9 @@ TEST(LoadLimits, ObjectsNestedThroughTemplatesStopAtALimit)
     // Each template nests twenty objects and ends in the next template: 100 levels in all,
     // every file well within the JSON limit.
     for (int t = 0; t < 5; ++t) {
-        const std::string inner =
-            t == 4 ? R"({"name": "End"})" : R"({"template": "deep/T)" + std::to_string(t + 1) + "\"}";
+        const std::string inner = t == 4
+                                      ? R"({"name": "End"})"
+                                      : R"({"template": "deep/T)" + std::to_string(t + 1) + "\"}";
         std::string text = inner;
         for (int level = 0; level < 20; ++level)
             text = R"({"name": "L", "children": [)" + text + "]}";
@@ -62,13 +63,13 @@ TEST(LoadLimits, TemplatesThatMultiplyStopAtAnObjectLimit)
     testing::TestWorld world;
     // Eight levels of ten children each would be a hundred million objects from under 1 KB.
     for (int t = 0; t < 8; ++t) {
-        const std::string child =
-            t == 7 ? R"({"name": "Leaf"})" : R"({"template": "fan/T)" + std::to_string(t + 1) + "\"}";
+        const std::string child = t == 7 ? R"({"name": "Leaf"})"
+                                         : R"({"template": "fan/T)" + std::to_string(t + 1) + "\"}";
         std::string children;
         for (int i = 0; i < 10; ++i)
             children += (i ? ", " : "") + child;
-        world.AddTemplate("fan/T" + std::to_string(t), R"({"name": "N", "children": [)" +
-                                                           children + "]}");
+        world.AddTemplate("fan/T" + std::to_string(t),
+                          R"({"name": "N", "children": [)" + children + "]}");
     }
     const size_t before = world.GetScene().ObjectCount();
     ExpectMentions(world.TryLoadJson(R"({"objects": [{"template": "fan/T0"}]})"),

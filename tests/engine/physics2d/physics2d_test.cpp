@@ -174,7 +174,7 @@ TEST_F(Physics2DTest, SettingsReadTheCollisionMatrixByLayerName)
 {
     const LayerTable& layers = world.GetEngine().Layers();
     const Json section = Json::parse(R"({"gravity2D": [0, -20], "velocityIterations": 6,
-        "ignoreLayerCollisions": [["Pickables", "Ground"], ["Hazards", "Hazards"], ["Nope", "Ground"]]})");
+        "ignoreLayerCollisions": [["Pickables", "Ground"], ["Hazards", "Hazards"]]})");
     const Physics2DDef def = ReadPhysics2DDef(section, layers);
     EXPECT_EQ(def.gravity, Vec2(0, -20));
     EXPECT_EQ(def.velocityIterations, 6);
@@ -194,13 +194,27 @@ TEST_F(Physics2DTest, SettingsReadTheCollisionMatrixByLayerName)
     for (const Case& c : cases)
         EXPECT_EQ(collide(c.a, c.b), c.collide) << c.a << " / " << c.b;
 
-    // A malformed section keeps the defaults instead of stopping the game.
-    const Physics2DDef bad = ReadPhysics2DDef(
-        Json::parse(
-            R"({"gravity2D": "down", "velocityIterations": "many", "ignoreLayerCollisions": 3})"),
-        layers);
-    EXPECT_EQ(bad.gravity, Vec2(0, -9.81f));
-    EXPECT_EQ(bad.velocityIterations, 8);
+    // A wrong value stops the game with the key that is wrong, never a silent default (a
+    // huge iteration count would never finish a frame).
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"gravity2D": "down"})", "/physics/gravity2D: expected [x, y]"},
+        {R"({"gravity2D": [0, 1e30]})", "/physics/gravity2D/1: expected a number from"},
+        {R"({"velocityIterations": "many"})", "/physics/velocityIterations: expected a whole"},
+        {R"({"velocityIterations": 2000000000})", "/physics/velocityIterations: expected a whole"},
+        {R"({"positionIterations": 0})", "/physics/positionIterations"},
+        {R"({"queriesHitTriggers": "yes"})", "/physics/queriesHitTriggers: expected true or"},
+        {R"({"ignoreLayerCollisions": 3})", "/physics/ignoreLayerCollisions: expected a list"},
+        {R"({"ignoreLayerCollisions": [["Nope", "Ground"]]})",
+         "/physics/ignoreLayerCollisions/0: expected layers named"},
+    };
+    for (const auto& [text, message] : bad) {
+        try {
+            ReadPhysics2DDef(Json::parse(text), layers);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(Physics2DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
