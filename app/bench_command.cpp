@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/bot.h"
+#include "app/frame_times.h"
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "engine/core/engine.h"
@@ -105,8 +106,11 @@ int RunBench(const BenchDef& def)
     const float dt = static_cast<float>(def.frameTime);
     const uint64_t frames = static_cast<uint64_t>(std::ceil(def.seconds / def.frameTime - 1e-9));
     const uint64_t warmup = static_cast<uint64_t>(std::ceil(1.0 / def.frameTime - 1e-9));
-    std::vector<double> micros;
-    micros.reserve(frames);
+    FrameTimes times;
+    if (!times.Reserve(frames)) {
+        std::fprintf(stderr, "ninerun bench: not enough memory for the frame times\n");
+        return 1;
+    }
 
     using clock = std::chrono::steady_clock;
     double busySeconds = 0;
@@ -121,8 +125,14 @@ int RunBench(const BenchDef& def)
         bot.Think(engine, feed);
         const double s = std::chrono::duration<double>(clock::now() - t0).count();
         busySeconds += s;
-        micros.push_back(s * 1e6);
+        if (!times.Add(s * 1e6)) {
+            std::fprintf(stderr,
+                         "ninerun bench: out of memory for the frame times after %zu frames\n",
+                         times.Micros().size());
+            return 1;
+        }
     }
+    const std::vector<double>& micros = times.Micros();
     bot.UpdateSummary(engine);
 
     BenchFigures f;
