@@ -485,6 +485,15 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c
     Assets* assets = Engine::Current().GetModule<Assets>();
     if (assets && !assets->TemplateExists(path))
         ctx.Fail(fmt::format("no template file {}", assets->TemplatePath(path)));
+    // Read now: a damaged template fails this load, naming both files, rather than a spawner
+    // or pool that quietly makes nothing later.
+    if (assets) {
+        try {
+            assets->Template(path);
+        } catch (const LoadError& e) {
+            ctx.Fail(e.what());
+        }
+    }
     v.path = path;
 }
 

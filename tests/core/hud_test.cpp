@@ -144,8 +144,9 @@ TEST_F(Hud, AScoreThatCannotBeSavedIsSaidOnTheGameOverScreen)
     Prefs::Get().SetFloat("TotalPoints", 5);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(world.PrefsPath().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER full BEFORE UPDATE ON prefs BEGIN SELECT "
-                               "RAISE(ABORT, 'database or disk is full'); END",
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER full BEFORE UPDATE ON prefs BEGIN SELECT "
+                           "RAISE(ABORT, 'database or disk is full'); END",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     game->SetPoints(30);

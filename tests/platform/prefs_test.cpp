@@ -271,8 +271,8 @@ TEST_F(PrefsFile, ARunIsBookedWholeOrCarriedToTheNextBooking)
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         for (const char* when : {"INSERT", "UPDATE"})
             ASSERT_EQ(sqlite3_exec(db,
-                                   (std::string("CREATE TRIGGER full_") + when + " BEFORE " +
-                                    when + " ON prefs WHEN NEW.key = 'Meadow' BEGIN SELECT " +
+                                   (std::string("CREATE TRIGGER full_") + when + " BEFORE " + when +
+                                    " ON prefs WHEN NEW.key = 'Meadow' BEGIN SELECT " +
                                     "RAISE(ABORT, 'database or disk is full'); END")
                                        .c_str(),
                                    nullptr, nullptr, nullptr),
