@@ -300,9 +300,16 @@ TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
                        {"type": "ContactLog"}]})"}));
     Log("Coin").onTrigger = action;
     ContactLog& ball = Log("Ball");
-    ContactLog& coin = Log("Coin");
+    // A handle, not a reference: the coin may destroy itself in its hook.
+    Ref<ContactLog> coinLog;
+    coinLog = &Log("Coin");
     world.StepSeconds(3);
-    EXPECT_EQ(coin.triggerEnter, 1);
+    if (action == "destroySelf") {
+        EXPECT_FALSE(coinLog);  // gone, from inside its own enter
+    } else {
+        ASSERT_TRUE(coinLog);
+        EXPECT_EQ(coinLog->triggerEnter, 1);
+    }
     // Both sides hear the enter, unless the first one switched the other off (no fixed order).
     if (action != "deactivateOther") {
         EXPECT_EQ(ball.triggerEnter, 1);
@@ -311,13 +318,13 @@ TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
         EXPECT_EQ(world.Find("Coin"), nullptr);
         EXPECT_EQ(ball.triggerExit, 0);  // a destroyed collider's pairs end without an exit
     } else if (action == "deactivateSelf") {
-        EXPECT_EQ(ball.triggerExit, 1);  // like a disabled collider
-        EXPECT_EQ(coin.triggerExit, 0);  // its own behaviours are off
+        EXPECT_EQ(ball.triggerExit, 1);     // like a disabled collider
+        EXPECT_EQ(coinLog->triggerExit, 0);  // its own behaviours are off
         EXPECT_FALSE(world.Find("Coin")->ActiveSelf());
     } else {
         EXPECT_FALSE(world.Find("Ball")->ActiveSelf());
         EXPECT_LE(ball.triggerEnter, 1);
-        EXPECT_EQ(coin.triggerExit, 1);
+        EXPECT_EQ(coinLog->triggerExit, 1);
         EXPECT_EQ(ball.triggerExit, 0);
     }
 }
