@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "app/runtime.h"
@@ -11,12 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::unique_ptr<nr::Runtime> runtime = [] {
+    // Never destroyed: libFuzzer ends with exit(), after the engine's own static tables are
+    // gone, which a static runtime would still use in its destructor.
+    static nr::Runtime* runtime = [] {
         nr::log::SetSink([](nr::LogLevel, std::string_view) {});
         nr::RuntimeDef def;
         def.headless = true;
         def.prefsPath = ":memory:";
-        return std::make_unique<nr::Runtime>(def);
+        return new nr::Runtime(def);
     }();
     runtime->GetAssets().AddInlineScene(
         "Fuzz", std::string(reinterpret_cast<const char*>(data), size));
