@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/bot.h"
+#include "app/frame_times.h"
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "engine/core/engine.h"
@@ -95,7 +96,9 @@ int RunBench(const BenchDef& def)
     rdef.headless = true;
     rdef.seed = def.seed;
     rdef.prefsPath = prefs.Path();
-    Runtime runtime(rdef);
+    std::unique_ptr<Runtime> made = MakeRuntime(rdef, "ninerun bench");
+    if (!made) return 2;
+    Runtime& runtime = *made;
     Engine& engine = runtime.GetEngine();
     std::string error;
     if (!engine.LoadSceneNow(def.scene, error)) {
@@ -110,9 +113,11 @@ int RunBench(const BenchDef& def)
     const float dt = static_cast<float>(def.frameTime);
     const uint64_t frames = static_cast<uint64_t>(std::ceil(def.seconds / def.frameTime - 1e-9));
     const uint64_t warmup = static_cast<uint64_t>(std::ceil(1.0 / def.frameTime - 1e-9));
-    std::vector<double> micros, botMicros;
-    micros.reserve(frames);
-    botMicros.reserve(frames);
+    FrameTimes times, botTimes;
+    if (!times.Reserve(frames) || !botTimes.Reserve(frames)) {
+        std::fprintf(stderr, "ninerun bench: not enough memory for the frame times\n");
+        return 1;
+    }
 
     double busySeconds = 0;
     double coldStartSeconds = 0;
@@ -130,9 +135,15 @@ int RunBench(const BenchDef& def)
         const double s = std::chrono::duration<double>(t1 - t0).count();
         if (n == 0) coldStartSeconds = std::chrono::duration<double>(t1 - started).count();
         busySeconds += s;
-        micros.push_back(s * 1e6);
-        botMicros.push_back(std::chrono::duration<double>(t2 - t1).count() * 1e6);
+        if (!times.Add(s * 1e6) ||
+            !botTimes.Add(std::chrono::duration<double>(t2 - t1).count() * 1e6)) {
+            std::fprintf(stderr,
+                         "ninerun bench: out of memory for the frame times after %zu frames\n",
+                         times.Micros().size());
+            return 1;
+        }
     }
+    const std::vector<double>& micros = times.Micros();
     bot.UpdateSummary(engine);
 
     BenchFigures f;
@@ -153,6 +164,7 @@ int RunBench(const BenchDef& def)
     f.maxAfterFirstMicros =
         micros.size() > 1 ? *std::max_element(micros.begin() + 1, micros.end()) : 0;
     f.coldStartMillis = coldStartSeconds * 1e3;
+    std::vector<double> botMicros = botTimes.Micros();
     std::sort(botMicros.begin(), botMicros.end());
     f.botP50Micros = Percentile(botMicros, 0.50);
     f.botP99Micros = Percentile(botMicros, 0.99);
@@ -187,6 +199,7 @@ int RunBench(const BenchDef& def)
         r["bench"] = BenchFiguresJson(f);
         std::ofstream out(def.reportPath);
         out << r.dump(2) << "\n";
+        out.close();
         if (!out) {
             std::fprintf(stderr, "ninerun bench: could not write the report to %s\n",
                          def.reportPath.c_str());

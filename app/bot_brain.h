@@ -17,7 +17,7 @@
 
 namespace nr {
 
-class FrameTime;
+struct FrameTime;
 class GameObject;
 class InputFeed;
 

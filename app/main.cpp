@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -83,7 +84,8 @@ std::string ActionsText(const nr::BotSummary& s)
     return text;
 }
 
-void WriteReport(const std::string& path, nr::Engine& engine, const Options& opt,
+// False, with the reason printed, when the report could not be written whole.
+bool WriteReport(const std::string& path, nr::Engine& engine, const Options& opt,
                  const nlohmann::json& extra)
 {
     nlohmann::json r = extra.is_object() ? extra : nlohmann::json::object();
@@ -101,8 +103,46 @@ void WriteReport(const std::string& path, nr::Engine& engine, const Options& opt
     }
     std::ofstream out(path);
     out << r.dump(2) << "\n";
-    if (!out) nr::log::Error("could not write the report to {}", path);
+    out.close();  // a full device shows only when the last bytes go out
+    if (out) return true;
+    std::fprintf(stderr, "ninerun: could not write the report to %s\n", path.c_str());
+    return false;
 }
+
+// ============================================================================
+// Options checking
+// ============================================================================
+// CLI11 reads each option's type; these say which values make sense, so a typo is an error
+// with exit 2 instead of a run that never ends (nan, inf), runs nothing (negative frames) or
+// quietly wraps (a negative seed).
+
+constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;
+constexpr long kMaxRunFrames = 1'000'000'000;
+
+// For unsigned options: CLI11 would wrap "-1" to the largest value.
+const CLI::Validator kNotNegative(
+    [](std::string& text) {
+        return text.find('-') == std::string::npos ? std::string()
+                                                   : std::string("must not be negative");
+    },
+    "NOT NEGATIVE");
+
+// "" when the run's options can be used, else what is wrong with them.
+std::string CheckRunOptions(const Options& opt)
+{
+    if (opt.frames && (*opt.frames < 1 || *opt.frames > kMaxRunFrames))
+        return fmt::format("--frames must be a whole number from 1 to {}", kMaxRunFrames);
+    if (opt.seconds &&
+        !(std::isfinite(*opt.seconds) && *opt.seconds > 0 && *opt.seconds <= kMaxRunSeconds))
+        return fmt::format("--seconds must be above 0 and at most {:.0f} (a week)", kMaxRunSeconds);
+    if (opt.frameTime && !(*opt.frameTime >= 1e-4 && *opt.frameTime <= 1.0 / 3.0))
+        return "--frame-time must be from 0.0001 to 1/3 s";
+    return {};
+}
+
+// ============================================================================
+// Running
+// ============================================================================
 
 double Now()
 {
@@ -123,7 +163,7 @@ int main(int argc, char** argv)
     cli.add_option("--seconds", opt.seconds, "stop after this many seconds of unscaled frame time");
     cli.add_option("--frame-time", opt.frameTime,
                    "fixed frame time in seconds (headless default 1/60)");
-    cli.add_option("--seed", opt.seed, "seed of the random numbers");
+    cli.add_option("--seed", opt.seed, "seed of the random numbers")->check(kNotNegative);
     cli.add_option("--prefs", opt.prefs, "stored-preferences database file");
     cli.add_option("--report", opt.report, "write a JSON summary here at exit");
     cli.add_option("--screenshot", opt.screenshot, "write the last frame here as PNG at exit");
@@ -138,7 +178,8 @@ int main(int argc, char** argv)
     benchCommand->add_option("--scene", bench.scene, "the level")->required();
     benchCommand->add_option("--seconds", bench.seconds, "seconds of play in fixed frames");
     benchCommand->add_option("--frame-time", bench.frameTime, "fixed frame time (default 1/60)");
-    benchCommand->add_option("--seed", bench.seed, "seed of the random numbers");
+    benchCommand->add_option("--seed", bench.seed, "seed of the random numbers")
+        ->check(kNotNegative);
     benchCommand->add_option("--prefs", bench.prefsPath, "stored-preferences database file");
     benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
     try {
@@ -177,8 +218,8 @@ int main(int argc, char** argv)
     }
     // A record replays only with a fixed frame time.
     if (!opt.record.empty() && !opt.frameTime) opt.frameTime = 1.0 / 60.0;
-    if (opt.frameTime && !(*opt.frameTime >= 1e-4 && *opt.frameTime <= 1.0 / 3.0)) {
-        std::fprintf(stderr, "ninerun: --frame-time must be from 0.0001 to 1/3 s\n");
+    if (const std::string wrong = CheckRunOptions(opt); !wrong.empty()) {
+        std::fprintf(stderr, "ninerun: %s\n", wrong.c_str());
         return 2;
     }
 
@@ -209,7 +250,10 @@ int main(int argc, char** argv)
         def.windowWidth = w;
         def.windowHeight = h;
     }
-    nr::Runtime runtime(def);
+    // A damaged settings file stops the game here, naming the file and key.
+    std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
+    if (!made) return 2;
+    nr::Runtime& runtime = *made;
     nr::Engine& engine = runtime.GetEngine();
 
     std::string error;
@@ -297,7 +341,8 @@ int main(int argc, char** argv)
             exitCode = 3;
         }
     }
-    if (!opt.report.empty()) WriteReport(opt.report, engine, opt, extra);
+    if (!opt.report.empty() && !WriteReport(opt.report, engine, opt, extra) && exitCode == 0)
+        exitCode = 2;
     if (!opt.screenshot.empty()) {
         nr::Graphics* graphics = nr::Graphics::Get();
         if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {

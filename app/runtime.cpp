@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "characters/setup.h"
 #include "content/setup.h"
 #include "core/setup.h"
@@ -10,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/input/setup.h"
 #include "engine/io/assets.h"
+#include "engine/io/load_context.h"
 #include "engine/io/registry.h"
 #include "engine/physics2d/setup.h"
 #include "engine/physics3d/setup.h"
@@ -72,6 +75,16 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
 }
 
 Runtime::~Runtime() = default;
+
+std::unique_ptr<Runtime> MakeRuntime(const RuntimeDef& def, const char* program)
+{
+    try {
+        return std::make_unique<Runtime>(def);
+    } catch (const LoadError& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return nullptr;
+    }
+}
 
 void Runtime::Step(float unscaledDeltaTime)
 {

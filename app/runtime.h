@@ -40,6 +40,11 @@ private:
     bool applicationPaused_ = false;
 };
 
+// The runtime, or null with "<program>: <reason>" printed to stderr when the settings file is
+// malformed or holds a value of the wrong type or out of its range (the constructor throws
+// LoadError then).
+std::unique_ptr<Runtime> MakeRuntime(const RuntimeDef& def, const char* program);
+
 // Registers every component type of the engine and the game with the registry; idempotent.
 void RegisterAllComponents();
 

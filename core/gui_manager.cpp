@@ -127,8 +127,9 @@ void GUIManager::SetGameOverScreen(bool state)
     Text* text = label ? label->GetComponent<Text>() : nullptr;
     if (!text) return;
     const float rounded = RoundedScore(GameManager::Instance().Points);
-    text->text = fmt::format("GAME OVER\nYOUR SCORE : {:.0f}", rounded);
-    BookScore(rounded, Engine::Current().ActiveSceneName());
+    const bool saved = BookScore(rounded, Engine::Current().ActiveSceneName());
+    text->text =
+        fmt::format("GAME OVER\nYOUR SCORE : {:.0f}{}", rounded, saved ? "" : kScoreNotSavedLine);
 }
 
 float GUIManager::RoundedScore(float points)
@@ -137,16 +138,16 @@ float GUIManager::RoundedScore(float points)
     return std::nearbyint(points);
 }
 
-void GUIManager::BookScore(float roundedScore, std::string_view levelName)
+bool GUIManager::BookScore(float roundedScore, std::string_view levelName)
 {
     Prefs* prefs = Prefs::TryGet();
-    if (!prefs) return;
-    prefs->SetFloat("TotalPoints", prefs->GetFloat("TotalPoints") + roundedScore);
+    if (!prefs) return true;
     // Level keys hold whole numbers; a score beyond their range is kept at the largest one.
     constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
     const float best = std::fmin(roundedScore, kLargest);
-    if (best > static_cast<float>(prefs->GetInt(levelName)))
-        prefs->SetInt(levelName, static_cast<int32_t>(best));
+    // The total and the level's best in one transaction: a kill between them cannot count
+    // the run in one and lose it in the other.
+    return prefs->BookRun("TotalPoints", roundedScore, levelName, static_cast<int32_t>(best));
 }
 
 void GUIManager::RefreshPoints()

@@ -91,8 +91,11 @@ public:
     // The score booked at game over: the nearest whole number, halves to the even one.
     static float RoundedScore(float points);
     // Adds a finished run's score to the stored totals: the accumulated points and, when
-    // higher, the best score stored under the level's name.
-    static void BookScore(float roundedScore, std::string_view levelName);
+    // higher, the best score stored under the level's name. False when it could not be stored
+    // now (the next booking that succeeds carries it).
+    static bool BookScore(float roundedScore, std::string_view levelName);
+    // Added to the game-over text when the score could not be stored.
+    static constexpr const char* kScoreNotSavedLine = "\nYOUR SCORE COULD NOT BE SAVED";
 
 private:
     Routine HideNoticeLater();

@@ -47,15 +47,10 @@ void InitializeAdsScript::Start()
         std::string id = gameId;
         bool test = testMode;
         if (Assets* assets = Engine::Current().GetModule<Assets>()) {
-            const nlohmann::json& settings = assets->Settings();
-            const nlohmann::json* section =
-                settings.is_object() && settings.contains("ads") ? &settings["ads"] : nullptr;
-            if (section && section->is_object()) {
-                if (id.empty() && section->contains("gameId") && (*section)["gameId"].is_string())
-                    id = (*section)["gameId"].get<std::string>();
-                if (section->contains("testMode") && (*section)["testMode"].is_boolean())
-                    test = test || (*section)["testMode"].get<bool>();
-            }
+            // Checked at start-up with the rest of the ads section (InstallAds).
+            const SettingsReader section = assets->ReadSettings().Section("ads");
+            if (id.empty()) id = section.Text("gameId", "");
+            test = test || section.Flag("testMode", false);
         }
         ads->Initialize(id, test);
     } else {

@@ -1,5 +1,7 @@
 #include "frontend/level_table.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -10,27 +12,20 @@ namespace nr {
 std::vector<LevelInfo> ParseLevelTable(const nlohmann::json& settings)
 {
     std::vector<LevelInfo> levels;
-    auto list = settings.find("levels");
-    if (list == settings.end() || !list->is_array()) return levels;
+    const SettingsReader top(&settings, "", "settings.json");
+    const nlohmann::json* list = top.Find("levels");
+    if (!list) return levels;
+    if (!list->is_array()) top.Fail("levels", "a list of levels", *list);
     for (size_t i = 0; i < list->size(); ++i) {
-        const nlohmann::json& entry = (*list)[i];
-        const auto scene = entry.find("scene");
-        const auto points = entry.find("points");
-        if (!entry.is_object() || scene == entry.end() || !scene->is_string() ||
-            points == entry.end() || !points->is_number_integer()) {
-            log::Error("settings: levels[{}] needs a scene name and whole points; it is left out",
-                       i);
-            continue;
-        }
+        const SettingsReader entry(&(*list)[i], fmt::format("/levels/{}", i), top.File());
+        if (!entry.Has("scene")) entry.Fail("scene", "a scene name for every level");
         LevelInfo level;
-        level.scene = scene->get<std::string>();
-        level.points = points->get<int32_t>();
-        const auto title = entry.find("title");
-        level.title =
-            title != entry.end() && title->is_string() ? title->get<std::string>() : level.scene;
-        const auto board = entry.find("leaderboard");
-        if (board != entry.end() && board->is_string())
-            level.leaderboard = board->get<std::string>();
+        level.scene = entry.Text("scene", "");
+        if (!Assets::IsValidName(level.scene))
+            entry.Fail("scene", "a scene name (letters, digits, '_', '-' and '.')", level.scene);
+        level.points = entry.Whole("points", 0, 0, 1'000'000'000);
+        level.title = entry.Text("title", level.scene);
+        level.leaderboard = entry.Text("leaderboard", "");
         levels.push_back(std::move(level));
     }
     return levels;
@@ -49,9 +44,7 @@ std::string PrivacyPolicyAddress()
     Engine* engine = Engine::CurrentOrNull();
     Assets* assets = engine ? engine->GetModule<Assets>() : nullptr;
     if (!assets) return {};
-    const nlohmann::json& settings = assets->Settings();
-    const auto it = settings.find("privacyPolicyUrl");
-    return it != settings.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return assets->ReadSettings().Text("privacyPolicyUrl", "");
 }
 
 std::string GPGSIds::ForLevel(int level)

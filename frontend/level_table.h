@@ -21,7 +21,8 @@ struct LevelInfo
     std::string leaderboard;
 };
 
-// Parses the "levels" list of a settings object; entries it cannot read are logged and skipped.
+// Parses the "levels" list of a settings object; throws LoadError naming the entry and key that
+// is wrong (checked once at start-up, so the menus never meet a broken table).
 std::vector<LevelInfo> ParseLevelTable(const nlohmann::json& settings);
 // The levels of the current engine's settings, in order (read at scene start, not per frame).
 std::vector<LevelInfo> LevelTable();

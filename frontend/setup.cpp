@@ -1,6 +1,7 @@
 #include "frontend/setup.h"
 
 #include "engine/core/engine.h"
+#include "engine/io/assets.h"
 #include "engine/io/registry.h"
 #include "engine/ui/ui_event.h"
 #include "frontend/back_button.h"
@@ -10,6 +11,7 @@
 #include "frontend/leaderboards.h"
 #include "frontend/level_selection.h"
 #include "frontend/level_selector.h"
+#include "frontend/level_table.h"
 #include "frontend/main_menu_manager.h"
 #include "frontend/page_transition.h"
 #include "frontend/scene_flow.h"
@@ -119,6 +121,11 @@ void InstallFrontend(Engine& engine)
 {
     InstallAds(engine);
     InstallMenus(engine);
+    // The menus read these when they open; a broken entry stops the game here, with its key.
+    if (Assets* assets = engine.GetModule<Assets>()) {
+        ParseLevelTable(assets->Settings());
+        assets->ReadSettings().Text("privacyPolicyUrl", "");
+    }
 }
 
 }  // namespace nr

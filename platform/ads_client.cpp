@@ -282,20 +282,16 @@ void AdsModule::UiEvents(Engine& engine)
 DesktopAdsDef DesktopAdsDefFromSettings(const nlohmann::json& ads)
 {
     DesktopAdsDef def;
-    if (!ads.is_object()) return def;
-    const nlohmann::json desktop = ads.value("desktop", nlohmann::json::object());
-    if (!desktop.is_object()) return def;
-    try {
-        def.videosReady = desktop.value("videosReady", def.videosReady);
-        def.readyAfterSeconds = desktop.value("readyAfterSeconds", def.readyAfterSeconds);
-        def.failWhileShowing = desktop.value("failWhileShowing", def.failWhileShowing);
-        def.videoSeconds = desktop.value("videoSeconds", def.videoSeconds);
-        def.skippableAfterSeconds =
-            desktop.value("skippableAfterSeconds", def.skippableAfterSeconds);
-    } catch (const nlohmann::json::exception& e) {
-        log::Warning("settings: ads.desktop ignored ({})", e.what());
-        return DesktopAdsDef{};
-    }
+    const SettingsReader section(&ads, "/ads", "settings.json");
+    section.Text("gameId", "");  // read by the ads script; checked here, at start-up
+    section.Flag("testMode", false);
+    const SettingsReader desktop = section.Section("desktop");
+    def.videosReady = desktop.Flag("videosReady", def.videosReady);
+    def.readyAfterSeconds = desktop.Float("readyAfterSeconds", def.readyAfterSeconds, 0, 600);
+    def.failWhileShowing = desktop.Flag("failWhileShowing", def.failWhileShowing);
+    def.videoSeconds = desktop.Float("videoSeconds", def.videoSeconds, 0, 600);
+    def.skippableAfterSeconds =
+        desktop.Float("skippableAfterSeconds", def.skippableAfterSeconds, 0, 600);
     return def;
 }
 

@@ -212,11 +212,9 @@ GameServices& InstallGameServices(Engine& engine)
     if (Prefs* prefs = engine.GetModule<Prefs>(); prefs && prefs->IsPersistent())
         def.databasePath = prefs->Path();
     if (Assets* assets = engine.GetModule<Assets>()) {
-        const nlohmann::json& settings = assets->Settings();
-        if (auto it = settings.find("gameServices"); it != settings.end() && it->is_object()) {
-            def.signInSucceeds = it->value("signIn", true);
-            def.playerName = it->value("playerName", std::string("Player"));
-        }
+        const SettingsReader services = assets->ReadSettings().Section("gameServices");
+        def.signInSucceeds = services.Flag("signIn", def.signInSucceeds);
+        def.playerName = services.Text("playerName", def.playerName);
     }
     GameServices& module = engine.AddModule(std::make_unique<GameServices>());
     GameServices* target = &module;

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -160,6 +162,9 @@ bool Prefs::Open(const std::string& path, std::string& error)
             if (prc == SQLITE_OK)
                 prc = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1,
                                          SQLITE_PREPARE_PERSISTENT, &remove_, nullptr);
+            if (prc == SQLITE_OK)
+                prc = sqlite3_prepare_v3(db_, "SELECT type, value FROM prefs WHERE key = ?1", -1,
+                                         SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
             if (prc != SQLITE_OK) failure = {prc, sqlite3_errmsg(db_)};
         }
         if (failure.code == SQLITE_OK) {
@@ -212,7 +217,8 @@ void Prefs::Close()
 {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
-    upsert_ = remove_ = nullptr;
+    sqlite3_finalize(select_);
+    upsert_ = remove_ = select_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     persistent_ = false;
@@ -312,6 +318,13 @@ void Prefs::Write(std::string_view key, const Value& value)
         values_.emplace(std::string(key), value);
     }
     if (!upsert_) return;
+    std::string error;
+    if (!WriteStored(key, value, error))
+        log::Error("stored preferences: cannot write '{}': {}", key, error);
+}
+
+bool Prefs::WriteStored(std::string_view key, const Value& value, std::string& error)
+{
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(value.type));
     switch (value.type) {
@@ -327,10 +340,115 @@ void Prefs::Write(std::string_view key, const Value& value)
             break;
     }
     const int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE)
-        log::Error("stored preferences: cannot write '{}': {}", key, sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    return rc == SQLITE_DONE;
+}
+
+bool Prefs::ReadStored(std::string_view key, Value& out, bool& found, std::string& error)
+{
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(select_);
+    found = rc == SQLITE_ROW;
+    if (found) {
+        out.type = static_cast<Type>(sqlite3_column_int(select_, 0));
+        out.i = static_cast<int32_t>(sqlite3_column_int64(select_, 1));
+        out.f = static_cast<float>(sqlite3_column_double(select_, 1));
+    } else if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db_);
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// ============================================================================
+// Booking runs
+// ============================================================================
+
+bool Prefs::BookRun(std::string_view totalKey, float points, std::string_view bestKey, int32_t best)
+{
+    // The run joins whatever earlier runs are still waiting; they are stored together or not.
+    UnsavedRuns runs = unsaved_;
+    if (runs.totalKey.empty()) runs.totalKey = std::string(totalKey);
+    runs.points += points;
+    if (auto it = runs.best.find(bestKey); it != runs.best.end())
+        it->second = std::max(it->second, best);
+    else
+        runs.best.emplace(std::string(bestKey), best);
+
+    std::string error;
+    if (!db_) {
+        StoreRuns(runs, error);  // only the values in memory
+        unsaved_ = {};
+        return true;
+    }
+    if (!StoreRuns(runs, error)) {
+        unsaved_ = std::move(runs);
+        log::Error(
+            "stored preferences: the run could not be saved ({}); it is kept for the next "
+            "save",
+            error);
+        return false;
+    }
+    unsaved_ = {};
+    return true;
+}
+
+bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
+{
+    // A stored number (read from the file: another instance may have changed it since this one
+    // opened) replaced by change(number, whether there was one), as the given type.
+    auto update = [&](std::string_view key, Type type, auto change) {
+        Value old;
+        bool found = false;
+        if (db_) {
+            if (!ReadStored(key, old, found, error)) return false;
+        } else if (const Value* cached = Find(key)) {
+            old = *cached;
+            found = true;
+        }
+        const double number = !found                    ? 0.0
+                              : old.type == Type::Float ? static_cast<double>(old.f)
+                              : old.type == Type::Int   ? static_cast<double>(old.i)
+                                                        : 0.0;
+        const std::optional<double> changed = change(number, found && old.type != Type::String);
+        if (!changed) return true;  // nothing to write
+        Value next;
+        next.type = type;
+        if (type == Type::Float)
+            next.f = static_cast<float>(*changed);
+        else
+            next.i = RoundToInt(static_cast<float>(*changed), 0);
+        if (db_ && !WriteStored(key, next, error)) return false;
+        values_[std::string(key)] = next;
+        return true;
+    };
+
+    // BEGIN IMMEDIATE takes the write lock before the reads, so two instances never both add
+    // to the same old total.
+    OpenFailure failure{SQLITE_OK, {}};
+    if (db_ && !Exec(db_, "BEGIN IMMEDIATE", failure)) {
+        error = failure.message;
+        return false;
+    }
+    const std::map<std::string, Value, std::less<>> before = values_;
+    bool ok = runs.points == 0 || update(runs.totalKey, Type::Float, [&](double total, bool) {
+                  return std::optional<double>(total + static_cast<double>(runs.points));
+              });
+    // A level's best is written only when the run beats what is stored (0 when nothing is).
+    for (const auto& [key, best] : runs.best)
+        ok = ok && update(key, Type::Int, [best = best](double stored, bool) {
+                 return best > stored ? std::optional<double>(best) : std::nullopt;
+             });
+    if (!db_) return true;
+    if (ok && Exec(db_, "COMMIT", failure)) return true;
+    if (ok) error = failure.message;
+    OpenFailure ignored{SQLITE_OK, {}};
+    Exec(db_, "ROLLBACK", ignored);
+    values_ = before;  // the memory copy says what the file says
+    return false;
 }
 
 void Prefs::DeleteKey(std::string_view key)
@@ -359,6 +477,10 @@ void Prefs::DeleteAll()
 void Prefs::Save()
 {
     if (!db_) return;
+    if (!unsaved_.Empty()) {
+        std::string error;
+        if (StoreRuns(unsaved_, error)) unsaved_ = {};
+    }
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     // Busy only means another connection is reading; the journal keeps every write meanwhile.

@@ -51,8 +51,18 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes are already committed; this moves the journal into the database file.
+    // Writes are already committed; this moves the journal into the database file (and tries
+    // once more to book a run that could not be stored).
     void Save();
+
+    // A finished run, booked in one transaction: points added to the float at totalKey and the
+    // int at bestKey raised to best. Both are read from the file inside the transaction, so runs
+    // that another instance booked on the same file meanwhile are kept. When the file cannot
+    // take it (a full disk, a lock held too long) nothing is written, false is returned, and the
+    // run is carried by the next booking that succeeds.
+    bool BookRun(std::string_view totalKey, float points, std::string_view bestKey, int32_t best);
+    // Runs waiting to be stored (their points), 0 when every run is in the file.
+    float UnsavedPoints() const { return unsaved_.points; }
 
     const std::string& Path() const { return path_; }
     // False when the values live only in memory (no usable file).
@@ -85,6 +95,18 @@ private:
     void Write(std::string_view key, const Value& value);
     const Value* Find(std::string_view key) const;
 
+    // Runs not yet in the file: points for one total key, the best per level key.
+    struct UnsavedRuns
+    {
+        std::string totalKey;
+        float points = 0;
+        std::map<std::string, int32_t, std::less<>> best;
+        bool Empty() const { return points == 0 && best.empty(); }
+    };
+    bool StoreRuns(const UnsavedRuns& runs, std::string& error);
+    bool ReadStored(std::string_view key, Value& out, bool& found, std::string& error);
+    bool WriteStored(std::string_view key, const Value& value, std::string& error);
+
     friend Prefs& InstallPrefs(Engine& engine);
 
     std::string path_;
@@ -95,7 +117,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
+    UnsavedRuns unsaved_;
 };
 
 // Adds the store for the engine's configured file and flushes it whenever the app pauses.

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/io/json_text.h"
 
 namespace nr {
 
@@ -144,8 +145,10 @@ void FieldCodec<AudioClipRef>::Read(const Json& j, AudioClipRef& v, LoadContext&
         ctx.Fail("a sound name like \"jump\"", j);
     const std::string& name = j.get_ref<const std::string&>();
     if (!ClipLibrary::Exists(name)) ctx.Fail(fmt::format("no sound file {}", FileOf(name)));
-    // Made now, while the scene or template is read, rather than when a copy first sounds.
-    ClipLibrary::Global().Get(name);
+    // Made now, while the scene or template is read, rather than when a copy first sounds; a
+    // broken sound file fails the load with its own name.
+    std::string error;
+    if (!ClipLibrary::Global().Check(name, error)) ctx.Fail(error);
     v.name = name;
 }
 
@@ -193,9 +196,9 @@ bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& err
     text << in.rdbuf();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("{}: malformed JSON: {}", file, e.what());
+        j = ParseJsonText(text.str(), file);
+    } catch (const LoadError& e) {
+        error = e.what();
         return false;
     }
     SoundDef def;
@@ -215,20 +218,35 @@ bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& err
 
 const AudioClip* ClipLibrary::Get(std::string_view name)
 {
+    return Make(name, nullptr);  // no allocation for a name asked for before
+}
+
+bool ClipLibrary::Check(std::string_view name, std::string& error)
+{
+    return Make(name, &error) != nullptr;
+}
+
+const AudioClip* ClipLibrary::Make(std::string_view name, std::string* whyNot)
+{
     Folder& folder = Current();
-    if (auto it = folder.clips.find(name); it != folder.clips.end()) return it->second.get();
+    if (auto it = folder.clips.find(name); it != folder.clips.end()) {
+        if (!it->second && whyNot)
+            if (auto e = folder.errors.find(name); e != folder.errors.end()) *whyNot = e->second;
+        return it->second.get();
+    }
 
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     std::string error;
     if (!Assets::IsValidName(name)) {
-        log::Error("'{}' is not a sound name", name);
-        clip.reset();
-    } else if (!Load(FileOf(name), *clip, error)) {
-        log::Error("{}", error);
-        clip.reset();  // remembered as missing, so the message comes once
+        error = fmt::format("'{}' is not a sound name", name);
+    } else if (Load(FileOf(name), *clip, error)) {
+        return folder.clips.emplace(std::string(name), std::move(clip)).first->second.get();
     }
-    return folder.clips.emplace(std::string(name), std::move(clip)).first->second.get();
+    log::Error("{}", error);  // remembered as unusable, so the message comes once
+    if (whyNot) *whyNot = error;
+    folder.errors[std::string(name)] = std::move(error);
+    return folder.clips.emplace(std::string(name), nullptr).first->second.get();
 }
 
 }  // namespace nr

@@ -60,6 +60,8 @@ public:
     // The clip, made now if it was not made yet; null (with the reason logged once) when the
     // name is not a sound file or the file is broken.
     const AudioClip* Get(std::string_view name);
+    // The same, for a scene load: false with the reason (naming the sound file) in error.
+    bool Check(std::string_view name, std::string& error);
     // Makes a clip without caching it in memory (the disk cache is used); false with the
     // reason in error.
     static bool Load(const std::string& file, AudioClip& out, std::string& error);
@@ -75,8 +77,10 @@ private:
     struct Folder
     {
         std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;  // null: unusable
-        std::map<std::string, bool, std::less<>> files;  // whether the sound file exists
+        std::map<std::string, bool, std::less<>> files;          // whether the sound file exists
+        std::map<std::string, std::string, std::less<>> errors;  // why a clip is unusable
     };
+    const AudioClip* Make(std::string_view name, std::string* whyNot);
     Folder& Current();
     std::map<std::string, Folder, std::less<>> folders_;  // by assets folder
 };

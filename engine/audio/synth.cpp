@@ -182,8 +182,9 @@ bool ParseSfx(const nlohmann::json& j, SfxParams& p, Reader& r)
             p.seed = value.get<uint32_t>();
             continue;
         }
+        const std::string& name = key;  // clang 14 lambdas cannot capture a structured binding
         const Key* k = std::find_if(std::begin(keys), std::end(keys),
-                                    [&](const Key& x) { return key == x.name; });
+                                    [&](const Key& x) { return name == x.name; });
         if (k == std::end(keys)) return r.Fail(key, "a sound-effect parameter");
         if (!r.Number(value, key, p.*(k->member), k->lo, k->hi)) return false;
     }

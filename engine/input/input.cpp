@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/io/settings_reader.h"
 
 namespace nr {
 
@@ -150,11 +151,10 @@ Binding& FindOrAdd(std::vector<Binding>& list, const std::string& name)
 InputMapping InputMapping::FromSettings(const Json& input)
 {
     InputMapping m = Defaults();
-    if (!input.is_object()) return m;
-    if (auto it = input.find("stickDeadZone"); it != input.end() && it->is_number())
-        m.stickDeadZone = std::clamp(it->get<float>(), 0.0f, 0.99f);
-    if (auto it = input.find("stickPressThreshold"); it != input.end() && it->is_number())
-        m.stickPressThreshold = std::clamp(it->get<float>(), 0.0f, 0.99f);
+    const SettingsReader section(&input, "/input", "settings.json");
+    m.stickDeadZone = section.Float("stickDeadZone", m.stickDeadZone, 0.0f, 0.99f);
+    m.stickPressThreshold =
+        section.Float("stickPressThreshold", m.stickPressThreshold, 0.0f, 0.99f);
 
     if (auto it = input.find("buttons"); it != input.end() && it->is_object()) {
         for (const auto& [name, def] : it->items()) {

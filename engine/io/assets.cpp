@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
 #include "engine/io/registry.h"
+#include "engine/io/settings_reader.h"
 
 namespace nr {
 
@@ -17,6 +19,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Objects inside objects, through children and templates together.
+constexpr int kMaxObjectNesting = 64;
+// A few templates of a few children each can multiply into millions of objects; no level needs
+// more than a few thousand from one load.
+constexpr int kMaxObjectsPerBuild = 50000;
 
 std::optional<std::string> ReadFile(const std::string& path)
 {
@@ -29,11 +36,7 @@ std::optional<std::string> ReadFile(const std::string& path)
 
 nlohmann::json Parse(const std::string& text, const std::string& file)
 {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(fmt::format("{}: malformed JSON: {}", file, e.what()));
-    }
+    return ParseJsonText(text, file);
 }
 
 // Builds objects from the JSON of a scene or template into the scene's open build batch.
@@ -45,13 +48,14 @@ public:
     GameObject& BuildObject(const Json& j, Transform* parent, LoadContext& ctx, int depth)
     {
         if (!j.is_object()) ctx.Fail("an object", j);
+        NestingScope nested(*this, ctx);
         GameObject* object = nullptr;
         if (auto it = j.find("template"); it != j.end()) {
             LoadContext::Scope at(ctx, "template");
             if (!it->is_string()) ctx.Fail("a template path", *it);
             object = &BuildTemplate(it->get<std::string>(), parent, ctx, depth, j);
         } else {
-            object = &scene_.CreateObject("GameObject", parent);
+            object = &CreateObject(parent, ctx);
         }
         ApplyKeys(*object, j, ctx, depth);
         return *object;
@@ -113,6 +117,30 @@ private:
             if (!value.is_object()) ctx.Fail("object keys", value);
             ApplyKeys(*target, value, ctx, depth, true);
         }
+    }
+
+    class NestingScope
+    {
+    public:
+        NestingScope(Builder& b, const LoadContext& ctx) : b_(b)
+        {
+            if (++b_.nesting_ > kMaxObjectNesting)
+                ctx.Fail(fmt::format("objects nested more than {} deep", kMaxObjectNesting));
+        }
+        ~NestingScope() { --b_.nesting_; }
+        NestingScope(const NestingScope&) = delete;
+        NestingScope& operator=(const NestingScope&) = delete;
+
+    private:
+        Builder& b_;
+    };
+
+    GameObject& CreateObject(Transform* parent, const LoadContext& ctx)
+    {
+        if (++objectsMade_ > kMaxObjectsPerBuild)
+            ctx.Fail(fmt::format("more than {} objects from one load (templates multiplying?)",
+                                 kMaxObjectsPerBuild));
+        return scene_.CreateObject("GameObject", parent);
     }
 
     void ApplyKeys(GameObject& o, const Json& j, LoadContext& ctx, int depth)
@@ -249,6 +277,8 @@ private:
 
     Scene& scene_;
     Assets& assets_;
+    int nesting_ = 0;
+    int objectsMade_ = 0;
 };
 
 bool IsNameChar(char c)
@@ -344,19 +374,27 @@ const nlohmann::json& Assets::Template(std::string_view path)
     return templates_.emplace(std::string(path), Parse(*text, file)).first->second;
 }
 
+std::string Assets::SettingsFile() const
+{
+    return dir_ + "/settings.json";
+}
+
 const nlohmann::json& Assets::Settings()
 {
     if (!settings_) {
-        const std::string file = dir_ + "/settings.json";
+        // A damaged file is an error, not an empty one: the game would run with no layers.
+        const std::string file = SettingsFile();
         const auto text = ReadFile(file);
-        try {
-            settings_ = text ? Parse(*text, file) : nlohmann::json::object();
-        } catch (const LoadError& e) {
-            log::Error("{}", e.what());
-            settings_ = nlohmann::json::object();
-        }
+        nlohmann::json parsed = text ? Parse(*text, file) : nlohmann::json::object();
+        SettingsReader check(&parsed, "", file);  // the top must be an object
+        settings_ = std::move(parsed);
     }
     return *settings_;
+}
+
+SettingsReader Assets::ReadSettings()
+{
+    return SettingsReader(&Settings(), "", SettingsFile());
 }
 
 bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& error)
@@ -381,7 +419,9 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
                 LoadContext::Scope at(ctx, key);
                 ctx.Fail(fmt::format("unknown key '{}' (expected objects)", key));
             }
-        const Json& objects = j.contains("objects") ? j["objects"] : Json::array();
+        static const Json kNoObjects = Json::array();
+        const auto found = j.find("objects");
+        const Json& objects = found != j.end() ? *found : kNoObjects;
         LoadContext::Scope at(ctx, "objects");
         if (!objects.is_array()) ctx.Fail("a list of objects", objects);
         Builder builder(engine.GetScene(), *this);
@@ -402,22 +442,19 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
 }
 
 // Layer names come from settings.json: {"layers": {"8": "Ground", ...}}.
-static void ApplyLayerNames(Engine& engine, const nlohmann::json& settings)
+static void ApplyLayerNames(Engine& engine, const nlohmann::json& settings,
+                            const SettingsReader& top)
 {
-    auto it = settings.find("layers");
-    if (it == settings.end() || !it->is_object()) return;
+    const auto it = settings.find("layers");
+    if (it == settings.end()) return;
+    const SettingsReader layers = top.Section("layers");  // fails unless an object
     for (const auto& [index, name] : it->items()) {
-        int layer = -1;
-        try {
-            layer = std::stoi(index);
-        } catch (const std::exception&) {
-        }
-        if (layer < 0 || layer >= LayerTable::kCount || !name.is_string()) {
-            log::Error("settings.json: /layers/{}: expected a layer number 0 to 31 with a name",
-                       index);
-            continue;
-        }
-        engine.Layers().SetName(layer, name.get<std::string>());
+        const bool digits = !index.empty() && index.size() <= 2 &&
+                            index.find_first_not_of("0123456789") == std::string::npos;
+        const int layer = digits ? std::stoi(index) : -1;
+        if (layer < 0 || layer >= LayerTable::kCount)
+            layers.Fail(index, "a layer number from 0 to 31 as the key");
+        engine.Layers().SetName(layer, layers.TextValue(name, index));
     }
 }
 
@@ -425,7 +462,7 @@ Assets& InstallAssets(Engine& engine, std::string assetsDir)
 {
     engine.assetsDir = assetsDir;
     Assets& assets = engine.AddModule(std::make_unique<Assets>(std::move(assetsDir)));
-    ApplyLayerNames(engine, assets.Settings());
+    ApplyLayerNames(engine, assets.Settings(), assets.ReadSettings());
     engine.SetSceneSource([&assets](Engine& e, std::string_view name, std::string& error) {
         return assets.BuildScene(e, name, error);
     });
@@ -448,6 +485,15 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c
     Assets* assets = Engine::Current().GetModule<Assets>();
     if (assets && !assets->TemplateExists(path))
         ctx.Fail(fmt::format("no template file {}", assets->TemplatePath(path)));
+    // Read now: a damaged template fails this load, naming both files, rather than a spawner
+    // or pool that quietly makes nothing later.
+    if (assets) {
+        try {
+            assets->Template(path);
+        } catch (const LoadError& e) {
+            ctx.Fail(e.what());
+        }
+    }
     v.path = path;
 }
 

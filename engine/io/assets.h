@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/io/settings_reader.h"
 #include "engine/io/template_ref.h"
 
 namespace nr {
@@ -38,8 +39,12 @@ public:
     const nlohmann::json& Template(std::string_view path);
     bool TemplateExists(std::string_view path) const;
 
-    // Settings file (assets/settings.json), parsed once; an empty object when absent.
+    // Settings file (assets/settings.json), parsed once; an empty object when absent. Throws
+    // LoadError when the file is malformed or not an object.
     const nlohmann::json& Settings();
+    // The same, read through typed and range-checked reads (see settings_reader.h).
+    SettingsReader ReadSettings();
+    std::string SettingsFile() const;
 
     static bool IsValidName(std::string_view name);          // letters, digits, _ - .
     static bool IsValidTemplatePath(std::string_view path);  // names joined by '/'

@@ -4,17 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/io/json_text.h"
 
 namespace nr {
-
-namespace {
-std::string Snippet(const nlohmann::json& value)
-{
-    std::string text = value.dump();
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
-    return text;
-}
-}  // namespace
 
 std::string LoadContext::Location() const
 {
@@ -32,7 +24,7 @@ std::string LoadContext::Location() const
 void LoadContext::Fail(std::string_view expected, const nlohmann::json& got) const
 {
     throw LoadError(
-        fmt::format("{}: {}: expected {}, got {}", file_, Location(), expected, Snippet(got)));
+        fmt::format("{}: {}: expected {}, got {}", file_, Location(), expected, JsonSnippet(got)));
 }
 
 void LoadContext::Fail(std::string_view message) const

@@ -9,32 +9,32 @@
 #include <string>
 
 #include "engine/core/layers.h"
-#include "engine/core/log.h"
+#include "engine/io/settings_reader.h"
 
 namespace nr {
 
+// Gravity in settings beyond this is a typo, not a level (m/s², either sign).
+inline constexpr double kMaxSettingsGravity = 1000;
+
 using LayerCollisionMasks = std::array<uint32_t, LayerTable::kCount>;
 
-inline LayerCollisionMasks ReadIgnoredLayerPairs(const nlohmann::json& section,
+inline LayerCollisionMasks ReadIgnoredLayerPairs(const SettingsReader& physics,
                                                  const LayerTable& layers)
 {
     LayerCollisionMasks masks;
     masks.fill(0xffffffffu);
-    auto it = section.find("ignoreLayerCollisions");
-    if (it == section.end() || !it->is_array()) return masks;
-    for (const nlohmann::json& pair : *it) {
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-            log::Error(
-                "settings.json: /physics/ignoreLayerCollisions: expected pairs of layer names");
-            continue;
-        }
+    const nlohmann::json* list = physics.Find("ignoreLayerCollisions");
+    if (!list) return masks;
+    if (!list->is_array())
+        physics.Fail("ignoreLayerCollisions", "a list of layer-name pairs", *list);
+    for (size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& pair = (*list)[i];
+        const std::string at = "ignoreLayerCollisions/" + std::to_string(i);
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+            physics.Fail(at, "a pair of layer names", pair);
         const int a = layers.NameToLayer(pair[0].get<std::string>());
         const int b = layers.NameToLayer(pair[1].get<std::string>());
-        if (a < 0 || b < 0) {
-            log::Error("settings.json: /physics/ignoreLayerCollisions: unknown layer in {}",
-                       pair.dump());
-            continue;
-        }
+        if (a < 0 || b < 0) physics.Fail(at, "layers named in /layers", pair);
         masks[a] &= ~(1u << b);
         masks[b] &= ~(1u << a);
     }

@@ -35,26 +35,20 @@ constexpr float kLongestRay = 1e7f;
 Physics2DDef ReadPhysics2DDef(const Json& section, const LayerTable& layers)
 {
     Physics2DDef def;
-    if (!section.is_object()) return def;
-    if (auto g = section.find("gravity2D"); g != section.end()) {
-        if (g->is_array() && g->size() == 2 && (*g)[0].is_number() && (*g)[1].is_number())
-            def.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>()};
-        else
-            log::Error("settings.json: /physics/gravity2D: expected [x, y]");
+    const SettingsReader physics(&section, "/physics", "settings.json");
+    if (const Json* g = physics.Find("gravity2D")) {
+        if (!g->is_array() || g->size() != 2) physics.Fail("gravity2D", "[x, y]", *g);
+        def.gravity = {
+            physics.NumberValue((*g)[0], "gravity2D/0", -kMaxSettingsGravity, kMaxSettingsGravity),
+            physics.NumberValue((*g)[1], "gravity2D/1", -kMaxSettingsGravity, kMaxSettingsGravity)};
     }
-    // A wrong type keeps the default with a message; a settings typo must not stop the game.
-    try {
-        def.velocityIterations =
-            std::max(1, section.value("velocityIterations", def.velocityIterations));
-        def.positionIterations =
-            std::max(1, section.value("positionIterations", def.positionIterations));
-        def.queriesHitTriggers = section.value("queriesHitTriggers", def.queriesHitTriggers);
-        def.queriesStartInColliders =
-            section.value("queriesStartInColliders", def.queriesStartInColliders);
-    } catch (const Json::exception& e) {
-        log::Error("settings.json: /physics: {}", e.what());
-    }
-    def.collisionMasks = ReadIgnoredLayerPairs(section, layers);
+    // Box2D runs every iteration every step: a huge count would never finish a frame.
+    def.velocityIterations = physics.Whole("velocityIterations", def.velocityIterations, 1, 100);
+    def.positionIterations = physics.Whole("positionIterations", def.positionIterations, 1, 100);
+    def.queriesHitTriggers = physics.Flag("queriesHitTriggers", def.queriesHitTriggers);
+    def.queriesStartInColliders =
+        physics.Flag("queriesStartInColliders", def.queriesStartInColliders);
+    def.collisionMasks = ReadIgnoredLayerPairs(physics, layers);
     return def;
 }
 

@@ -22,7 +22,7 @@ void InstallPhysics2D(Engine& engine)
     if (Assets* assets = engine.GetModule<Assets>()) {
         const Json& settings = assets->Settings();
         if (auto it = settings.find("physics"); it != settings.end())
-            def = ReadPhysics2DDef(*it, engine.Layers());
+            def = ReadPhysics2DDef(*it, engine.Layers());  // throws LoadError on a bad value
     }
     engine.AddModule(std::make_unique<Physics2D>(def));
 }

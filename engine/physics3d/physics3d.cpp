@@ -1,6 +1,7 @@
 #include "engine/physics3d/physics3d.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,18 +44,17 @@ bool Physics3D::BodyLink3D::Trigger() const
 Physics3DDef ReadPhysics3DDef(const Json& section, const LayerTable& layers)
 {
     Physics3DDef def;
-    if (!section.is_object()) return def;
-    if (auto g = section.find("gravity3D"); g != section.end()) {
-        if (g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() &&
-            (*g)[2].is_number())
-            def.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()};
-        else
-            log::Error("settings.json: /physics/gravity3D: expected [x, y, z]");
+    const SettingsReader physics(&section, "/physics", "settings.json");
+    if (const Json* g = physics.Find("gravity3D")) {
+        if (!g->is_array() || g->size() != 3) physics.Fail("gravity3D", "[x, y, z]", *g);
+        for (int i = 0; i < 3; ++i)
+            def.gravity[i] =
+                static_cast<float>(physics.NumberValue((*g)[i], fmt::format("gravity3D/{}", i),
+                                                       -kMaxSettingsGravity, kMaxSettingsGravity));
     }
-    if (auto q = section.find("queriesHitTriggers"); q != section.end() && q->is_boolean())
-        def.queriesHitTriggers = q->get<bool>();
+    def.queriesHitTriggers = physics.Flag("queriesHitTriggers", def.queriesHitTriggers);
     // The same ignored pairs as in 2D: one matrix for the game.
-    def.collisionMasks = ReadIgnoredLayerPairs(section, layers);
+    def.collisionMasks = ReadIgnoredLayerPairs(physics, layers);
     return def;
 }
 

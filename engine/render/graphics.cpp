@@ -1,6 +1,7 @@
 #include "engine/render/graphics.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,17 +105,15 @@ Graphics::Graphics(Engine& engine) : engine_(engine), builder_(std::make_unique<
     drawOnlySaved_ = c.headless && !c.renderOffscreen && !c.screenshotPath.empty();
 
     if (Assets* assets = engine.GetModule<Assets>()) {
-        const Json& settings = assets->Settings();
-        if (auto r = settings.find("render"); r != settings.end() && r->is_object()) {
-            if (auto layers = r->find("sortingLayers"); layers != r->end() && layers->is_array()) {
-                std::vector<std::string> names;
-                for (const Json& n : *layers)
-                    if (n.is_string()) names.push_back(n.get<std::string>());
-                FrameBuilder::SetSortingLayers(std::move(names));
-            }
-            if (auto d = r->find("debugDraw"); d != r->end() && d->is_boolean())
-                debug::SetDrawing(d->get<bool>());
+        const SettingsReader render = assets->ReadSettings().Section("render");
+        if (const Json* layers = render.Find("sortingLayers")) {
+            if (!layers->is_array()) render.Fail("sortingLayers", "a list of names", *layers);
+            std::vector<std::string> names;
+            for (size_t i = 0; i < layers->size(); ++i)
+                names.push_back(render.TextValue((*layers)[i], fmt::format("sortingLayers/{}", i)));
+            FrameBuilder::SetSortingLayers(std::move(names));
         }
+        if (render.Has("debugDraw")) debug::SetDrawing(render.Flag("debugDraw", false));
     }
     g_graphics = this;
 }

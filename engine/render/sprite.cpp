@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/io/fields.h"
+#include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -410,12 +411,7 @@ std::unique_ptr<SpriteShape> TessellateSprite(std::string_view name, std::string
     shape->name = std::string(name);
     LoadContext ctx(fmt::format("sprites/{}.json", name));
     try {
-        Json j;
-        try {
-            j = Json::parse(jsonText);
-        } catch (const Json::parse_error& e) {
-            throw LoadError(fmt::format("{}: malformed JSON: {}", ctx.File(), e.what()));
-        }
+        const Json j = ParseJsonText(jsonText, ctx.File());
         if (!j.is_object() || !j.contains("shapes") || !j["shapes"].is_array())
             ctx.Fail("an object with a list of \"shapes\"", j);
         LoadContext::Scope at(ctx, "shapes");
@@ -446,8 +442,10 @@ void SpriteLibrary::AddInline(std::string name, std::string_view jsonText)
 {
     std::string error;
     auto shape = TessellateSprite(name, jsonText, error);
+    errors_.erase(name);
     if (!shape) {
         log::Error("sprite '{}': {}", name, error);
+        errors_.emplace(name, error);
         shape = MissingSprite(name);
     }
     // Replaced in place, so renderers that already show it keep a valid shape.
@@ -462,35 +460,71 @@ void SpriteLibrary::AddInline(std::string name, std::string_view jsonText)
 void SpriteLibrary::Clear()
 {
     shapes_.clear();
+    errors_.clear();
 }
 
 const SpriteShape& SpriteLibrary::Find(std::string_view name)
 {
     for (const auto& s : shapes_)
         if (s->name == name) return *s;
-    std::unique_ptr<SpriteShape> shape;
-    if (!Assets::IsValidTemplatePath(name)) {
-        log::Error("sprite name '{}' is not a valid asset name", name);
-    } else {
-        std::string dir = "assets";
-        if (Engine* e = Engine::CurrentOrNull()) {
-            if (Assets* a = e->GetModule<Assets>()) dir = a->Dir();
-        }
-        const std::string path = fmt::format("{}/sprites/{}.json", dir, name);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            log::Error("sprite '{}': no file {}", name, path);
-        } else {
-            std::ostringstream text;
-            text << in.rdbuf();
-            std::string error;
-            shape = TessellateSprite(name, text.str(), error);
-            if (!shape) log::Error("sprite '{}': {}", name, error);
-        }
+    std::string error;
+    std::unique_ptr<SpriteShape> shape = Read(name, error);
+    if (!shape) {
+        log::Error("{}", error);
+        errors_.emplace(std::string(name), error);
+        shape = MissingSprite(name);
     }
-    if (!shape) shape = MissingSprite(name);
     shapes_.push_back(std::move(shape));
     return *shapes_.back();
+}
+
+bool SpriteLibrary::Check(std::string_view name, std::string& error)
+{
+    if (auto it = errors_.find(name); it != errors_.end()) {
+        error = it->second;
+        return false;
+    }
+    for (const auto& s : shapes_)
+        if (s->name == name) return true;
+    std::unique_ptr<SpriteShape> shape = Read(name, error);
+    if (!shape) {
+        errors_.emplace(std::string(name), error);
+        shape = MissingSprite(name);
+    }
+    const bool ok = error.empty();
+    shapes_.push_back(std::move(shape));
+    return ok;
+}
+
+std::unique_ptr<SpriteShape> SpriteLibrary::Read(std::string_view name, std::string& error)
+{
+    if (!Assets::IsValidTemplatePath(name)) {
+        error = fmt::format("sprite name '{}' is not a valid asset name", name);
+        return nullptr;
+    }
+    std::string dir = "assets";
+    if (Engine* e = Engine::CurrentOrNull()) {
+        if (Assets* a = e->GetModule<Assets>()) dir = a->Dir();
+    }
+    const std::string path = fmt::format("{}/sprites/{}.json", dir, name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("no sprite file {}", path);
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::unique_ptr<SpriteShape> shape = TessellateSprite(name, text.str(), error);
+    if (!shape) error = fmt::format("{}/{}", dir, error);  // the message starts sprites/NAME.json
+    return shape;
+}
+
+void ReadSpriteName(const Json& j, std::string& name, LoadContext& ctx)
+{
+    FieldCodec<std::string>::Read(j, name, ctx);
+    if (name.empty()) return;
+    std::string error;
+    if (!SpriteLibrary::Get().Check(name, error)) ctx.Fail(error);
 }
 
 // ============================================================================

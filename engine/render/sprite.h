@@ -18,7 +18,9 @@
 // Any filled shape may take "gradient": {"from": [x, y], "to": [x, y], "colors": [c0, c1]} in
 // place of a flat colour. Coordinates are world units around the sprite's pivot (0, 0).
 
+#include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "engine/core/math.h"
 
 namespace nr {
+
+class LoadContext;
 
 struct SpriteVertex
 {
@@ -52,13 +56,23 @@ class SpriteLibrary
 public:
     static SpriteLibrary& Get();
     const SpriteShape& Find(std::string_view name);
+    // Reads the sprite now if it was not read yet; false, with the reason naming its file, when
+    // the file is missing or broken (scene loads fail then instead of showing the square).
+    bool Check(std::string_view name, std::string& error);
     // Sprite text given directly (tests), ahead of files with the same name.
     void AddInline(std::string name, std::string_view jsonText);
     void Clear();
 
 private:
+    std::unique_ptr<SpriteShape> Read(std::string_view name, std::string& error);
+
     std::vector<std::unique_ptr<SpriteShape>> shapes_;
+    std::map<std::string, std::string, std::less<>> errors_;  // why a sprite is the square
     std::string dir_;
 };
+
+// A sprite field of a scene or template: the name, and the sprite file read and checked now
+// (an empty name is no sprite).
+void ReadSpriteName(const nlohmann::json& j, std::string& name, LoadContext& ctx);
 
 }  // namespace nr

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 
 namespace nr {
 
@@ -22,7 +23,9 @@ public:
 
     static void Describe(Fields<SpriteRenderer>& f)
     {
-        f.Add("Sprite", &SpriteRenderer::Sprite);
+        f.Custom("Sprite", [](SpriteRenderer& r, const Json& j, LoadContext& ctx) {
+            ReadSpriteName(j, r.Sprite, ctx);
+        });
         f.Add("Color", &SpriteRenderer::color);
         f.Add("FlipX", &SpriteRenderer::FlipX);
         f.Add("FlipY", &SpriteRenderer::FlipY);

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/io/fields.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/rect_transform.h"
 
 namespace nr {
@@ -77,7 +78,9 @@ public:
     static void Describe(Fields<UiImage>& f)
     {
         f.Add("cornerRadius", &UiImage::cornerRadius);
-        f.Add("sprite", &UiImage::sprite);
+        f.Custom("sprite", [](UiImage& image, const Json& j, LoadContext& ctx) {
+            ReadSpriteName(j, image.sprite, ctx);
+        });
         f.Add("preserveAspect", &UiImage::preserveAspect);
     }
 

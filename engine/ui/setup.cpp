@@ -48,10 +48,7 @@ void InstallUi(Engine& engine)
     UiModuleDef def;
     // The font folder can move (an Android build ships the fonts with its assets).
     if (Assets* assets = engine.GetModule<Assets>()) {
-        const auto& settings = assets->Settings();
-        if (auto ui = settings.find("ui"); ui != settings.end() && ui->is_object())
-            if (auto dir = ui->find("fontDir"); dir != ui->end() && dir->is_string())
-                def.fontDir = dir->get<std::string>();
+        def.fontDir = assets->ReadSettings().Section("ui").Text("fontDir", def.fontDir);
     }
     engine.AddModule(std::make_unique<UiModule>(def));
 }

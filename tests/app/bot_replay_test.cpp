@@ -319,6 +319,48 @@ TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
     EXPECT_NE(missing.out.find("cannot be read"), std::string::npos) << missing.out;
 }
 
+TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"--seconds", "nan"}, "--seconds must be above 0"},
+        {{"--seconds", "inf"}, "--seconds must be above 0"},
+        {{"--seconds", "1e400"}, "--seconds must be above 0"},
+        {{"--seconds", "-1"}, "--seconds must be above 0"},
+        {{"--frames", "-5"}, "--frames must be a whole number from 1"},
+        {{"--seed", "-1"}, "--seed: must not be negative"},
+        {{"--frame-time", "nan"}, "--frame-time must be from"},
+        {{"bench", "--scene", "BotTest", "--seed", "-1"}, "--seed: must not be negative"},
+        {{"bench", "--scene", "BotTest", "--seconds", "nan"}, "--seconds must be above 0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args.front() != "bench")
+            args.insert(args.begin(), {"--headless", "--scene", "BotTest"});
+        const RunResult run = Ninerun(args, dir / "options.log");
+        EXPECT_EQ(run.exitCode, 2) << c.mentions << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(NinerunTest, AReportThatCannotBeWrittenFailsTheRun)
+{
+    // A folder that is not there, and a device that is always full.
+    for (const std::string& path :
+         {(dir / "no" / "report.json").string(), std::string("/dev/full")}) {
+        const RunResult run =
+            Ninerun({"--headless", "--scene", "BotTest", "--frames", "3", "--report", path},
+                    dir / "report.log");
+        EXPECT_EQ(run.exitCode, 2) << run.out;
+        EXPECT_NE(run.out.find("could not write the report to " + path), std::string::npos)
+            << run.out;
+    }
+}
+
 TEST_F(NinerunTest, BenchPrintsItsFigures)
 {
     const fs::path report = dir / "bench.json";

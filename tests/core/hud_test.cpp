@@ -2,6 +2,7 @@
 // booked at game over, the fader's timing and the instruction overlay.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -134,6 +135,31 @@ TEST_F(Hud, GameOverBooksTheRoundedScoreIntoTheStoredTotals)
         EXPECT_EQ(Prefs::Get().HasKey("Meadow"), c.rounded > 0) << c.points;
         EXPECT_EQ(Prefs::Get().GetInt("Meadow"), static_cast<int>(c.rounded));
     }
+}
+
+TEST_F(Hud, AScoreThatCannotBeSavedIsSaidOnTheGameOverScreen)
+{
+    Load();
+    // A file that takes no writes: no table to write into.
+    Prefs::Get().SetFloat("TotalPoints", 5);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(world.PrefsPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER full BEFORE UPDATE ON prefs BEGIN SELECT "
+                           "RAISE(ABORT, 'database or disk is full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    game->SetPoints(30);
+    hud->SetGameOverScreen(true);
+    EXPECT_EQ(world.Get<Text>("HUD/Canvas/Over/GameOverScreenText")->text,
+              "GAME OVER\nYOUR SCORE : 30\nYOUR SCORE COULD NOT BE SAVED");
+    sqlite3_exec(db, "DROP TRIGGER full", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    game->SetPoints(2);
+    hud->SetGameOverScreen(true);
+    EXPECT_EQ(world.Get<Text>("HUD/Canvas/Over/GameOverScreenText")->text,
+              "GAME OVER\nYOUR SCORE : 2");
+    EXPECT_FLOAT_EQ(Prefs(world.PrefsPath()).GetFloat("TotalPoints"), 37);
 }
 
 TEST_F(Hud, TheLevelBestIsKeptOnlyWhenBeaten)

@@ -110,7 +110,6 @@ TEST_F(DesktopAds, SettingsMakeVideosNotReadyOrFailing)
         {R"({"desktop": {"failWhileShowing": true, "readyAfterSeconds": 0, "videoSeconds": 2}})",
          true,
          {"ready rewardedVideo", "start rewardedVideo", "error", "finish 0"}},
-        {R"({"desktop": {"videosReady": "yes"}})", true, {}},  // a wrong type: the defaults
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);

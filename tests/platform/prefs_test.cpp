@@ -256,3 +256,62 @@ TEST_F(PrefsFile, GoingToTheBackgroundMovesTheJournalIntoTheFile)
 
 }  // namespace
 }  // namespace nr
+
+namespace nr {
+namespace {
+
+// A run booked while the file refuses the level's best (a full disk, say) is stored by the
+// next booking that succeeds, the total and the best together or not at all.
+TEST_F(PrefsFile, ARunIsBookedWholeOrCarriedToTheNextBooking)
+{
+    Prefs p(path);
+    ASSERT_TRUE(p.BookRun("TotalPoints", 100, "Meadow", 100));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        for (const char* when : {"INSERT", "UPDATE"})
+            ASSERT_EQ(sqlite3_exec(db,
+                                   (std::string("CREATE TRIGGER full_") + when + " BEFORE " + when +
+                                    " ON prefs WHEN NEW.key = 'Meadow' BEGIN SELECT " +
+                                    "RAISE(ABORT, 'database or disk is full'); END")
+                                       .c_str(),
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_FALSE(p.BookRun("TotalPoints", 250, "Meadow", 250));
+    EXPECT_FLOAT_EQ(p.UnsavedPoints(), 250);
+    EXPECT_FLOAT_EQ(Prefs(path).GetFloat("TotalPoints"), 100);  // not counted without its best
+    EXPECT_EQ(Prefs(path).GetInt("Meadow"), 100);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "DROP TRIGGER full_INSERT; DROP TRIGGER full_UPDATE", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
+    EXPECT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10));
+    EXPECT_FLOAT_EQ(p.UnsavedPoints(), 0);
+    Prefs again(path);
+    EXPECT_FLOAT_EQ(again.GetFloat("TotalPoints"), 360);
+    EXPECT_EQ(again.GetInt("Meadow"), 250);
+}
+
+// Two copies of the game on one file: each adds to the total as it is in the file, not as it
+// was when that copy started.
+TEST_F(PrefsFile, TwoInstancesOnOneFileKeepEachOthersRuns)
+{
+    Prefs first(path);
+    Prefs second(path);
+    ASSERT_TRUE(first.BookRun("TotalPoints", 100, "Meadow", 100));
+    ASSERT_TRUE(second.BookRun("TotalPoints", 50, "Meadow", 50));
+    ASSERT_TRUE(first.BookRun("TotalPoints", 7, "Skyline", 7));
+    Prefs again(path);
+    EXPECT_FLOAT_EQ(again.GetFloat("TotalPoints"), 157);
+    EXPECT_EQ(again.GetInt("Meadow"), 100);
+    EXPECT_EQ(again.GetInt("Skyline"), 7);
+    EXPECT_FLOAT_EQ(second.GetFloat("TotalPoints"), 150);  // what it booked into
+}
+
+}  // namespace
+}  // namespace nr

@@ -174,7 +174,7 @@ TEST_F(Physics2DTest, SettingsReadTheCollisionMatrixByLayerName)
 {
     const LayerTable& layers = world.GetEngine().Layers();
     const Json section = Json::parse(R"({"gravity2D": [0, -20], "velocityIterations": 6,
-        "ignoreLayerCollisions": [["Pickables", "Ground"], ["Hazards", "Hazards"], ["Nope", "Ground"]]})");
+        "ignoreLayerCollisions": [["Pickables", "Ground"], ["Hazards", "Hazards"]]})");
     const Physics2DDef def = ReadPhysics2DDef(section, layers);
     EXPECT_EQ(def.gravity, Vec2(0, -20));
     EXPECT_EQ(def.velocityIterations, 6);
@@ -194,13 +194,27 @@ TEST_F(Physics2DTest, SettingsReadTheCollisionMatrixByLayerName)
     for (const Case& c : cases)
         EXPECT_EQ(collide(c.a, c.b), c.collide) << c.a << " / " << c.b;
 
-    // A malformed section keeps the defaults instead of stopping the game.
-    const Physics2DDef bad = ReadPhysics2DDef(
-        Json::parse(
-            R"({"gravity2D": "down", "velocityIterations": "many", "ignoreLayerCollisions": 3})"),
-        layers);
-    EXPECT_EQ(bad.gravity, Vec2(0, -9.81f));
-    EXPECT_EQ(bad.velocityIterations, 8);
+    // A wrong value stops the game with the key that is wrong, never a silent default (a
+    // huge iteration count would never finish a frame).
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"gravity2D": "down"})", "/physics/gravity2D: expected [x, y]"},
+        {R"({"gravity2D": [0, 1e30]})", "/physics/gravity2D/1: expected a number from"},
+        {R"({"velocityIterations": "many"})", "/physics/velocityIterations: expected a whole"},
+        {R"({"velocityIterations": 2000000000})", "/physics/velocityIterations: expected a whole"},
+        {R"({"positionIterations": 0})", "/physics/positionIterations"},
+        {R"({"queriesHitTriggers": "yes"})", "/physics/queriesHitTriggers: expected true or"},
+        {R"({"ignoreLayerCollisions": 3})", "/physics/ignoreLayerCollisions: expected a list"},
+        {R"({"ignoreLayerCollisions": [["Nope", "Ground"]]})",
+         "/physics/ignoreLayerCollisions/0: expected layers named"},
+    };
+    for (const auto& [text, message] : bad) {
+        try {
+            ReadPhysics2DDef(Json::parse(text), layers);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(Physics2DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
@@ -286,9 +300,16 @@ TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
                        {"type": "ContactLog"}]})"}));
     Log("Coin").onTrigger = action;
     ContactLog& ball = Log("Ball");
-    ContactLog& coin = Log("Coin");
+    // A handle, not a reference: the coin may destroy itself in its hook.
+    Ref<ContactLog> coinLog;
+    coinLog = &Log("Coin");
     world.StepSeconds(3);
-    EXPECT_EQ(coin.triggerEnter, 1);
+    if (action == "destroySelf") {
+        EXPECT_FALSE(coinLog);  // gone, from inside its own enter
+    } else {
+        ASSERT_TRUE(coinLog);
+        EXPECT_EQ(coinLog->triggerEnter, 1);
+    }
     // Both sides hear the enter, unless the first one switched the other off (no fixed order).
     if (action != "deactivateOther") {
         EXPECT_EQ(ball.triggerEnter, 1);
@@ -297,13 +318,13 @@ TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
         EXPECT_EQ(world.Find("Coin"), nullptr);
         EXPECT_EQ(ball.triggerExit, 0);  // a destroyed collider's pairs end without an exit
     } else if (action == "deactivateSelf") {
-        EXPECT_EQ(ball.triggerExit, 1);  // like a disabled collider
-        EXPECT_EQ(coin.triggerExit, 0);  // its own behaviours are off
+        EXPECT_EQ(ball.triggerExit, 1);     // like a disabled collider
+        EXPECT_EQ(coinLog->triggerExit, 0);  // its own behaviours are off
         EXPECT_FALSE(world.Find("Coin")->ActiveSelf());
     } else {
         EXPECT_FALSE(world.Find("Ball")->ActiveSelf());
         EXPECT_LE(ball.triggerEnter, 1);
-        EXPECT_EQ(coin.triggerExit, 1);
+        EXPECT_EQ(coinLog->triggerExit, 1);
         EXPECT_EQ(ball.triggerExit, 0);
     }
 }

@@ -1,0 +1,76 @@
+#include "engine/io/json_text.h"
+
+#include <fmt/format.h>
+
+#include "engine/io/load_context.h"
+
+namespace nr {
+
+namespace {
+
+struct TooDeep
+{};
+
+// Writes until the text is longer than limit, then stops walking.
+void AppendSnippet(std::string& out, const nlohmann::json& value, size_t limit)
+{
+    if (out.size() > limit) return;
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (out.size() > limit) return;
+            if (!first) out += ", ";
+            first = false;
+            out += nlohmann::json(key).dump();
+            out += ": ";
+            AppendSnippet(out, item, limit);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const auto& item : value) {
+            if (out.size() > limit) return;
+            if (!first) out += ", ";
+            first = false;
+            AppendSnippet(out, item, limit);
+        }
+        out += ']';
+    } else if (value.is_string()) {
+        const auto& s = value.get_ref<const std::string&>();
+        out += nlohmann::json(s.substr(0, limit + 1)).dump();
+    } else {
+        out += value.dump();
+    }
+}
+
+}  // namespace
+
+nlohmann::json ParseJsonText(std::string_view text, std::string_view file)
+{
+    // The parser itself keeps its own stack; the callback stops it before the value gets deep.
+    const auto limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth >= kMaxJsonDepth) throw TooDeep{};  // depth counts from 0
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(text, limitDepth);
+    } catch (const TooDeep&) {
+        throw LoadError(
+            fmt::format("{}: malformed JSON: nested deeper than {} levels", file, kMaxJsonDepth));
+    } catch (const nlohmann::json::exception& e) {
+        // Parse errors and numbers out of range (1e999) alike.
+        throw LoadError(fmt::format("{}: malformed JSON: {}", file, e.what()));
+    }
+}
+
+std::string JsonSnippet(const nlohmann::json& value, size_t maxChars)
+{
+    std::string text;
+    AppendSnippet(text, value, maxChars);
+    if (text.size() > maxChars) text = text.substr(0, maxChars - 3) + "...";
+    return text;
+}
+
+}  // namespace nr
