@@ -182,11 +182,21 @@ TEST_F(PickableTest, ScrollingCoinIsPickedByTheCharactersTwoDimensionalBody)
             {"type": "BoxCollider2D", "isTrigger": true, "size": [0.5, 0.5]},
             {"type": "MovingObject", "Speed": 10}, {"type": "Coin"}]})"));
     world.Step();
-    const float before = Game().Points;
-    world.StepSeconds(0.5);  // 10 units a second: it reaches the runner after about 0.22 s
+    // 10 units a second: it reaches the runner after about 0.22 s. The automatic score runs
+    // too, as much each step: the step of the pick gains the coin's 10 on top of it.
+    float last = Game().Points, automatic = 0, picked = 0;
+    for (int step = 0; step < 25 && world.Find("Coin")->ActiveSelf(); ++step) {
+        world.Step();
+        const float gained = Game().Points - last;
+        last = Game().Points;
+        if (world.Find("Coin")->ActiveSelf())
+            automatic = gained;
+        else
+            picked = gained;
+    }
     EXPECT_FALSE(world.Find("Coin")->ActiveSelf());
-    // The automatic score runs too; the coin's 10 are on top of it.
-    EXPECT_GE(Game().Points - before, 10.0f);
+    EXPECT_GT(automatic, 0.0f);
+    EXPECT_NEAR(picked - automatic, 10.0f, 0.01f);
 }
 
 }  // namespace
