@@ -377,7 +377,10 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
     EXPECT_LE(b["botMicros"]["p50"].get<double>(), b["botMicros"]["max"].get<double>());
     EXPECT_GT(b["coldStartMillis"].get<double>(), 0);
     EXPECT_GT(b["fixedStepsPerSecond"].get<double>(), 0);
-    EXPECT_GE(b["allocationsPerFrame"].get<double>(), 0);
+    // The frame's work reuses its buffers: no allocation on most frames.
+    EXPECT_DOUBLE_EQ(b["allocationsPerFrame"].get<double>(),
+                     b["allocations"].get<double>() / b["measuredFrames"].get<double>());
+    EXPECT_LT(b["allocationsPerFrame"].get<double>(), 1.0);
 
     const RunResult unknown =
         Ninerun({"bench", "--scene", "NoSuchLevel", "--seconds", "1"}, dir / "bad.log");
