@@ -115,6 +115,10 @@ TEST_F(NinerunTest, RecordedBotRunReplaysToTheSameEnd)
     ASSERT_TRUE(a.is_object() && b.is_object());
     EXPECT_GT(a["frames"].get<int>(), 300);
     EXPECT_GT(a["points"].get<double>(), 0);
+    // The test level is one the bot clears: a life lost means it chose a jump that kills.
+    EXPECT_EQ(a["deaths"], 0) << bot.out;
+    EXPECT_EQ(a["lives"], 3);
+    EXPECT_EQ(a["bot"]["livesLost"], 0);
     for (const char* key : {"frames", "points", "status", "lives", "deaths", "scene", "seed"})
         EXPECT_EQ(a[key], b[key]) << key;
     EXPECT_EQ(b["replay"]["matches"], true);
@@ -146,6 +150,33 @@ TEST_F(NinerunTest, ReplayWithChangedInputReportsTheDifference)
     for (size_t i = 0; i < lines.size(); ++i)
         if (!dropped || (i != longest && i != longest + 1)) edited += lines[i] + "\n";
     ASSERT_TRUE(dropped);
+    WriteText(record, edited);
+    const RunResult replay = Ninerun({"--replay", record.string()}, dir / "replay.log");
+    EXPECT_EQ(replay.exitCode, 3) << replay.out;
+    EXPECT_NE(replay.out.find("ended differently"), std::string::npos) << replay.out;
+}
+
+// Every event a frame late, the end line as it was: the jumps start a frame later each, so the
+// run's state at the end cannot be the same even where score and lives are.
+TEST_F(NinerunTest, ReplayWithEveryEventOneFrameLateReportsTheDifference)
+{
+    const fs::path record = dir / "run.jsonl";
+    ASSERT_EQ(Ninerun({"--headless", "--scene", "BotTest", "--bot", "--seconds", "10", "--seed",
+                       "4", "--record", record.string()},
+                      dir / "bot.log")
+                  .exitCode,
+              0);
+    std::string edited;
+    size_t moved = 0;
+    for (const std::string& line : ReadLines(record)) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("f")) {
+            j["f"] = j["f"].get<long>() + 1;
+            ++moved;
+        }
+        edited += j.dump() + "\n";
+    }
+    ASSERT_GE(moved, 2u);
     WriteText(record, edited);
     const RunResult replay = Ninerun({"--replay", record.string()}, dir / "replay.log");
     EXPECT_EQ(replay.exitCode, 3) << replay.out;
@@ -388,7 +419,10 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
     EXPECT_LE(b["botMicros"]["p50"].get<double>(), b["botMicros"]["max"].get<double>());
     EXPECT_GT(b["coldStartMillis"].get<double>(), 0);
     EXPECT_GT(b["fixedStepsPerSecond"].get<double>(), 0);
-    EXPECT_GE(b["allocationsPerFrame"].get<double>(), 0);
+    // The frame's work reuses its buffers: no allocation on most frames.
+    EXPECT_DOUBLE_EQ(b["allocationsPerFrame"].get<double>(),
+                     b["allocations"].get<double>() / b["measuredFrames"].get<double>());
+    EXPECT_LT(b["allocationsPerFrame"].get<double>(), 1.0);
 
     const RunResult unknown =
         Ninerun({"bench", "--scene", "NoSuchLevel", "--seconds", "1"}, dir / "bad.log");

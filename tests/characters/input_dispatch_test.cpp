@@ -41,8 +41,14 @@ public:
     void LeftEnd() override { Note("LeftEnd"); }
     void LeftOngoing() override { Note("LeftOngoing"); }
     void RightStart() override { Note("RightStart"); }
+    void RightEnd() override { Note("RightEnd"); }
+    void RightOngoing() override { Note("RightOngoing"); }
     void UpStart() override { Note("UpStart"); }
+    void UpEnd() override { Note("UpEnd"); }
+    void UpOngoing() override { Note("UpOngoing"); }
     void DownStart() override { Note("DownStart"); }
+    void DownEnd() override { Note("DownEnd"); }
+    void DownOngoing() override { Note("DownOngoing"); }
 };
 
 class RecordingLevel : public LevelManager
@@ -150,12 +156,47 @@ TEST_F(InputDispatch, TheRestartPressDependsOnTheSchemeAndTheStatus)
     }
 }
 
-TEST_F(InputDispatch, EveryOperationNameRunsAndUnknownNamesRunNothing)
+// Each name runs its own operation during play: the action reaches every character, once, and
+// the pause press pauses.
+TEST_F(InputDispatch, EveryOperationNameRunsItsOperationAndUnknownNamesRunNothing)
 {
+    struct Case
+    {
+        const char* name;
+        const char* action;  // on each character; null for the pause operations
+        GameStatus after = GameStatus::GameInProgress;
+    };
+    const Case cases[] = {
+        {"PauseButtonDown", nullptr, GameStatus::Paused},
+        {"PauseButtonUp", nullptr},
+        {"PauseButtonPressed", nullptr},
+        {"MainActionButtonDown", "MainActionStart"},
+        {"MainActionButtonUp", "MainActionEnd"},
+        {"MainActionButtonPressed", "MainActionOngoing"},
+        {"LeftButtonDown", "LeftStart"},
+        {"LeftButtonUp", "LeftEnd"},
+        {"LeftButtonPressed", "LeftOngoing"},
+        {"RightButtonDown", "RightStart"},
+        {"RightButtonUp", "RightEnd"},
+        {"RightButtonPressed", "RightOngoing"},
+        {"DownButtonDown", "DownStart"},
+        {"DownButtonUp", "DownEnd"},
+        {"DownButtonPressed", "DownOngoing"},
+        {"UpButtonDown", "UpStart"},
+        {"UpButtonUp", "UpEnd"},
+        {"UpButtonPressed", "UpOngoing"},
+    };
+    EXPECT_EQ(InputManager::Operations().size(), std::size(cases));
+    for (const Case& c : cases) {
+        Load(Controls::SingleButton);
+        ASSERT_EQ(game->Status, GameStatus::GameInProgress);
+        EXPECT_TRUE(input->Invoke(c.name)) << c.name;
+        const Calls expected =
+            c.action ? Calls{std::string("A.") + c.action, std::string("B.") + c.action} : Calls{};
+        EXPECT_EQ(calls, expected) << c.name;
+        EXPECT_EQ(game->Status, c.after) << c.name;
+    }
     Load(Controls::SingleButton);
-    EXPECT_EQ(InputManager::Operations().size(), 18u);
-    for (const auto& op : InputManager::Operations())
-        EXPECT_EQ(InputManager::FindOperation(op.name), op.operation) << op.name;
     EXPECT_FALSE(input->Invoke("JumpButtonDown"));
     EXPECT_TRUE(calls.empty());
 }
@@ -284,7 +325,9 @@ TEST_F(InputDispatch, TheControlTemplatesOfTheThreeSchemesTakeTaps)
         {"characters/LeftRightZones",
          {300, 360},
          {"A.LeftStart", "B.LeftStart", "A.LeftEnd", "B.LeftEnd"}},
-        {"characters/LeftRightZones", {1000, 360}, {"A.RightStart", "B.RightStart"}},
+        {"characters/LeftRightZones",
+         {1000, 360},
+         {"A.RightStart", "B.RightStart", "A.RightEnd", "B.RightEnd"}},
         {"characters/SwipeZone", {640, 360}, {"A.MainActionStart", "B.MainActionStart"}},
     };
     for (const Case& c : cases) {

@@ -123,6 +123,7 @@ TEST_F(JumperTest, JumpRestrictions)
     };
     const Case cases[] = {
         {R"("CooldownBetweenJumps": 0.5)", 0.2, false},
+        {R"("CooldownBetweenJumps": 0.5)", 0.5 - kStep, false},  // one step short
         {R"("CooldownBetweenJumps": 0.5)", 0.5, true},
         {R"("JumpsAllowedWhenGroundedOnly": true)", 0.2, false},
         {R"("NumberOfJumpsAllowed": 1)", 0.2, false},

@@ -127,18 +127,22 @@ protected:
     }
 };
 
-TEST_F(RecycleTest, TouchingTheEnlargedBoundsCountsAsInside)
+// Touching the enlarged bounds counts as inside; wholly beyond them is recycled in that frame.
+TEST_F(RecycleTest, TheEnlargedBoundsEdgeCountsAsInside)
 {
-    Load(16.0f);
-    world.Step(3);
-    EXPECT_TRUE(world.Find("Crate")->ActiveSelf());
-}
-
-TEST_F(RecycleTest, WhollyBeyondTheEnlargedBoundsIsRecycledInThatFrame)
-{
-    Load(16.01f);
-    world.Step();
-    EXPECT_FALSE(world.Find("Crate")->ActiveSelf());
+    struct Case
+    {
+        float x;
+        bool kept;
+    };
+    for (const Case c :
+         {Case{16.0f, true}, Case{16.01f, false}, Case{-16.0f, true}, Case{-16.01f, false}}) {
+        Load(c.x);
+        world.Step();
+        EXPECT_EQ(world.Find("Crate")->ActiveSelf(), c.kept) << c.x << " after one frame";
+        world.Step(2);
+        EXPECT_EQ(world.Find("Crate")->ActiveSelf(), c.kept) << c.x << " after three frames";
+    }
 }
 
 TEST_F(RecycleTest, MovingOutIsRecycledOnTheFirstFrameBeyond)

@@ -126,22 +126,28 @@ protected:
     Vec2 Offset() { return world.Get<TestQuad>("Sea")->GetMaterial().textureOffset; }
 };
 
-TEST_F(ParallaxOffsetTest, OffsetWrapsOnceAboveOne)
+// Speed / 300 × level speed × 0.25 a frame; above one the offset wraps once, below zero it
+// runs on down.
+TEST_F(ParallaxOffsetTest, OffsetWrapsOnceAboveOneAndRunsDownBelowZero)
 {
-    // 300 / 300 × 1.2 × 0.25 = 0.3 a frame: 0.3, 0.6, 0.9, then 1.2 − 1.
-    LoadOffset(300, 1.2f);
-    world.Step(3);
-    EXPECT_NEAR(Offset().x, 0.9f, 1e-5f);
-    world.Step();
-    EXPECT_NEAR(Offset().x, 0.2f, 1e-5f);
-    EXPECT_FLOAT_EQ(Offset().y, 0.5f);
-}
-
-TEST_F(ParallaxOffsetTest, NegativeSpeedRunsDownWithoutWrapping)
-{
-    LoadOffset(-300, 4);
-    world.Step(3);
-    EXPECT_NEAR(Offset().x, -3.0f, 1e-5f);
+    struct Case
+    {
+        float speed, levelSpeed;
+        int frames;
+        float x;
+    };
+    const Case cases[] = {
+        {300, 1.2f, 3, 0.9f},  // 0.3, 0.6, 0.9
+        {300, 1.2f, 4, 0.2f},  // then 1.2 − 1
+        {-300, 4, 3, -3.0f},
+    };
+    for (const Case& c : cases) {
+        LoadOffset(c.speed, c.levelSpeed);
+        world.Step(c.frames);
+        EXPECT_NEAR(Offset().x, c.x, 1e-5f)
+            << c.speed << " at " << c.levelSpeed << ", frame " << c.frames;
+        EXPECT_FLOAT_EQ(Offset().y, 0.5f);
+    }
 }
 
 }  // namespace

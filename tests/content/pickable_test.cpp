@@ -91,22 +91,25 @@ TEST_F(PickableTest, CoinAddsItsPointsOnceAndDisappears)
     }
 }
 
-TEST_F(PickableTest, AnythingButACharacterIsIgnored)
+// Any character picks, tagged or not; anything else, even tagged as the player, does not.
+TEST_F(PickableTest, OnlyACharacterPicks)
 {
-    Load(R"({"name": "Coin", "components": [{"type": "Coin"}]})");
-    auto* coin = world.Get<Coin>("Coin");
-    const float before = Game().Points;
-    coin->OnTriggerEnter2D(Rock());
-    EXPECT_FLOAT_EQ(Game().Points, before);
-    EXPECT_TRUE(world.Find("Coin")->ActiveSelf());
-}
-
-TEST_F(PickableTest, UntaggedCharacterStillCollects)
-{
-    Load(R"({"name": "Coin", "components": [{"type": "Coin"}]})", "Untagged");
-    const float before = Game().Points;
-    world.Get<Coin>("Coin")->OnTriggerEnter2D(Runner());
-    EXPECT_FLOAT_EQ(Game().Points - before, 10.0f);
+    struct Case
+    {
+        const char* tag;
+        bool character;  // touch with the runner (true) or a tagged rock
+        bool picked;
+    };
+    const Case cases[] = {
+        {"Player", true, true}, {"Untagged", true, true}, {"Player", false, false}};
+    for (const Case& c : cases) {
+        Load(R"({"name": "Coin", "components": [{"type": "Coin"}]})", c.tag);
+        world.Find("Rock")->tag = "Player";
+        const float before = Game().Points;
+        world.Get<Coin>("Coin")->OnTriggerEnter2D(c.character ? Runner() : Rock());
+        EXPECT_FLOAT_EQ(Game().Points - before, c.picked ? 10.0f : 0.0f) << c.tag;
+        EXPECT_EQ(world.Find("Coin")->ActiveSelf(), !c.picked) << c.tag;
+    }
 }
 
 TEST_F(PickableTest, SpeedBonusMultipliesTheSpeedSavedBeforeTheFirstBonus)
@@ -182,11 +185,21 @@ TEST_F(PickableTest, ScrollingCoinIsPickedByTheCharactersTwoDimensionalBody)
             {"type": "BoxCollider2D", "isTrigger": true, "size": [0.5, 0.5]},
             {"type": "MovingObject", "Speed": 10}, {"type": "Coin"}]})"));
     world.Step();
-    const float before = Game().Points;
-    world.StepSeconds(0.5);  // 10 units a second: it reaches the runner after about 0.22 s
+    // 10 units a second: it reaches the runner after about 0.22 s. The automatic score runs
+    // too, as much each step: the step of the pick gains the coin's 10 on top of it.
+    float last = Game().Points, automatic = 0, picked = 0;
+    for (int step = 0; step < 25 && world.Find("Coin")->ActiveSelf(); ++step) {
+        world.Step();
+        const float gained = Game().Points - last;
+        last = Game().Points;
+        if (world.Find("Coin")->ActiveSelf())
+            automatic = gained;
+        else
+            picked = gained;
+    }
     EXPECT_FALSE(world.Find("Coin")->ActiveSelf());
-    // The automatic score runs too; the coin's 10 are on top of it.
-    EXPECT_GE(Game().Points - before, 10.0f);
+    EXPECT_GT(automatic, 0.0f);
+    EXPECT_NEAR(picked - automatic, 10.0f, 0.01f);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/distance_spawner.h"
 #include "content/moving_object.h"
 #include "content/timed_spawner.h"
@@ -374,16 +376,28 @@ TEST_F(TimedSpawnerTest, SpawnPointLiesInTheBoxAroundTheSpawner)
          "tests/Wide", 8, 0, "10, 0, 0");
     world.Step(9);
     size_t active = 0;
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (GameObject* o : Copies()) {
         if (!o->ActiveSelf()) continue;
         ++active;
         const Vec3 p = o->transform().Position();
-        EXPECT_GE(p.x, 9.0f);
-        EXPECT_LE(p.x, 11.0f);
-        EXPECT_GE(p.y, -2.0f);
-        EXPECT_LE(p.y, 2.0f);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     EXPECT_EQ(active, 8u);
+    // Inside the box, and spread over it: not one corner, centre or axis of it.
+    EXPECT_GE(lo.x, 9.0f);
+    EXPECT_LE(hi.x, 11.0f);
+    EXPECT_GE(lo.y, -2.0f);
+    EXPECT_LE(hi.y, 2.0f);
+    EXPECT_EQ(lo.z, 0.0f);
+    EXPECT_EQ(hi.z, 0.0f);
+    EXPECT_GT(hi.x - lo.x, 1.0f);
+    EXPECT_GT(hi.y - lo.y, 2.0f);
+    EXPECT_LT(lo.x, 10.0f);
+    EXPECT_GT(hi.x, 10.0f);
+    EXPECT_LT(lo.y, 0.0f);
+    EXPECT_GT(hi.y, 0.0f);
 }
 
 }  // namespace

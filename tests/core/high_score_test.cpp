@@ -23,7 +23,9 @@ TEST(HighScore, ABetterScoreIsStoredAnEqualOrLowerOneIsNot)
         bool stored;
         float after;
     };
+    // Nothing is written while no score beats the absent one.
     for (const Case& c : {Case{0, false, 0},
+                          {-3, false, 0},
                           {0.5f, true, 0.5f},
                           {120, true, 120},
                           {120, false, 120},
@@ -31,15 +33,8 @@ TEST(HighScore, ABetterScoreIsStoredAnEqualOrLowerOneIsNot)
                           {120.25f, true, 120.25f}}) {
         EXPECT_EQ(SingleHighScoreManager::SaveNewHighScore(c.offered), c.stored) << c.offered;
         EXPECT_FLOAT_EQ(SingleHighScoreManager::GetHighScore(), c.after) << c.offered;
+        EXPECT_EQ(Prefs::Get().HasKey("highscore"), c.after != 0) << c.offered;
     }
-}
-
-TEST(HighScore, NothingIsWrittenWhenTheScoreDoesNotBeatTheAbsentOne)
-{
-    testing::TestWorld world;
-    EXPECT_FALSE(SingleHighScoreManager::SaveNewHighScore(0));
-    EXPECT_FALSE(SingleHighScoreManager::SaveNewHighScore(-3));
-    EXPECT_FALSE(Prefs::Get().HasKey("highscore"));
 }
 
 TEST(HighScore, ResetForgetsTheScoreAndAnnouncesItEvenWhenNoneWasStored)

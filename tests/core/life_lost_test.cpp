@@ -109,7 +109,11 @@ TEST_F(LifeLost, DecliningTheOfferEndsTheRunBelowZeroLives)
     level->AllCharactersAreDead();
     ASSERT_EQ(game->Status, GameStatus::Paused);
     heard.clear();
+    // Only the cave level narrows its death bounds on the answer; here they stay.
+    const Vec3 extents = level->DeathBounds.extents;
+    level->tempBounds.extents = extents + Vec3(1, 2, 3);
     level->OnClickContinueNoAd();
+    EXPECT_EQ(level->DeathBounds.extents, extents);
     EXPECT_TRUE(RunState::Get().boolNoAd);
     EXPECT_EQ(game->CurrentLives, -1);
     EXPECT_EQ(game->Status, GameStatus::GameOver);

@@ -55,7 +55,6 @@ protected:
         graphics_ = Graphics::Get();
         ASSERT_NE(graphics_, nullptr);
         if (!graphics_->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
-        graphics_->KeepFrames(true);
     }
     void TearDown() override
     {
@@ -80,12 +79,15 @@ protected:
         for (int i = 0; i < frames; ++i)
             runtime_->Step(1.0f / 60.0f);
     }
+    // Only the shot's frame is read back: reading every frame would cost more than drawing it.
     void Shot(const std::string& name)
     {
+        graphics_->KeepFrames(true);
         Step(1);
+        graphics_->KeepFrames(false);
         EXPECT_TRUE(graphics_->SaveScreenshot((dir_ / (name + ".png")).string()));
     }
-    static constexpr int kWidth = 960, kHeight = 540;
+    static constexpr int kWidth = 480, kHeight = 270;
     // At a point of the 1920×1080 design, as drawn on the smaller frame.
     Rgb At(float x, float y) const
     {
@@ -96,6 +98,14 @@ protected:
         return {f[i], f[i + 1], f[i + 2]};
     }
     static bool IsPanel(Rgb c) { return c.r < 60 && c.g < 70 && c.b < 100 && c.b > c.r; }
+
+    // Down to the last life and dead: the continue offer, or game over without one.
+    void LoseTheLastLife()
+    {
+        game->SetLives(1);
+        Step(1);
+        level->AllCharactersAreDead();
+    }
 
     void Press(const char* path)
     {
@@ -112,7 +122,7 @@ protected:
     bool keepShots_ = false;
 };
 
-TEST_F(HudScreens, PlayPauseOfferVideoAndGameOver)
+TEST_F(HudScreens, PlayAndPause)
 {
     Load(1);
     Shot("play");
@@ -125,11 +135,12 @@ TEST_F(HudScreens, PlayPauseOfferVideoAndGameOver)
     Shot("pause");
     EXPECT_TRUE(IsPanel(At(660, 540))) << "the pause panel, beside its buttons: " << At(660, 540);
     EXPECT_LT(At(200, 500).b, sky.b) << "the level is dimmed";
-    game->UnPause();
+}
 
-    game->SetLives(1);
-    Step(1);
-    level->AllCharactersAreDead();
+TEST_F(HudScreens, TheOfferAndItsStandInVideo)
+{
+    Load(1);
+    LoseTheLastLife();
     Shot("offer");
     EXPECT_TRUE(IsPanel(At(560, 540))) << "the offer panel, beside its buttons: " << At(560, 540);
 
@@ -141,7 +152,11 @@ TEST_F(HudScreens, PlayPauseOfferVideoAndGameOver)
     Step(5 * 60);
     Shot("after-video");
     EXPECT_EQ(game->CurrentLives, 3);
+}
 
+TEST_F(HudScreens, TheSoundPageAndTheNoVideoPopup)
+{
+    Load(1);
     GUIManager::TryInstance()->OnClickSound();
     Shot("sound");
     EXPECT_TRUE(IsPanel(At(600, 700))) << "the sound panel: " << At(600, 700);
@@ -154,12 +169,13 @@ TEST_F(HudScreens, PlayPauseOfferVideoAndGameOver)
     Shot("no-video");
     EXPECT_TRUE(IsPanel(At(600, 540))) << "the popup: " << At(600, 540);
     Press("AdManager/AdCanvas/CheckYourInternet/Panel/OK");
+}
 
+TEST_F(HudScreens, GameOver)
+{
     Load(0);
     Step(120);  // some points to show
-    game->SetLives(1);
-    Step(1);
-    level->AllCharactersAreDead();
+    LoseTheLastLife();
     Shot("game-over");
     EXPECT_TRUE(IsPanel(At(560, 540)))
         << "the game-over panel, beside its buttons: " << At(560, 540);

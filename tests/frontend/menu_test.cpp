@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "frontend/back_button.h"
 #include "frontend/button_navigation.h"
+#include "frontend/level_table.h"
 #include "frontend/main_menu_manager.h"
 #include "frontend/page_transition.h"
 #include "frontend/web_link.h"
@@ -261,9 +263,16 @@ TEST_F(Menu, PrivacyLinkOpensOnlyHttpsAddresses)
           Case{"https://user@evil.example", false}, Case{"javascript:alert(1)", false},
           Case{"https://example.com/\"quoted\"", false}})
         EXPECT_EQ(IsOpenableWebAddress(c.address), c.opens) << c.address;
+    // The click opens the address the game's settings give (headless: logged, never a browser).
     Load();
-    EXPECT_TRUE(IsOpenableWebAddress("https://nineruns.example.com/privacy"));
-    menu->OnClickPrivacyPolicy();  // headless: logged, never a browser
+    std::vector<std::string> lines;
+    log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    menu->OnClickPrivacyPolicy();
+    log::SetSink(nullptr);
+    const std::string expected = "web link: would open " + PrivacyPolicyAddress();
+    EXPECT_EQ(PrivacyPolicyAddress(), "https://nineruns.example.com/privacy");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
 }
 
 // ---- Axis navigation

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/io/registry.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
@@ -327,6 +328,29 @@ TEST_F(Pools, ABadPoolEntryStopsTheLoadWithItsPlace)
     const std::string error = world.TryLoadJson(R"({"objects": [{"name": "S", "components": [
         {"type": "MultipleObjectPool", "Pool": [{"Template": "test/Block", "Size": 3}]}]}]})");
     EXPECT_NE(error.find("/objects/0/components/0/Pool/0/Size"), std::string::npos) << error;
+}
+
+// A template that cannot be copied is tried once: the pool gives nothing, says so one time, and
+// does not rebuild the broken copy on every request of a spawner.
+TEST_F(Pools, ATemplateThatCannotBeCopiedIsTriedOnce)
+{
+    world.AddTemplate("test/Broken",
+                      R"({"name": "X", "components": [{"type": "TestShape", "Size": "big"}]})");
+    std::vector<std::string> errors;
+    log::SetSink([&](LogLevel level, std::string_view line) {
+        if (level >= LogLevel::Error) errors.emplace_back(line);
+    });
+    ObjectPool& pool = LoadPool(
+        R"({"type": "SimpleObjectPool", "Template": "test/Broken", "PoolSize": 4, "PoolCanExpand": true})");
+    world.Step();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(pool.GetPooledGameObject(), nullptr);
+    log::SetSink(nullptr);
+    EXPECT_EQ(pool.PooledCount(), 0u);
+    size_t poolErrors = 0;
+    for (const std::string& e : errors)
+        poolErrors += e.find("the pool cannot make copies") != std::string::npos;
+    EXPECT_EQ(poolErrors, 1u);
 }
 
 TEST_F(Pools, ThePoolAndItsCopiesEndWithTheScene)

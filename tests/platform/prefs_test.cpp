@@ -223,6 +223,37 @@ TEST_F(PrefsFile, AnotherAppsTableIsTreatedAsDamage)
     EXPECT_EQ(Prefs(path).GetInt("NormalMode"), 1);
 }
 
+// A save another connection holds locked is healthy, only busy: it is not moved aside, this
+// session runs on defaults, and the stored values are all there once the lock is gone.
+TEST_F(PrefsFile, ALockedSaveIsLeftAlone)
+{
+    {
+        Prefs p(path);
+        p.SetFloat("TotalPoints", 1234.5f);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "UPDATE prefs SET type = type;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(holder);
+    {
+        Prefs busy(path);
+        EXPECT_FALSE(busy.IsPersistent());
+        EXPECT_TRUE(busy.MovedAsidePath().empty());
+        EXPECT_FALSE(busy.HasKey("TotalPoints"));
+        EXPECT_FALSE(errors.empty());
+    }
+    EXPECT_TRUE(FilesNamed("prefs.db.corrupt-").empty());
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    Prefs again(path);
+    EXPECT_TRUE(again.IsPersistent());
+    EXPECT_EQ(again.GetFloat("TotalPoints"), 1234.5f);
+}
+
 TEST_F(PrefsFile, NoUsableFolderKeepsTheValuesForTheSession)
 {
     const std::string nowhere = (dir / "missing" / "folder" / "prefs.db").string();

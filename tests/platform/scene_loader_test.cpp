@@ -121,6 +121,22 @@ TEST_F(Loader, ASceneThatFailsToBuildSendsThePlayerBack)
     EXPECT_EQ(Active(), "Level");
 }
 
+// The loading screen shown with nowhere to go (opened by hand, or its trip forgotten): it goes on
+// to the fallback scene, or, without one, stays and says so.
+TEST_F(Loader, ALoadingScreenWithNoDestinationGoesToTheFallback)
+{
+    world.GetEngine().LoadScene("LoadingScreen");
+    world.StepSeconds(1.0);
+    EXPECT_EQ(Active(), "LoadingScreen");
+    EXPECT_FALSE(errors.empty());
+
+    SceneLoader::TryGet()->FallbackScene = "Menu";
+    world.GetEngine().LoadScene("LoadingScreen");
+    world.StepSeconds(1.0);
+    EXPECT_EQ(Active(), "Menu");
+    EXPECT_NE(world.Find("MenuThing"), nullptr);
+}
+
 TEST_F(Loader, ABrokenLoadingScreenLoadsTheDestinationDirectly)
 {
     world.GetAssets().AddInlineScene(

@@ -102,7 +102,6 @@ ScenePicture::ScenePicture(std::string_view scene, int width, int height)
     def.prefsPath = prefsPath_;
     runtime_ = std::make_unique<Runtime>(def);
     if (!HasGpu()) return;
-    Graphics::Get()->KeepFrames(true);
     runtime_->GetEngine().LoadSceneNow(std::string(scene), error_);
 }
 
@@ -119,10 +118,16 @@ bool ScenePicture::HasGpu() const
     return graphics && graphics->HasGpu();
 }
 
+// Only the last frame is read back: the pictures look at where the steps end, and reading
+// every frame back costs more than drawing it.
 void ScenePicture::Step(int frames, float frameTime)
 {
-    for (int i = 0; i < frames; ++i)
+    Graphics* graphics = Graphics::Get();
+    for (int i = 0; i < frames; ++i) {
+        if (graphics) graphics->KeepFrames(i == frames - 1);
         runtime_->Step(frameTime);
+    }
+    if (graphics) graphics->KeepFrames(false);
 }
 
 ScenePicture::Rgb ScenePicture::At(int x, int y) const

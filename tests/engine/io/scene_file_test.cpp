@@ -76,10 +76,7 @@ class LoudSample : public Sample
     NR_COMPONENT(LoudSample, Sample)
 public:
     float volume = 0;
-    static void Describe(Fields<LoudSample>& f)
-    {
-        f.Add("volume", &LoudSample::volume);
-    }
+    static void Describe(Fields<LoudSample>& f) { f.Add("volume", &LoudSample::volume); }
 };
 
 class SceneFiles : public ::testing::Test
@@ -238,7 +235,13 @@ TEST_F(SceneFiles, StrictErrorsNameTheFileThePlaceAndWhatWasExpected)
         {R"({"objects": [{"nmae": "A"}]})", {"/objects/0/nmae", "unknown key 'nmae'"}},
         {R"({"objects": [{"name": "A",}]})", {"Test.json", "malformed JSON"}},
         {R"({"things": []})", {"/things", "unknown key"}},
+        {R"({"objects": [{"template": "test/Self"}]})", {"test/Self.json", "nested too deep"}},
+        {R"({"objects": [{"template": "test/Ping"}]})", {"test/Pong.json", "nested too deep"}},
     };
+    // Templates that hold a copy of themselves, directly or through another.
+    world.AddTemplate("test/Self", R"({"name": "S", "children": [{"template": "test/Self"}]})");
+    world.AddTemplate("test/Ping", R"({"template": "test/Pong"})");
+    world.AddTemplate("test/Pong", R"({"name": "P", "children": [{"template": "test/Ping"}]})");
     for (const Case& c : cases) {
         const std::string error = world.TryLoadJson(c.json);
         EXPECT_NE(error, "") << c.json;
