@@ -95,6 +95,7 @@ int RunBench(const BenchDef& def)
     rdef.headless = true;
     rdef.seed = def.seed;
     rdef.prefsPath = prefs.Path();
+    rdef.assetsDir = def.assetsDir;
     Runtime runtime(rdef);
     Engine& engine = runtime.GetEngine();
     std::string error;

@@ -156,7 +156,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const nr::AssetsLookup assets = nr::FindAssets(opt.assets, nr::ExecutableDir());
+    if (assets.dir.empty()) {
+        std::fprintf(stderr, "ninerun: %s\n", assets.error.c_str());
+        return 2;
+    }
+    nr::log::Info("assets: {}", assets.dir);
+
     if (benchCommand->parsed()) {
+        bench.assetsDir = assets.dir;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
@@ -197,12 +205,6 @@ int main(int argc, char** argv)
     // Runs nobody played keep away from the player's stored scores.
     const bool unplayed = opt.bot || !opt.replay.empty();
     nr::ThrowAwayPrefs prefs(unplayed ? opt.prefs : std::string("-"));
-    const nr::AssetsLookup assets = nr::FindAssets(opt.assets, nr::ExecutableDir());
-    if (assets.dir.empty()) {
-        std::fprintf(stderr, "ninerun: %s\n", assets.error.c_str());
-        return 2;
-    }
-    nr::log::Info("assets: {}", assets.dir);
     nr::RuntimeDef def;
     def.assetsDir = assets.dir;
     def.headless = opt.headless;
