@@ -19,10 +19,19 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefi
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 check("rc EQUAL 0" "cmake --install failed: ${err}")
 foreach(f bin/ninerun share/nineruns/assets/settings.json share/nineruns/fonts/DejaVuSans.ttf
-          share/applications/nineruns.desktop share/metainfo/nineruns.metainfo.xml
-          share/icons/hicolor/scalable/apps/nineruns.svg)
+          share/applications/org.nineruns.NineRuns.desktop share/metainfo/org.nineruns.NineRuns.metainfo.xml
+          share/icons/hicolor/scalable/apps/org.nineruns.NineRuns.svg)
     check("EXISTS ${prefix}/${f}" "the installed tree lacks ${f}")
 endforeach()
+
+# The store listing must read back where the tool is present (no network: links are not fetched).
+find_program(appstreamcli appstreamcli)
+if(appstreamcli)
+    execute_process(COMMAND ${appstreamcli} validate --no-net
+                            ${prefix}/share/metainfo/org.nineruns.NineRuns.metainfo.xml
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    check("rc EQUAL 0" "the metainfo does not validate: ${out}${err}")
+endif()
 
 set(game ${prefix}/bin/ninerun)
 set(ENV{SDL_VIDEODRIVER} offscreen)
