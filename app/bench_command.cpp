@@ -96,6 +96,7 @@ int RunBench(const BenchDef& def)
     rdef.headless = true;
     rdef.seed = def.seed;
     rdef.prefsPath = prefs.Path();
+    rdef.assetsDir = def.assetsDir;
     std::unique_ptr<Runtime> made = MakeRuntime(rdef, "ninerun bench");
     if (!made) return 2;
     Runtime& runtime = *made;

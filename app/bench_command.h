@@ -21,6 +21,7 @@ struct BenchDef
     uint64_t seed = 0;
     std::string prefsPath;  // empty: a throw-away file
     std::string reportPath;
+    std::string assetsDir;  // empty: the source tree's
 };
 
 struct BenchFigures

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/assets_lookup.h"
 #include "app/bench_command.h"
 #include "app/bot.h"
 #include "app/replay.h"
@@ -39,6 +40,7 @@ struct Options
     bool bot = false;
     std::string record;
     std::string replay;
+    std::string assets;
 };
 
 // The end of a run as a record keeps it.
@@ -173,6 +175,10 @@ int main(int argc, char** argv)
     cli.add_flag("--bot", opt.bot, "let the autoplay bot play; the run ends at game over");
     cli.add_option("--record", opt.record, "write the seed and every input event to this file");
     cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
+    cli.add_option("--assets", opt.assets,
+                   "assets folder to play from (default: the installed one, else the source tree)");
+    cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
+    cli.footer("ninerun bench --help lists the options of the bench.");
     CLI::App* benchCommand =
         cli.add_subcommand("bench", "time a level headless with the bot playing");
     benchCommand->add_option("--scene", bench.scene, "the level")->required();
@@ -184,14 +190,22 @@ int main(int argc, char** argv)
     benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help and --version
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "%s\n\n%s", e.what(), cli.help().c_str());
         return 2;
     }
 
+    const nr::AssetsLookup assets = nr::FindAssets(opt.assets, nr::ExecutableDir());
+    if (assets.dir.empty()) {
+        std::fprintf(stderr, "ninerun: %s\n", assets.error.c_str());
+        return 2;
+    }
+    nr::log::Info("assets: {}", assets.dir);
+
     if (benchCommand->parsed()) {
+        bench.assetsDir = assets.dir;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
@@ -233,6 +247,7 @@ int main(int argc, char** argv)
     const bool unplayed = opt.bot || !opt.replay.empty();
     nr::ThrowAwayPrefs prefs(unplayed ? opt.prefs : std::string("-"));
     nr::RuntimeDef def;
+    def.assetsDir = assets.dir;
     def.headless = opt.headless;
     def.seed = opt.seed;
     def.prefsPath = unplayed ? prefs.Path() : opt.prefs;

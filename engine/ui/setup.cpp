@@ -1,6 +1,10 @@
 #include "engine/ui/setup.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
 #include "engine/ui/canvas.h"
@@ -48,6 +52,13 @@ void InstallUi(Engine& engine)
     UiModuleDef def;
     // The font folder can move (an Android build ships the fonts with its assets).
     if (Assets* assets = engine.GetModule<Assets>()) {
+        // An installed game carries its fonts in a folder beside its assets.
+        const std::filesystem::path beside = std::filesystem::path(assets->Dir()) / ".." / "fonts";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(beside / "DejaVuSans.ttf", ec)) {
+            def.fontDir = beside.lexically_normal().string();
+            log::Info("fonts: {}", def.fontDir);
+        }
         def.fontDir = assets->ReadSettings().Section("ui").Text("fontDir", def.fontDir);
     }
     engine.AddModule(std::make_unique<UiModule>(def));
