@@ -1,8 +1,34 @@
 #include "characters/left_right_move.h"
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/physics3d/physics3d.h"
 #include "platform/body_adapter.h"
+#include "platform/effect_pools.h"
 
 namespace nr {
+
+void LeftRightMove::Initialize()
+{
+    PlayableCharacter::Initialize();
+    // The explosion's copies are made with the character rather than at its death.
+    WarmEffect(Explosion);
+}
+
+void LeftRightMove::OnEnable()
+{
+    audioSource = GetComponent<AudioSource>();
+}
+
+void LeftRightMove::Die()
+{
+    if (!Explosion.IsEmpty()) {
+        const BoxCollider* box = GetComponent<BoxCollider>();
+        const Vec3 centre = box ? box->bounds().center : transform().Position();
+        SpawnEffect(Explosion, centre, transform().Rotation());
+    }
+    PlayableCharacter::Die();
+}
 
 // The drift home replaces the sideways velocity every frame, so it rests while the player
 // steers: a push erased by the next drift would move the character by an amount that shrinks
@@ -14,6 +40,21 @@ void LeftRightMove::Update()
     if (!_steered) ResetPosition();
     _steered = false;
     CheckDeathConditions();
+}
+
+void LeftRightMove::PlaySlideSound()
+{
+    if (AudioSource* sound = audioSource.Get()) sound->Play();
+}
+
+void LeftRightMove::LeftStart()
+{
+    PlaySlideSound();
+}
+
+void LeftRightMove::RightStart()
+{
+    PlaySlideSound();
 }
 
 void LeftRightMove::LeftOngoing()

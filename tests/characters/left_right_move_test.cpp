@@ -1,6 +1,7 @@
 // The LeftRightMove: a held control pushes it by MoveSpeed of momentum a second, in the air and,
 // without the drift home, on the ground; on the ground the drift rests while it steers and pulls
-// it home once the control is let go, the same at every frame rate.
+// it home once the control is let go, the same at every frame rate; a press sounds, and death
+// leaves its burst.
 
 #include "characters/left_right_move.h"
 
@@ -8,6 +9,7 @@
 
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "platform/body_adapter.h"
 #include "tests/support/test_world.h"
@@ -16,7 +18,7 @@ namespace nr {
 namespace {
 
 // A mover that slides along x only, over a strip of ice or (without it) in the air.
-std::string Scene(bool ground, bool resetPosition)
+std::string Scene(bool ground, bool resetPosition, const std::string& moverFields = "")
 {
     std::string s = R"({"objects": [
         {"name": "Mover", "tag": "Player", "layer": "Player",
@@ -24,8 +26,9 @@ std::string Scene(bool ground, bool resetPosition)
          "components": [{"type": "Rigidbody", "useGravity": false, "constraints": 124},
                         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0]},
                         {"type": "BodyAdapter"},
+                        {"type": "AudioSource", "clip": "ice_carve"},
                         {"type": "LeftRightMove", "ShouldResetPosition": )" +
-                    std::string(resetPosition ? "true" : "false") + "}]}";
+                    std::string(resetPosition ? "true" : "false") + moverFields + "}]}";
     if (ground)
         s += R"(, {"name": "Ice", "layer": "Ground", "transform": {"position": [0, -0.52, 0]},
                    "components": [{"type": "BoxCollider", "isTrigger": true,
@@ -35,10 +38,12 @@ std::string Scene(bool ground, bool resetPosition)
 
 struct Mover
 {
-    explicit Mover(float frameTime, bool ground = true, bool resetPosition = true)
+    explicit Mover(float frameTime, bool ground = true, bool resetPosition = true,
+                   const std::string& moverFields = "", const char* extraTemplate = nullptr)
         : world(frameTime)
     {
-        world.LoadJson(Scene(ground, resetPosition));
+        if (extraTemplate) world.AddTemplate("tests/Burst", extraTemplate);
+        world.LoadJson(Scene(ground, resetPosition, moverFields));
         world.Step();
         mover = world.Get<LeftRightMove>("Mover");
         body = world.Get<BodyAdapter>("Mover");
@@ -106,6 +111,22 @@ TEST(LeftRightMoveTest, HoldingTakesItAsFarAtEveryFrameRate)
     const float slow = heldSecond(1.0f / 30.0f);
     EXPECT_LT(slow, -2.0f);
     EXPECT_NEAR(slow, heldSecond(1.0f / 120.0f), 0.15f);
+}
+
+TEST(LeftRightMoveTest, APressSoundsTheSlideAndDeathLeavesTheBurstAtTheColliderCentre)
+{
+    Mover m(1.0f / 50.0f, true, true, R"(, "Explosion": "tests/Burst")", R"({"name": "Burst"})");
+    AudioSource* sound = m.world.Get<AudioSource>("Mover");
+    ASSERT_FALSE(sound->IsPlaying());
+    m.mover->RightStart();
+    EXPECT_TRUE(sound->IsPlaying());
+
+    m.mover->Die();
+    m.world.Step();
+    EXPECT_EQ(m.world.Find("Mover"), nullptr);
+    GameObject* burst = m.world.Find("Burst");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_NEAR(burst->transform().Position().y, 0.5f, 1e-4f);
 }
 
 }  // namespace
