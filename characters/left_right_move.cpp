@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
-#include "engine/physics3d/physics3d.h"
 #include "platform/body_adapter.h"
 #include "platform/effect_pools.h"
 
@@ -22,11 +21,7 @@ void LeftRightMove::OnEnable()
 
 void LeftRightMove::Die()
 {
-    if (!Explosion.IsEmpty()) {
-        const BoxCollider* box = GetComponent<BoxCollider>();
-        const Vec3 centre = box ? box->bounds().center : transform().Position();
-        SpawnEffect(Explosion, centre, transform().Rotation());
-    }
+    LeaveEffectAtCentre(Explosion);
     PlayableCharacter::Die();
 }
 
