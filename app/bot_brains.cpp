@@ -4,6 +4,7 @@
 #include "app/bot_brain.h"
 #include "app/climbing_brain.h"
 #include "app/flapping_brain.h"
+#include "app/holding_brain.h"
 #include "app/jumping_brain.h"
 #include "app/lane_brain.h"
 #include "app/steering_brain.h"
@@ -18,6 +19,7 @@ std::unique_ptr<BotBrain> MakeBotBrain(std::string_view name)
     if (name == "boosting") return std::make_unique<BoostingBrain>();
     if (name == "lane changing") return std::make_unique<LaneBrain>();
     if (name == "steering") return std::make_unique<SteeringBrain>();
+    if (name == "holding") return std::make_unique<HoldingBrain>();
     return nullptr;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/physics3d/physics3d.h"
 #include "platform/effect_pools.h"
 
 namespace nr {
@@ -49,11 +48,7 @@ void LaneRunner::Update()
 
 void LaneRunner::Die()
 {
-    if (!Explosion.IsEmpty()) {
-        const BoxCollider* box = GetComponent<BoxCollider>();
-        const Vec3 centre = box ? box->bounds().center : transform().Position();
-        SpawnEffect(Explosion, centre, transform().Rotation());
-    }
+    LeaveEffectAtCentre(Explosion);
     PlayableCharacter::Die();
 }
 

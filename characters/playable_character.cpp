@@ -5,8 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/contact.h"
+#include "engine/physics3d/physics3d.h"
 #include "engine/render/animator.h"
 #include "platform/body_adapter.h"
+#include "platform/effect_pools.h"
 #include "platform/object_bounds.h"
 
 namespace nr {
@@ -180,6 +182,14 @@ void PlayableCharacter::ResetPosition()
 void PlayableCharacter::Disable()
 {
     gameObject().SetActive(false);
+}
+
+void PlayableCharacter::LeaveEffectAtCentre(const TemplateRef& effect)
+{
+    if (effect.IsEmpty()) return;
+    const BoxCollider* box = GetComponent<BoxCollider>();
+    const Vec3 centre = box ? box->bounds().center : transform().Position();
+    SpawnEffect(effect, centre, transform().Rotation());
 }
 
 void PlayableCharacter::Die()

@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/io/fields.h"
+#include "engine/io/template_ref.h"
 #include "platform/body_adapter.h"
 
 namespace nr {
@@ -102,6 +103,10 @@ protected:
         f.Add("ResetPositionSpeed", &PlayableCharacter::ResetPositionSpeed);
         f.Add("GroundDistanceTolerance", &PlayableCharacter::GroundDistanceTolerance);
     }
+
+    // Makes the effect (an explosion) at the centre of the character's box collider, or at its
+    // position without one; nothing for an empty template.
+    void LeaveEffectAtCentre(const TemplateRef& effect);
 
     // The body adapter and animator on this object, or null.
     BodyAdapter* Body() const;

@@ -12,6 +12,7 @@
 #include "characters/input_manager.h"
 #include "characters/jumper.h"
 #include "characters/lane_runner.h"
+#include "characters/left_right_move.h"
 #include "characters/playable_character.h"
 #include "characters/rocket.h"
 #include "characters/stick_to_hill.h"
@@ -41,6 +42,7 @@ void RegisterCharacters(ComponentRegistry& registry)
     registry.Add<HillRider>();
     registry.Add<StickToHill>();
     registry.Add<Dragon>();
+    registry.Add<LeftRightMove>();
     registry.Add<InputManager>();
     registry.Add<TouchZone>();
     registry.Add<ControlHint>();
