@@ -25,7 +25,8 @@ void ButtonNavigation::OnEnable()
     std::vector<ButtonNavigation*>& list = OnScreen();
     std::erase(list, this);
     list.push_back(this);
-    _selectedIndex = 0;
+    const auto count = static_cast<int32_t>(ButtonList.size());
+    _selectedIndex = FirstSelected >= 0 && FirstSelected < count ? FirstSelected : 0;
     _buttonPressRequired = true;
 }
 

@@ -6,7 +6,7 @@
 // Screens stack: of the navigations on screen only the top one moves and shows its focus, so a
 // popup over a page takes the keys and gives them back when it closes. The top one has the
 // highest Layer; among equal layers, the one that came on screen last. Each arrival focuses the
-// first button.
+// entry FirstSelected of the list.
 
 #include <cstdint>
 #include <string_view>
@@ -39,6 +39,7 @@ public:
     AxisChoices Axis = AxisChoices::Vertical;
     bool AutoPressButtonOnFocus = false;
     int32_t Layer = 0;  // a popup that can open over another screen's navigation lies higher
+    int32_t FirstSelected = 0;
 
     static void Describe(Fields<ButtonNavigation>& f)
     {
@@ -47,6 +48,7 @@ public:
         f.Add("Axis", &ButtonNavigation::Axis);
         f.Add("AutoPressButtonOnFocus", &ButtonNavigation::AutoPressButtonOnFocus);
         f.Add("Layer", &ButtonNavigation::Layer);
+        f.Add("FirstSelected", &ButtonNavigation::FirstSelected);
     }
 
     // "lower" walks forward, "higher" backward, both wrapping; any other direction keeps index.

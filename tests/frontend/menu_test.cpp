@@ -40,7 +40,8 @@ const char* const kBackButtons[] = {"quitGame",
                                     "backPopUpPointsNeeded",
                                     "backCredits",
                                     "closeNormalModePopUp",
-                                    "closeHighModePopUp"};
+                                    "closeHighModePopUp",
+                                    "closeHowToPlay"};
 
 class BackKey : public ::testing::Test
 {
@@ -85,8 +86,11 @@ TEST_F(BackKey, PressesTheFirstOpenButtonInPriorityOrder)
     };
     const Case cases[] = {
         {{}, nullptr},
-        {{"quitGame", "quitNo"}, "quitGame"},
-        {{"backSound", "backSettings"}, "backSettings"},
+        {{"quitGame", "quitNo"}, "quitNo"},
+        {{"backSound", "backSettings"}, "backSound"},
+        {{"closeHowToPlay", "backSettings"}, "closeHowToPlay"},
+        {{"backSound", "closeHowToPlay"}, "backSound"},
+        {{"quitGame", "backSettings"}, "quitGame"},
         {{"backModeSelection", "closeHighModePopUp"}, "closeHighModePopUp"},
         {{"closeNormalModePopUp", "closeHighModePopUp"}, "closeHighModePopUp"},
         {{"backModeSelection", "closeNormalModePopUp"}, "closeNormalModePopUp"},
