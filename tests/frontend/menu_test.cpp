@@ -216,6 +216,28 @@ TEST_F(Menu, AboutPopupsCloseTogetherWithTheirBackdrop)
     EXPECT_EQ(ActivePages(), std::vector<int>{0});
 }
 
+TEST_F(Menu, OneBackPressClosesOnlyThePopupOverTheSettingsPage)
+{
+    for (const char* opener :
+         {"Menu/Pages/Settings/HowToButton", "Menu/Pages/Settings/SoundButton"}) {
+        SCOPED_TRACE(opener);
+        Load();
+        menu->OnClickSettings();
+        world.Get<Button>(opener)->Press();
+        world.Step();
+        world.PressKey(SDLK_ESCAPE);
+        world.Step();
+        world.ReleaseKey(SDLK_ESCAPE);
+        world.Step();
+        EXPECT_EQ(ActivePages(), std::vector<int>{1});  // the settings page alone
+        world.PressKey(SDLK_ESCAPE);
+        world.Step();
+        world.ReleaseKey(SDLK_ESCAPE);
+        world.Step();
+        EXPECT_EQ(ActivePages(), std::vector<int>{0});
+    }
+}
+
 TEST_F(Menu, BackKeyOnTheMainPageAsksBeforeQuitting)
 {
     Load();
