@@ -168,7 +168,9 @@ TEST_P(FullRun, FromTheSplashThroughMeadowToGameOverAndBackToTheMenu)
     for (const auto& [name, score] : services->reports)
         reported = reported || (name == board && score == booked);
     EXPECT_TRUE(reported) << "no report of " << booked << " to " << board;
-    EXPECT_TRUE(world.Find("Menu/Pages/Main")->ActiveInHierarchy());
+    // LEVELS leads to the level strip, to pick the next level.
+    EXPECT_TRUE(world.Find("Menu/Pages/Levels")->ActiveInHierarchy());
+    EXPECT_FALSE(world.Find("Menu/Pages/Main")->ActiveInHierarchy());
 }
 
 std::string HandsName(const ::testing::TestParamInfo<Hands>& info)
