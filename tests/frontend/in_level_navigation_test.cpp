@@ -288,6 +288,17 @@ TEST_F(InLevelNavigation, TheContinueOfferTakesReturnOnItsFocusedButton)
     EXPECT_TRUE(RunState::Get().boolNoAd);
 }
 
+TEST_F(InLevelNavigation, EveryScreenOfTheLevelIsOpaqueAndTheOnesOverOthersHideThem)
+{
+    Load();
+    for (const char* panel : {"HUD/Canvas/PauseScreen/Panel", "HUD/Canvas/WatchAdScreen/Panel",
+                              "HUD/Canvas/GameOverScreen/Panel", "HUD/Canvas/SoundPage/Panel"})
+        EXPECT_EQ(world.Get<UiImage>(panel)->color.a, 1) << panel;
+    // The offer and the sound page open over the pause screen: their dim all but hides it.
+    for (const char* dim : {"HUD/Canvas/WatchAdScreen", "HUD/Canvas/SoundPage"})
+        EXPECT_GE(world.Get<UiImage>(dim)->color.a, 0.85f) << dim;
+}
+
 TEST_F(InLevelNavigation, ATapOnThePauseButtonPausesOverTheFullScreenControls)
 {
     Load();

@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "frontend/back_button.h"
@@ -235,6 +236,24 @@ TEST_F(Menu, OneBackPressClosesOnlyThePopupOverTheSettingsPage)
         world.ReleaseKey(SDLK_ESCAPE);
         world.Step();
         EXPECT_EQ(ActivePages(), std::vector<int>{0});
+    }
+}
+
+TEST_F(Menu, PopupsAreOpaqueOverADimmedPage)
+{
+    Load();
+    // The boxes of every popup hide what lies under them; their backdrops dim the rest.
+    for (const char* box :
+         {"Menu/Pages/QuitConfirm/Box", "Menu/Pages/HowTo/Panel", "Menu/Pages/Sound/Panel",
+          "Menu/Pages/Levels/PopUp/Frame", "Menu/AboutNormal", "Menu/AboutHigh"}) {
+        const UiImage* image = world.Get<UiImage>(box);
+        ASSERT_NE(image, nullptr) << box;
+        EXPECT_EQ(image->color.a, 1) << box;
+    }
+    for (const char* backdrop : {"Menu/Pages/HowTo/Backdrop", "Menu/AboutMask"}) {
+        const UiImage* image = world.Get<UiImage>(backdrop);
+        ASSERT_NE(image, nullptr) << backdrop;
+        EXPECT_GE(image->color.a, 0.85f) << backdrop;
     }
 }
 
