@@ -28,6 +28,7 @@ void CameraBehavior::Describe(Fields<CameraBehavior>& f)
     f.Add("TopRightBounds", &CameraBehavior::TopRightBounds);
     f.Add("TargetOverride", &CameraBehavior::TargetOverride);
     f.Add("MinimumViewWidth", &CameraBehavior::MinimumViewWidth);
+    f.Add("KeepsViewBottom", &CameraBehavior::KeepsViewBottom);
 }
 
 void CameraBehavior::Start()
@@ -89,14 +90,17 @@ void CameraBehavior::LateUpdate()
     // manager the view stays at its closest zoom.
     float r = 0;
     if (level && level->MaximumSpeed != 0) r = level->Speed / level->MaximumSpeed;
+    float grown = 0;  // half-height added to keep the view's width
     if (Camera* camera = _camera.Get()) {
-        camera->OrthographicSize =
+        const float zoomed =
             MinimumZoomOrthographic + (MaximumZoomOrthographic - MinimumZoomOrthographic) * r;
+        camera->OrthographicSize = zoomed;
         if (const float aspect = camera->Aspect(); MinimumViewWidth > 0 && aspect > 0)
-            camera->OrthographicSize =
-                std::max(camera->OrthographicSize, MinimumViewWidth / (2 * aspect));
+            camera->OrthographicSize = std::max(zoomed, MinimumViewWidth / (2 * aspect));
+        grown = camera->OrthographicSize - zoomed;
     }
     _currentZoomOffset = MinimumZoom + (MaximumZoom - MinimumZoom) * r;
+    if (KeepsViewBottom) _currentZoomOffset.y += grown;
 
     GetLevelBounds();
     Transform& t = transform();

@@ -31,6 +31,9 @@ public:
     // The view is never narrower than this many world units (0: no limit): on a tall screen
     // the camera zooms out until a side-scrolling level still shows what comes.
     float MinimumViewWidth = 0;
+    // A view made taller for its width grows upward only, so the ground stays where the level
+    // put it on screen and the extra height is sky.
+    bool KeepsViewBottom = false;
 
     static void Describe(Fields<CameraBehavior>& f);
 

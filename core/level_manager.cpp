@@ -295,6 +295,9 @@ Routine LevelManager::GotoLevelCo(std::string levelName)
 
 void LevelManager::GameOverAction()
 {
+    // The decline belonged to the run that ended: the next run may offer a continue again,
+    // whichever way the player restarts.
+    RunState::Get().boolNoAd = false;
     GameManager::Instance().UnPause();
     GotoLevel(ActiveSceneName());
 }

@@ -28,6 +28,9 @@ struct RunState
     // The colour theme counter of the colour-changing effect; steps during runs and keeps its
     // value across scene loads until the process ends.
     int32_t colorNumber = 1;
+    // The menu opens on its level strip rather than its main page. Set by a level's LEVELS
+    // buttons (pause and game over); cleared by the menu when it shows.
+    bool openLevelStrip = false;
 
     static RunState& Get();
     // Back to the values of a fresh launch.

@@ -6,6 +6,7 @@
 #include "core/gui_manager.h"
 #include "core/instructions.h"
 #include "core/level_manager.h"
+#include "core/point_earned.h"
 #include "core/revovirud_gui_manager.h"
 #include "core/revovirud_level_manager.h"
 #include "engine/core/engine.h"
@@ -37,11 +38,13 @@ void RegisterGameCore(ComponentRegistry& registry)
     registry.Add<Instructions>();
     registry.Add<RevOvirudLevelManager>();
     registry.Add<RevOvirudGUIManager>();
+    registry.Add<PointEarned>();
 
     // Operations that the HUD's buttons call.
     UiActions& actions = UiActions::Global();
     AddInstanceAction(actions, "GameManager.Pause", &GameManager::Pause);
     AddInstanceAction(actions, "GameManager.UnPause", &GameManager::UnPause);
+    AddInstanceAction(actions, "GameManager.Reset", &GameManager::Reset);
     AddInstanceAction(actions, "LevelManager.OnClickWatchAd", &LevelManager::OnClickWatchAd);
     AddInstanceAction(actions, "LevelManager.OnClickContinueNoAd",
                       &LevelManager::OnClickContinueNoAd);

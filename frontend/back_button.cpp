@@ -19,15 +19,22 @@ void BackButton::Describe(Fields<BackButton>& f)
     f.Add("backCredits", &BackButton::backCredits);
     f.Add("closeNormalModePopUp", &BackButton::closeNormalModePopUp);
     f.Add("closeHighModePopUp", &BackButton::closeHighModePopUp);
+    f.Add("closeHowToPlay", &BackButton::closeHowToPlay);
 }
 
-std::array<const Ref<GameObject>*, 10> BackButton::PriorityOrder() const
+std::array<const Ref<GameObject>*, 11> BackButton::PriorityOrder() const
 {
-    return {&quitGame,           &quitNo,
-            &backSettings,       &backSound,
-            &closeHighModePopUp, &closeNormalModePopUp,
-            &backModeSelection,  &backPopUpPointsNeeded,
-            &backLevelSelection, &backCredits};
+    return {&quitNo,
+            &backSound,
+            &closeHowToPlay,
+            &closeHighModePopUp,
+            &closeNormalModePopUp,
+            &backPopUpPointsNeeded,
+            &quitGame,
+            &backSettings,
+            &backModeSelection,
+            &backLevelSelection,
+            &backCredits};
 }
 
 void BackButton::Update()

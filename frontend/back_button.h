@@ -24,11 +24,13 @@ public:
     Ref<GameObject> backCredits;
     Ref<GameObject> closeNormalModePopUp;
     Ref<GameObject> closeHighModePopUp;
+    Ref<GameObject> closeHowToPlay;
 
     static void Describe(Fields<BackButton>& f);
 
-    // The buttons in the order the back key tries them (not the declaration order).
-    std::array<const Ref<GameObject>*, 10> PriorityOrder() const;
+    // The buttons in the order the back key tries them (not the declaration order): a popup
+    // before the page it lies on, so one press closes one layer.
+    std::array<const Ref<GameObject>*, 11> PriorityOrder() const;
 
     void Update() override;
 };

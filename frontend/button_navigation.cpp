@@ -1,5 +1,8 @@
 #include "frontend/button_navigation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -7,6 +10,44 @@
 #include "engine/ui/gui.h"
 
 namespace nr {
+
+namespace {
+// The navigations on screen, in the order they arrived.
+std::vector<ButtonNavigation*>& OnScreen()
+{
+    static std::vector<ButtonNavigation*> list;
+    return list;
+}
+}  // namespace
+
+void ButtonNavigation::OnEnable()
+{
+    std::vector<ButtonNavigation*>& list = OnScreen();
+    std::erase(list, this);
+    list.push_back(this);
+    const auto count = static_cast<int32_t>(ButtonList.size());
+    _selectedIndex = FirstSelected >= 0 && FirstSelected < count ? FirstSelected : 0;
+    _buttonPressRequired = true;
+}
+
+void ButtonNavigation::OnDisable()
+{
+    std::erase(OnScreen(), this);
+}
+
+bool ButtonNavigation::IsOnTop() const
+{
+    const ButtonNavigation* top = nullptr;
+    for (const ButtonNavigation* nav : OnScreen())
+        if (!top || nav->Layer >= top->Layer) top = nav;
+    return top == this;
+}
+
+void ButtonNavigation::SelectIndex(int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(ButtonList.size())) return;
+    _selectedIndex = index;
+}
 
 int32_t ButtonNavigation::MenuSelection(const std::vector<Ref<Button>>& buttons, int32_t index,
                                         std::string_view direction)
@@ -21,7 +62,7 @@ int32_t ButtonNavigation::MenuSelection(const std::vector<Ref<Button>>& buttons,
 void ButtonNavigation::Update()
 {
     const Input* input = Input::GetOrNull();
-    if (!input) return;
+    if (!input || !IsOnTop()) return;
     const std::string_view axis = Axis == AxisChoices::Horizontal ? "Horizontal" : "Vertical";
     if (input->GetAxisRaw(axis) < 0) MoveMenu("lower");
     if (input->GetAxisRaw(axis) > 0) MoveMenu("higher");
@@ -38,6 +79,7 @@ void ButtonNavigation::MoveMenu(std::string_view direction)
 
 void ButtonNavigation::OnGUI()
 {
+    if (!IsOnTop()) return;
     if (_selectedIndex < 0 || _selectedIndex >= static_cast<int32_t>(ButtonList.size())) return;
     Button* button = ButtonList[static_cast<size_t>(_selectedIndex)].Get();
     if (!button) return;

@@ -22,6 +22,7 @@ void GameBackButton::Update()
     const Input* input = Input::GetOrNull();
     if (!input || !input->BackKeyDown()) return;
     if (ClickIfShowing(closeSound)) return;
+    if (ClickIfShowing(decline)) return;
     if (ClickIfShowing(pause)) return;
     ClickIfShowing(resume);
 }

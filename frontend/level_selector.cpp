@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
+#include "frontend/scene_flow.h"
 #include "platform/scene_loader.h"
 
 namespace nr {
@@ -45,6 +46,8 @@ bool LoadSceneOrTell(std::string_view sceneName)
 void LevelSelector::GoToLevel()
 {
     RunState::Get().boolNoAd = false;
+    // Leaving a level for the menu is choosing another level.
+    if (LevelName == ChangeScene::kMenuScene) RunState::Get().openLevelStrip = true;
     GotoThroughLevel(LevelName);
 }
 

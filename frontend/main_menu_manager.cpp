@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
+#include "core/run_state.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -28,6 +32,7 @@ std::string MainMenuManager::PointsText(float value)
 
 void MainMenuManager::OnEnable()
 {
+    if (std::exchange(RunState::Get().openLevelStrip, false)) ShowPage(kLevelSelectionPage);
     GameObject* label = points.Get();
     if (!label) return;
     if (Text* text = label->GetComponent<Text>())

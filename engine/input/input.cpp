@@ -52,7 +52,7 @@ InputMapping InputMapping::Defaults()
          {SDL_CONTROLLER_BUTTON_DPAD_DOWN},
          {dir(SDL_CONTROLLER_AXIS_LEFTY, 1)}},
         {"Submit", {SDLK_RETURN, SDLK_KP_ENTER}, {SDL_CONTROLLER_BUTTON_A}, {}},
-        {"Cancel", {SDLK_ESCAPE}, {SDL_CONTROLLER_BUTTON_B}, {}},
+        {"Cancel", {SDLK_ESCAPE, SDLK_AC_BACK}, {SDL_CONTROLLER_BUTTON_B}, {}},
     };
     m.axes = {
         {"Horizontal",

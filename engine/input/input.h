@@ -106,7 +106,8 @@ public:
     bool GetKey(SDL_Keycode key) const;
     bool GetKeyDown(SDL_Keycode key) const;
     bool GetKeyUp(SDL_Keycode key) const;
-    bool BackKeyDown() const { return GetKeyDown(SDLK_ESCAPE); }
+    // Escape, pad B and the device's back key, all through the "Cancel" button.
+    bool BackKeyDown() const { return GetButtonDown("Cancel"); }
 
     // ---- Pointers (mouse and touches) active this frame, ended ones included once.
     // A pointer that goes down and up between two frames is Began in one frame and Ended in

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -15,6 +16,7 @@ float CanvasScaler::ScaleFor(Vec2 screen) const
     // Blending the logarithms keeps the scale fair between a wide and a tall screen.
     const float w = std::log2(screen.x / referenceResolution.x);
     const float h = std::log2(screen.y / referenceResolution.y);
+    if (expand) return std::exp2(std::min(w, h));
     const float m = Clamp01(matchWidthOrHeight);
     return std::exp2(w + (h - w) * m);
 }

@@ -62,6 +62,9 @@ public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;
+    // In place of the match: the smaller of the width and height scales, so the canvas is never
+    // smaller than the reference resolution either way and a layout made for it fits any shape.
+    bool expand = false;
     float scaleFactor = 1;  // ConstantPixelSize
 
     static void Describe(Fields<CanvasScaler>& f)
@@ -69,6 +72,7 @@ public:
         f.Add("uiScaleMode", &CanvasScaler::uiScaleMode);
         f.Add("referenceResolution", &CanvasScaler::referenceResolution);
         f.Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+        f.Add("expand", &CanvasScaler::expand);
         f.Add("scaleFactor", &CanvasScaler::scaleFactor);
     }
 

@@ -11,6 +11,7 @@
 #include "core/gui_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/engine.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "platform/game_event.h"
 #include "tests/support/test_world.h"
@@ -161,6 +162,25 @@ TEST_F(Run, ResetZeroesTheScoreAndPublishesGameStart)
     EXPECT_EQ(TimeScale(), 0.5f);  // the field only
     EXPECT_EQ(game->Status, GameStatus::GameInProgress);
     EXPECT_EQ(PointsLabel(), "000 000 000");
+    EXPECT_EQ(heard, std::vector<std::string>{"GameStart"});
+}
+
+TEST_F(Run, AButtonBoundToResetStartsPlayAgainAndThePointLabelMarkerLoads)
+{
+    // A level designer's scene: a reset button and a marked point label, both from the file.
+    Load(R"({"objects": [
+        {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"name": "HUD", "components": [{"type": "GUIManager", "PointsText": {"ref": "HUD/Points"}}],
+         "children": [{"name": "Points", "components": [{"type": "Text"}]},
+                      {"name": "PointEarned", "components": [{"type": "Text"}, {"type": "PointEarned"}]},
+                      {"name": "Again", "components": [{"type": "Button", "onClick": [
+                          {"target": {"ref": "."}, "method": "GameManager.Reset"}]}]}]},
+        {"name": "LevelManager", "components": [{"type": "LevelManager"}]}]})");
+    game->SetPoints(50);
+    game->SetStatus(GameStatus::GameOver);
+    ASSERT_TRUE(world.Get<Button>("HUD/Again")->Press());
+    EXPECT_EQ(game->Points, 0);
+    EXPECT_EQ(game->Status, GameStatus::GameInProgress);
     EXPECT_EQ(heard, std::vector<std::string>{"GameStart"});
 }
 

@@ -183,6 +183,29 @@ TEST_F(ContinueOffer, TheDeclineEndsTheRunAndWithholdsTheNextOffer)
     EXPECT_FALSE(OfferShown());
 }
 
+TEST_F(ContinueOffer, EveryRestartAfterGameOverOffersTheContinueAgain)
+{
+    world.GetAssets().AddInlineScene("Meadow", Level());
+    // "" restarts by the main action (what it calls after game over), else by that button.
+    const char* restarts[] = {"", "HUD/Canvas/GameOverScreen/Panel/PlayAgain"};
+    for (const char* button : restarts) {
+        SCOPED_TRACE(button);
+        Load();
+        LoseLastLife();
+        Press("HUD/Canvas/WatchAdScreen/Panel/Decline");
+        ASSERT_EQ(game->Status, GameStatus::GameOver);
+        if (*button)
+            Press(button);
+        else
+            level->GameOverAction();
+        world.StepSeconds(3);  // the fade and the loading screen
+        ASSERT_EQ(world.GetEngine().ActiveSceneName(), "Meadow");
+        game = world.Get<GameManager>("GameManager");
+        level = world.Get<LevelManager>("LevelManager");
+        LoseLastLife();  // the new run's last life brings the offer again
+    }
+}
+
 TEST_F(ContinueOffer, VerdictsThatGiveNothing)
 {
     struct Case

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_gamecontroller.h>
+#include <SDL_keycode.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "engine/input/input.h"
 #include "engine/ui/selectable.h"
 #include "frontend/level_selector.h"
 #include "frontend/level_table.h"
@@ -45,7 +49,15 @@ public:
     std::vector<std::pair<std::string, int64_t>> reports;
 };
 
-class FullRun : public ::testing::Test
+// How the player works the menus and the level's screens.
+enum class Hands
+{
+    Clicks,
+    Keyboard,
+    Pad
+};
+
+class FullRun : public ::testing::TestWithParam<Hands>
 {
 protected:
     void SetUp() override
@@ -70,22 +82,54 @@ protected:
         ASSERT_EQ(world.GetEngine().ActiveSceneName(), name);
     }
 
+    // Without clicks: the screen on top takes the keys; `moves` steps of Down (Vertical menus)
+    // or Right (the level strip), then Return or pad A on the focused button, which must be
+    // `path`.
+    void Choose(std::string_view path, int moves = 0, bool horizontal = false)
+    {
+        if (GetParam() == Hands::Clicks) {
+            Press(path);
+            return;
+        }
+        const bool pad = GetParam() == Hands::Pad;
+        auto hit = [&](SDL_Keycode key, SDL_GameControllerButton button) {
+            for (bool down : {true, false}) {
+                if (pad)
+                    world.GetInput().ScriptPadButton(button, down);
+                else
+                    world.GetInput().ScriptKey(key, down);
+                world.Step();
+            }
+            world.StepSeconds(0.35);  // past the repeat delay of the navigation
+        };
+        for (int i = 0; i < moves; ++i) {
+            if (horizontal)
+                hit(SDLK_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            else
+                hit(SDLK_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        }
+        Button* button = world.Get<Button>(path);
+        ASSERT_NE(button, nullptr) << path;
+        ASSERT_TRUE(button->IsSelected()) << path << " has no focus";
+        hit(SDLK_RETURN, SDL_CONTROLLER_BUTTON_A);
+    }
+
     testing::TestWorld world;
     RecordingServices* services = nullptr;
 };
 
-TEST_F(FullRun, FromTheSplashThroughMeadowToGameOverAndBackToTheMenu)
+TEST_P(FullRun, FromTheSplashThroughMeadowToGameOverAndBackToTheMenu)
 {
     world.LoadFile("Splash");
     StepUntilScene("LevelSelection", 12);
     world.Step(30);  // page transitions settle
 
-    Press("Menu/Pages/Main/Play");
+    Choose("Menu/Pages/Main/Play");
     world.Step(30);
-    Press("Menu/Pages/Mode/HighScore/Choose");
+    Choose("Menu/Pages/Mode/HighScore/Choose", 1);
     world.Step(60);
     EXPECT_EQ(Prefs::Get().GetInt("NormalMode"), 0);
-    Press("Menu/Pages/Levels/Viewport/Strip/Slide1/Level1");
+    Choose("Menu/Pages/Levels/Viewport/Strip/Slide1/Level1");  // the focus arrives on it
     StepUntilScene("Meadow", 10);
 
     // Play until the run is over: whenever a life is lost, restart it; end each life quickly.
@@ -114,7 +158,7 @@ TEST_F(FullRun, FromTheSplashThroughMeadowToGameOverAndBackToTheMenu)
     world.Step(60);  // the game-over screen fades in
 
     services->reports.clear();
-    Press("HUD/Canvas/GameOverScreen/Panel/Menu");
+    Choose("HUD/Canvas/GameOverScreen/Panel/Menu", 1);
     StepUntilScene("LevelSelection", 10);
     world.Step(30);
 
@@ -124,8 +168,19 @@ TEST_F(FullRun, FromTheSplashThroughMeadowToGameOverAndBackToTheMenu)
     for (const auto& [name, score] : services->reports)
         reported = reported || (name == board && score == booked);
     EXPECT_TRUE(reported) << "no report of " << booked << " to " << board;
-    EXPECT_TRUE(world.Find("Menu/Pages/Main")->ActiveInHierarchy());
+    // LEVELS leads to the level strip, to pick the next level.
+    EXPECT_TRUE(world.Find("Menu/Pages/Levels")->ActiveInHierarchy());
+    EXPECT_FALSE(world.Find("Menu/Pages/Main")->ActiveInHierarchy());
 }
+
+std::string HandsName(const ::testing::TestParamInfo<Hands>& info)
+{
+    constexpr const char* names[] = {"Clicks", "Keyboard", "Pad"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Hands, FullRun,
+                         ::testing::Values(Hands::Clicks, Hands::Keyboard, Hands::Pad), HandsName);
 
 }  // namespace
 }  // namespace nr

@@ -13,6 +13,7 @@
 #include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -190,6 +191,112 @@ TEST_F(InLevelNavigation, TheBackKeyClosesTheSoundPageElsePausesElseResumes)
     world.Find("HUD/Canvas/PauseScreen/Panel/Resume")->SetActive(false);
     back();  // nothing showing: nothing happens
     EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+}
+
+// What a player without a touch screen presses: keyboard keys or pad buttons.
+enum class Device
+{
+    Keyboard,
+    Pad
+};
+enum class Key
+{
+    Back,
+    Up,
+    Down,
+    Submit
+};
+
+void Hit(testing::TestWorld& world, Device device, Key key)
+{
+    constexpr SDL_Keycode keys[] = {SDLK_ESCAPE, SDLK_UP, SDLK_DOWN, SDLK_RETURN};
+    constexpr SDL_GameControllerButton pad[] = {
+        SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_A};
+    const auto i = static_cast<size_t>(key);
+    for (bool down : {true, false}) {
+        if (device == Device::Keyboard)
+            world.GetInput().ScriptKey(keys[i], down);
+        else
+            world.GetInput().ScriptPadButton(pad[i], down);
+        world.Step();
+    }
+    world.StepSeconds(0.35);  // past the navigation's repeat delay
+}
+
+TEST_F(InLevelNavigation, EveryScreenOfTheLevelWorksByKeyboardAndByPad)
+{
+    Prefs::Get().SetInt("NormalMode", 1);
+    for (Device device : {Device::Keyboard, Device::Pad}) {
+        SCOPED_TRACE(device == Device::Keyboard ? "keyboard" : "pad");
+        Load();
+        auto hit = [&](Key key) { Hit(world, device, key); };
+        auto focused = [&](std::string_view path) {
+            return world.Get<Button>(std::string("HUD/Canvas/") + std::string(path))->IsSelected();
+        };
+        hit(Key::Back);  // pauses
+        ASSERT_EQ(game->Status, GameStatus::Paused);
+        EXPECT_TRUE(focused("PauseScreen/Panel/Resume"));
+        hit(Key::Down);
+        EXPECT_TRUE(focused("PauseScreen/Panel/Restart"));
+        hit(Key::Up);
+        hit(Key::Up);  // wraps to the last
+        EXPECT_TRUE(focused("PauseScreen/Panel/Sound"));
+        hit(Key::Submit);
+        ASSERT_TRUE(Shown("HUD/Canvas/SoundPage"));
+        EXPECT_TRUE(focused("SoundPage/Panel/SoundSwitch"));  // the popup takes the keys
+        EXPECT_FALSE(focused("PauseScreen/Panel/Sound"));
+        hit(Key::Down);  // moves the popup's focus only
+        EXPECT_TRUE(focused("SoundPage/Panel/VibrationSwitch"));
+        hit(Key::Back);  // one layer
+        EXPECT_FALSE(Shown("HUD/Canvas/SoundPage"));
+        EXPECT_TRUE(Shown("HUD/Canvas/PauseScreen"));
+        EXPECT_TRUE(focused("PauseScreen/Panel/Sound"));  // back where it was
+        hit(Key::Up);
+        hit(Key::Up);
+        hit(Key::Up);
+        hit(Key::Submit);  // resume
+        EXPECT_EQ(game->Status, GameStatus::GameInProgress);
+
+        game->CurrentLives = 1;
+        level->AllCharactersAreDead();  // the last life: the continue offer
+        ASSERT_TRUE(Shown("HUD/Canvas/WatchAdScreen"));
+        world.Step();
+        EXPECT_TRUE(focused("WatchAdScreen/Panel/Watch"));
+        hit(Key::Back);  // declines
+        ASSERT_EQ(game->Status, GameStatus::GameOver);
+        EXPECT_TRUE(focused("GameOverScreen/Panel/PlayAgain"));
+        hit(Key::Down);
+        EXPECT_TRUE(focused("GameOverScreen/Panel/Menu"));
+        hit(Key::Up);
+        hit(Key::Submit);  // play again
+        Settle();
+        EXPECT_EQ(Scene(), "Meadow");
+        EXPECT_FALSE(RunState::Get().boolNoAd);
+    }
+}
+
+TEST_F(InLevelNavigation, TheContinueOfferTakesReturnOnItsFocusedButton)
+{
+    Prefs::Get().SetInt("NormalMode", 1);
+    Load();
+    game->CurrentLives = 1;
+    level->AllCharactersAreDead();
+    Hit(world, Device::Keyboard, Key::Down);
+    Hit(world, Device::Keyboard, Key::Submit);  // "no thanks"
+    EXPECT_EQ(game->Status, GameStatus::GameOver);
+    EXPECT_TRUE(RunState::Get().boolNoAd);
+}
+
+TEST_F(InLevelNavigation, EveryScreenOfTheLevelIsOpaqueAndTheOnesOverOthersHideThem)
+{
+    Load();
+    for (const char* panel : {"HUD/Canvas/PauseScreen/Panel", "HUD/Canvas/WatchAdScreen/Panel",
+                              "HUD/Canvas/GameOverScreen/Panel", "HUD/Canvas/SoundPage/Panel"})
+        EXPECT_EQ(world.Get<UiImage>(panel)->color.a, 1) << panel;
+    // The offer and the sound page open over the pause screen: their dim all but hides it.
+    for (const char* dim : {"HUD/Canvas/WatchAdScreen", "HUD/Canvas/SoundPage"})
+        EXPECT_GE(world.Get<UiImage>(dim)->color.a, 0.85f) << dim;
 }
 
 TEST_F(InLevelNavigation, ATapOnThePauseButtonPausesOverTheFullScreenControls)

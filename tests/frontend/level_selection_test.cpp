@@ -275,9 +275,9 @@ TEST_F(MenuStrip, KeyboardSelectionBringsItsSlideIntoView)
         world.ReleaseKey(SDLK_RIGHT);
         world.StepSeconds(0.35);
     };
-    EXPECT_EQ(selected(), world.Find("Menu/Pages/Levels/Back"));
+    EXPECT_EQ(selected(), &LevelButton(0)->gameObject());  // arrival on the first, playable level
     world.StepSeconds(0.35);  // the repeat delay counts from the program's start
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 2; ++k)
         right();
     EXPECT_EQ(selected(), &LevelButton(2)->gameObject());
     EXPECT_EQ(strip->nextPrevButtonCount, 0);

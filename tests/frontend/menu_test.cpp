@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "frontend/back_button.h"
@@ -40,7 +41,8 @@ const char* const kBackButtons[] = {"quitGame",
                                     "backPopUpPointsNeeded",
                                     "backCredits",
                                     "closeNormalModePopUp",
-                                    "closeHighModePopUp"};
+                                    "closeHighModePopUp",
+                                    "closeHowToPlay"};
 
 class BackKey : public ::testing::Test
 {
@@ -85,8 +87,11 @@ TEST_F(BackKey, PressesTheFirstOpenButtonInPriorityOrder)
     };
     const Case cases[] = {
         {{}, nullptr},
-        {{"quitGame", "quitNo"}, "quitGame"},
-        {{"backSound", "backSettings"}, "backSettings"},
+        {{"quitGame", "quitNo"}, "quitNo"},
+        {{"backSound", "backSettings"}, "backSound"},
+        {{"closeHowToPlay", "backSettings"}, "closeHowToPlay"},
+        {{"backSound", "closeHowToPlay"}, "backSound"},
+        {{"quitGame", "backSettings"}, "quitGame"},
         {{"backModeSelection", "closeHighModePopUp"}, "closeHighModePopUp"},
         {{"closeNormalModePopUp", "closeHighModePopUp"}, "closeHighModePopUp"},
         {{"backModeSelection", "closeNormalModePopUp"}, "closeNormalModePopUp"},
@@ -210,6 +215,46 @@ TEST_F(Menu, AboutPopupsCloseTogetherWithTheirBackdrop)
     world.PressKey(SDLK_ESCAPE);
     world.Step();
     EXPECT_EQ(ActivePages(), std::vector<int>{0});
+}
+
+TEST_F(Menu, OneBackPressClosesOnlyThePopupOverTheSettingsPage)
+{
+    for (const char* opener :
+         {"Menu/Pages/Settings/HowToButton", "Menu/Pages/Settings/SoundButton"}) {
+        SCOPED_TRACE(opener);
+        Load();
+        menu->OnClickSettings();
+        world.Get<Button>(opener)->Press();
+        world.Step();
+        world.PressKey(SDLK_ESCAPE);
+        world.Step();
+        world.ReleaseKey(SDLK_ESCAPE);
+        world.Step();
+        EXPECT_EQ(ActivePages(), std::vector<int>{1});  // the settings page alone
+        world.PressKey(SDLK_ESCAPE);
+        world.Step();
+        world.ReleaseKey(SDLK_ESCAPE);
+        world.Step();
+        EXPECT_EQ(ActivePages(), std::vector<int>{0});
+    }
+}
+
+TEST_F(Menu, PopupsAreOpaqueOverADimmedPage)
+{
+    Load();
+    // The boxes of every popup hide what lies under them; their backdrops dim the rest.
+    for (const char* box :
+         {"Menu/Pages/QuitConfirm/Box", "Menu/Pages/HowTo/Panel", "Menu/Pages/Sound/Panel",
+          "Menu/Pages/Levels/PopUp/Frame", "Menu/AboutNormal", "Menu/AboutHigh"}) {
+        const UiImage* image = world.Get<UiImage>(box);
+        ASSERT_NE(image, nullptr) << box;
+        EXPECT_EQ(image->color.a, 1) << box;
+    }
+    for (const char* backdrop : {"Menu/Pages/HowTo/Backdrop", "Menu/AboutMask"}) {
+        const UiImage* image = world.Get<UiImage>(backdrop);
+        ASSERT_NE(image, nullptr) << backdrop;
+        EXPECT_GE(image->color.a, 0.85f) << backdrop;
+    }
 }
 
 TEST_F(Menu, BackKeyOnTheMainPageAsksBeforeQuitting)

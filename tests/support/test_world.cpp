@@ -20,7 +20,10 @@ std::string TempPrefsPath()
 }
 }  // namespace
 
-TestWorld::TestWorld(float dt, uint64_t seed) : frameTime(dt), prefsPath_(TempPrefsPath())
+TestWorld::TestWorld(float dt, uint64_t seed) : TestWorld(dt, seed, 1280, 720) {}
+
+TestWorld::TestWorld(float dt, uint64_t seed, int windowWidth, int windowHeight)
+    : frameTime(dt), prefsPath_(TempPrefsPath())
 {
     // Every test world starts as a fresh launch would.
     RunState::Reset();
@@ -28,6 +31,8 @@ TestWorld::TestWorld(float dt, uint64_t seed) : frameTime(dt), prefsPath_(TempPr
     def.headless = true;
     def.seed = seed;
     def.prefsPath = prefsPath_;
+    def.windowWidth = windowWidth;
+    def.windowHeight = windowHeight;
     runtime_ = std::make_unique<Runtime>(def);
 }
 

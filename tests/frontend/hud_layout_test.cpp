@@ -1,0 +1,61 @@
+// The level's top bar on every window shape: name, score, multiplier, hearts and the pause
+// button each keep a place of their own on screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/support/test_world.h"
+
+namespace nr {
+namespace {
+
+constexpr const char* kLevel = R"({"objects": [
+    {"name": "GameManager", "components": [{"type": "GameManager", "TotalLives": 3}]},
+    {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
+    {"template": "GUI/HUD", "name": "HUD"}]})";
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+TEST(HudLayout, TheTopBarNeverOverlapsItselfAndStaysOnScreen)
+{
+    struct Shape
+    {
+        int width, height;
+    };
+    for (const Shape shape :
+         {Shape{720, 1280}, {800, 600}, {500, 700}, {540, 1260}, {1280, 720}, {1680, 720}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        testing::TestWorld world(1.0f / 60.0f, 1, shape.width, shape.height);
+        world.LoadJson(kLevel, "Meadow");
+        world.Step(2);
+        std::vector<std::pair<std::string, ScreenRect>> parts;
+        for (const char* path : {"HUD/Canvas/Level", "HUD/Canvas/ScoreBar", "HUD/Canvas/Multiplier",
+                                 "HUD/Canvas/PauseButton"})
+            parts.emplace_back(path, world.Get<RectTransform>(path)->GetScreenRect());
+        int hearts = 0;
+        for (Transform* heart : world.Find("HUD/Canvas/Hearts")->transform().Children())
+            if (const auto* rect = heart->GetGameObject().GetComponent<RectTransform>())
+                parts.emplace_back("heart " + std::to_string(++hearts), rect->GetScreenRect());
+        ASSERT_EQ(hearts, 3);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const ScreenRect& r = parts[i].second;
+            EXPECT_GE(r.x, 0) << parts[i].first;
+            EXPECT_LE(r.x + r.width, shape.width) << parts[i].first;
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(Overlap(r, parts[j].second))
+                    << parts[i].first << " over " << parts[j].first;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nr
