@@ -30,20 +30,10 @@ namespace {
 using GameStatus = GameManager::GameStatus;
 using testing::TestWorld;
 
-class CliffsLevel : public ::testing::Test
+class CliffsLevel : public testing::LevelTest
 {
 protected:
-    void SetUp() override
-    {
-        RunState::Get().boolNoAd = false;
-        RunState::Get().boolAddLife = false;
-        world = std::make_unique<TestWorld>(1.0f / 60.0f, 5);
-        world->LoadFile("Cliffs");
-        game = GameManager::TryInstance();
-        level = LevelManager::TryInstance();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(level, nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLevel("Cliffs")); }
 
     AlbatrossController* Bird() const
     {
@@ -62,10 +52,6 @@ protected:
             if (h->gameObject().ActiveInHierarchy()) out.push_back(h);
         return out;
     }
-
-    std::unique_ptr<TestWorld> world;
-    GameManager* game = nullptr;
-    LevelManager* level = nullptr;
 };
 
 TEST_F(CliffsLevel, TheAlbatrossStartsInTheChannelAndTheKeysSteerIt)

@@ -31,29 +31,15 @@ constexpr const char* kLevel = "Drift";
 constexpr float kRail = 6;     // the rails' inner faces stand at ±6
 constexpr float kMinGap = 17;  // the spawner's smallest gap between rows
 
-class DriftLevel : public ::testing::Test
+class DriftLevel : public testing::LevelTest
 {
 protected:
-    void SetUp() override
-    {
-        RunState::Get().boolNoAd = false;
-        RunState::Get().boolAddLife = false;
-        world = std::make_unique<TestWorld>(1.0f / 60.0f, 5);
-        world->LoadFile(kLevel);
-        game = GameManager::TryInstance();
-        level = LevelManager::TryInstance();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(level, nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLevel(kLevel)); }
     LeftRightMove* Drifter() const
     {
         if (level->CurrentPlayableCharacters.empty()) return nullptr;
         return dynamic_cast<LeftRightMove*>(level->CurrentPlayableCharacters.front().Get());
     }
-
-    std::unique_ptr<TestWorld> world;
-    GameManager* game = nullptr;
-    LevelManager* level = nullptr;
 };
 
 // The widest free span across the track that a row's spikes leave between the rails.

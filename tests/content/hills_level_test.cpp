@@ -27,20 +27,10 @@ namespace {
 using GameStatus = GameManager::GameStatus;
 using testing::TestWorld;
 
-class HillsLevel : public ::testing::Test
+class HillsLevel : public testing::LevelTest
 {
 protected:
-    void SetUp() override
-    {
-        RunState::Get().boolNoAd = false;
-        RunState::Get().boolAddLife = false;
-        world = std::make_unique<TestWorld>(1.0f / 60.0f, 5);
-        world->LoadFile("Hills");
-        game = GameManager::TryInstance();
-        level = LevelManager::TryInstance();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(level, nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLevel("Hills")); }
 
     HillRider* Rider() const
     {
@@ -77,10 +67,6 @@ protected:
         const auto* last = chain.back();
         EXPECT_GT(last->transform().Position().x + last->Out.x, 14);
     }
-
-    std::unique_ptr<TestWorld> world;
-    GameManager* game = nullptr;
-    LevelManager* level = nullptr;
 };
 
 TEST_F(HillsLevel, TheRiderStartsOnTheStartHillWithTheCameraOnIt)

@@ -23,29 +23,15 @@ namespace {
 using GameStatus = GameManager::GameStatus;
 using testing::TestWorld;
 
-class LagoonLevel : public ::testing::Test
+class LagoonLevel : public testing::LevelTest
 {
 protected:
-    void SetUp() override
-    {
-        RunState::Get().boolNoAd = false;
-        RunState::Get().boolAddLife = false;
-        world = std::make_unique<TestWorld>(1.0f / 60.0f, 5);
-        world->LoadFile("Lagoon");
-        game = GameManager::TryInstance();
-        level = LevelManager::TryInstance();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(level, nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLevel("Lagoon")); }
     Dragon* TheDragon() const
     {
         if (level->CurrentPlayableCharacters.empty()) return nullptr;
         return dynamic_cast<Dragon*>(level->CurrentPlayableCharacters.front().Get());
     }
-
-    std::unique_ptr<TestWorld> world;
-    GameManager* game = nullptr;
-    LevelManager* level = nullptr;
 };
 
 TEST_F(LagoonLevel, TheDragonStartsUntouchableOverTheWater)

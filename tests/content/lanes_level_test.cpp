@@ -31,29 +31,15 @@ constexpr const char* kLevel = "RozazoVuDirAdivezozo";
 constexpr float kLanes[] = {3, 0, -3};
 constexpr float kMinGap = 16;  // the spawner's smallest gap between rows
 
-class LanesLevel : public ::testing::Test
+class LanesLevel : public testing::LevelTest
 {
 protected:
-    void SetUp() override
-    {
-        RunState::Get().boolNoAd = false;
-        RunState::Get().boolAddLife = false;
-        world = std::make_unique<TestWorld>(1.0f / 60.0f, 5);
-        world->LoadFile(kLevel);
-        game = GameManager::TryInstance();
-        level = LevelManager::TryInstance();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(level, nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLevel(kLevel)); }
     LaneRunner* Runner() const
     {
         if (level->CurrentPlayableCharacters.empty()) return nullptr;
         return dynamic_cast<LaneRunner*>(level->CurrentPlayableCharacters.front().Get());
     }
-
-    std::unique_ptr<TestWorld> world;
-    GameManager* game = nullptr;
-    LevelManager* level = nullptr;
 };
 
 // The lanes a row's obstacles cover.

@@ -112,19 +112,12 @@ private:
     float lastY_ = 0;
 };
 
-class MeadowLevel : public ::testing::Test
+class MeadowLevel : public testing::LevelTest
 {
 protected:
     void SetUp() override
     {
-        RunState::Get().boolNoAd = false;
-        RunState::Get().boolAddLife = false;
-        world = std::make_unique<TestWorld>(1.0f / 60.0f, 7);
-        world->LoadFile("Meadow");
-        game = GameManager::TryInstance();
-        level = LevelManager::TryInstance();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(level, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadLevel("Meadow", 7));
         player.groundLayer = world->GetEngine().Layers().NameToLayer("Ground");
     }
 
@@ -135,9 +128,6 @@ protected:
         return c ? &c->gameObject() : nullptr;
     }
 
-    std::unique_ptr<TestWorld> world;
-    GameManager* game = nullptr;
-    LevelManager* level = nullptr;
     ScriptedPlayer player;
 };
 

@@ -34,18 +34,12 @@ struct Slab
     std::string name;
 };
 
-class TowerLevel : public ::testing::Test
+class TowerLevel : public testing::LevelTest
 {
 protected:
     void SetUp() override
     {
-        RunState::Reset();
-        world = std::make_unique<TestWorld>(1.0f / 60.0f, 5);
-        world->LoadFile("Tower");
-        game = GameManager::TryInstance();
-        level = LevelManager::TryInstance();
-        ASSERT_NE(game, nullptr);
-        ASSERT_NE(level, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadLevel("Tower"));
         groundLayer = world->GetEngine().Layers().NameToLayer("Ground");
     }
 
@@ -99,9 +93,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TestWorld> world;
-    GameManager* game = nullptr;
-    LevelManager* level = nullptr;
     int groundLayer = -1;
 };
 

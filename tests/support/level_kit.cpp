@@ -9,8 +9,6 @@
 
 #include "app/replay.h"
 #include "app/runtime.h"
-#include "core/game_manager.h"
-#include "core/level_manager.h"
 #include "engine/render/graphics.h"
 
 namespace nr::testing {
@@ -29,6 +27,16 @@ std::string Managers(const ManagersDef& def)
     return fmt::format(R"({{"name": "GameManager", "components": [{}}}]}},
         {{"name": "LevelManager", "components": [{}}}]}})",
                        game, level);
+}
+
+void LevelTest::LoadLevel(std::string_view scene, uint64_t seed, float frameTime)
+{
+    world = std::make_unique<TestWorld>(frameTime, seed);
+    world->LoadFile(scene);
+    game = GameManager::TryInstance();
+    level = LevelManager::TryInstance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(level, nullptr);
 }
 
 bool LogCapture::HasError(std::string_view text) const

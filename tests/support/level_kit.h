@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "core/game_manager.h"
+#include "core/level_character.h"
+#include "core/level_manager.h"
 #include "engine/core/bounds.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -85,6 +88,30 @@ inline Vec3 PositionOf(TestWorld& world, std::string_view path)
     GameObject* o = world.Find(path);
     return o ? o->transform().Position() : Vec3(NAN);
 }
+
+// ============================================================================
+// Level tests
+// ============================================================================
+
+// A shipped level loaded for its test: the world stepped by hand and the level's managers.
+class LevelTest : public ::testing::Test
+{
+protected:
+    // Loads the scene as a fresh launch would; wrap it in ASSERT_NO_FATAL_FAILURE.
+    void LoadLevel(std::string_view scene, uint64_t seed = 5, float frameTime = 1.0f / 60.0f);
+    // The first of the level's current characters as its own type, or null.
+    template <class C>
+    C* FirstCharacter() const
+    {
+        if (!level || level->CurrentPlayableCharacters.empty()) return nullptr;
+        LevelCharacter* c = level->CurrentPlayableCharacters.front().Get();
+        return c ? c->template As<C>() : nullptr;
+    }
+
+    std::unique_ptr<TestWorld> world;
+    GameManager* game = nullptr;
+    LevelManager* level = nullptr;
+};
 
 // ============================================================================
 // Logs
