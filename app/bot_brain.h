@@ -88,6 +88,16 @@ public:
     virtual void Play(const BotView& view, BotHands& hands) = 0;
 };
 
+// Refines a speed learnt from sightings of things moving by: the first ones count fully, later
+// ones by at least a twentieth; a sighting outside (0.5, 200) units a second is taken for
+// something else (reused from a pool, laid anew).
+inline void LearnSpeed(float sighting, float& speed, int& samples)
+{
+    if (!(sighting > 0.5f && sighting < 200)) return;
+    const float weight = 1.0f / static_cast<float>(++samples);
+    speed += (weight > 0.05f ? weight : 0.05f) * (sighting - speed);
+}
+
 // How fast the things a brain follows move, from one look to the next: for each box seen now
 // that was seen the time before (the same collider), shift(before, now) is how far it went;
 // shifts in [0, maxShift) count, the rest are taken for something else (reused from a pool,

@@ -106,14 +106,9 @@ void HoldingBrain::See(const BotView& view)
         if (s.layer != hazards && s.layer != pickables) continue;
         // The track brings them at its speed.
         if (dt > 0)
-            if (const SeenCollider* before = eyes.FindBefore(s.collider)) {
-                const float v = (before->box.center.z - s.box.center.z) / dt;
-                if (v > 0.5f && v < 200) {
-                    const float weight =
-                        std::max(0.05f, 1.0f / static_cast<float>(++speedSamples_));
-                    trackSpeed_ += weight * (v - trackSpeed_);
-                }
-            }
+            if (const SeenCollider* before = eyes.FindBefore(s.collider))
+                LearnSpeed((before->box.center.z - s.box.center.z) / dt, trackSpeed_,
+                           speedSamples_);
         if (s.Max().z < back_) continue;  // passed
         if (s.layer == hazards) {
             hazards_.push_back({s.Min().z, s.Max().z, s.Min().x, s.Max().x});

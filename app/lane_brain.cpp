@@ -93,14 +93,8 @@ void LaneBrain::See(const BotView& view)
         LearnLane(s.box.center.z);
         // The road brings them at its speed.
         if (dt > 0)
-            if (const SeenCollider* before = eyes.FindBefore(s.collider)) {
-                const float v = (before->box.center.x - s.box.center.x) / dt;
-                if (v > 0.5f && v < 200) {
-                    const float weight =
-                        std::max(0.05f, 1.0f / static_cast<float>(++speedSamples_));
-                    roadSpeed_ += weight * (v - roadSpeed_);
-                }
-            }
+            if (const SeenCollider* before = eyes.FindBefore(s.collider))
+                LearnSpeed((before->box.center.x - s.box.center.x) / dt, roadSpeed_, speedSamples_);
         if (s.Max().x < back_) continue;  // passed
         if (s.layer == hazards)
             obstacles_.push_back({s.Min().x, s.Max().x, s.Min().z, s.Max().z});
