@@ -240,6 +240,9 @@ bool ParseSize(const std::string& text, int& w, int& h)
 }  // namespace
 }  // namespace nr
 
+// The exit code without offscreen GL: the test run counts it as skipped.
+constexpr int kNoGpu = 77;
+
 int main(int argc, char** argv)
 {
     CLI::App app{"Nine Runs screen tour: a picture of every screen at one window size"};
@@ -268,7 +271,7 @@ int main(int argc, char** argv)
     nr::Tour tour(std::move(runtime), dir);
     if (!tour.HasGpu()) {
         std::fprintf(stderr, "screen_tour: no offscreen GL here\n");
-        return 2;
+        return kNoGpu;
     }
     nr::WalkLaunchAndMenu(tour);
     nr::WalkLevel(tour, level.c_str());
