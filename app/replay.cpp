@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/ghost_run.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -612,6 +613,9 @@ struct StateHasher
     void Object(const GameObject& o)
     {
         if (!o.ActiveInHierarchy()) return;
+        // A best run's ghost comes from the stored preferences, not from this run: it is only
+        // looked at, and a replay on other preferences must end the same.
+        if (o.CompareTag(GhostRun::kTag)) return;
         const Transform& t = o.transform();
         Bytes(&t.LocalPosition(), sizeof(Vec3));
         Bytes(&t.LocalRotation(), sizeof(Quat));

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/ghost_run.h"
+#include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/io/assets.h"
@@ -127,7 +129,11 @@ void GUIManager::SetGameOverScreen(bool state)
     Text* text = label ? label->GetComponent<Text>() : nullptr;
     if (!text) return;
     const float rounded = RoundedScore(GameManager::Instance().Points);
-    const bool saved = BookScore(rounded, Engine::Current().ActiveSceneName());
+    Prefs::RunGhost ghost;
+    const bool withGhost = GhostRun::RecordForBooking(ghost);
+    const bool saved = RunState::Get().attractRun ||
+                       BookScore(rounded, Engine::Current().ActiveSceneName(),
+                                 withGhost ? &ghost : nullptr);
     text->text =
         fmt::format("GAME OVER\nYOUR SCORE : {:.0f}{}", rounded, saved ? "" : kScoreNotSavedLine);
 }
@@ -138,16 +144,18 @@ float GUIManager::RoundedScore(float points)
     return std::nearbyint(points);
 }
 
-bool GUIManager::BookScore(float roundedScore, std::string_view levelName)
+bool GUIManager::BookScore(float roundedScore, std::string_view levelName,
+                           const Prefs::RunGhost* ghost)
 {
     Prefs* prefs = Prefs::TryGet();
     if (!prefs) return true;
     // Level keys hold whole numbers; a score beyond their range is kept at the largest one.
     constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
     const float best = std::fmin(roundedScore, kLargest);
-    // The total and the level's best in one transaction: a kill between them cannot count
-    // the run in one and lose it in the other.
-    return prefs->BookRun("TotalPoints", roundedScore, levelName, static_cast<int32_t>(best));
+    // The total, the level's best and the best run's ghost in one transaction: a kill between
+    // them cannot count the run in one and lose it in the other.
+    return prefs->BookRun("TotalPoints", roundedScore, levelName, static_cast<int32_t>(best),
+                          ghost);
 }
 
 void GUIManager::RefreshPoints()

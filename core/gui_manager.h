@@ -12,6 +12,7 @@
 #include "engine/core/routine.h"
 #include "engine/io/fields.h"
 #include "platform/game_event.h"
+#include "platform/prefs.h"
 #include "platform/singleton.h"
 
 namespace nr {
@@ -93,7 +94,9 @@ public:
     // Adds a finished run's score to the stored totals: the accumulated points and, when
     // higher, the best score stored under the level's name. False when it could not be stored
     // now (the next booking that succeeds carries it).
-    static bool BookScore(float roundedScore, std::string_view levelName);
+    // The run's ghost, when given, replaces the stored one if the run raises the best.
+    static bool BookScore(float roundedScore, std::string_view levelName,
+                          const Prefs::RunGhost* ghost = nullptr);
     // Added to the game-over text when the score could not be stored.
     static constexpr const char* kScoreNotSavedLine = "\nYOUR SCORE COULD NOT BE SAVED";
 

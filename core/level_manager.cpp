@@ -7,6 +7,7 @@
 
 #include "core/character_selector_manager.h"
 #include "core/game_manager.h"
+#include "core/ghost_run.h"
 #include "core/gui_manager.h"
 #include "core/rewarded_offer.h"
 #include "core/run_state.h"
@@ -88,6 +89,7 @@ void LevelManager::Start()
     Speed = InitialSpeed;
     DistanceTraveled = 0;
     InstantiateCharacters();
+    GhostRun::Instance().gameObject().tag = GhostRun::kTag;
     ManageControlScheme();
     WaitForStart();
     if (GUIManager* hud = GUIManager::TryInstance()) {

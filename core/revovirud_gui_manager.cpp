@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/game_manager.h"
+#include "core/ghost_run.h"
+#include "core/run_state.h"
 #include "core/single_high_score_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -165,7 +167,10 @@ void RevOvirudGUIManager::SetGameOverScreen(bool state)
     if (UiImage* under = UnderGUIFader.Get())
         StartRoutine(Fade(Ref<Graphic>(under), Color{0.1f, 0, 0, 0.8f}, kSlideSeconds));
     const float points = GameManager::Instance().Points;
-    const bool newRecord = SingleHighScoreManager::SaveNewHighScore(points);
+    Prefs::RunGhost ghost;
+    const bool withGhost = GhostRun::RecordForBooking(ghost);
+    const bool newRecord = !RunState::Get().attractRun &&
+                           SingleHighScoreManager::SaveNewHighScore(points, withGhost ? &ghost : nullptr);
     if (GameObject* screen = GameOverScreen.Get()) screen->SetActive(state);
 
     const char* prefix = "";

@@ -31,6 +31,10 @@ struct RunState
     // The menu opens on its level strip rather than its main page. Set by a level's LEVELS
     // buttons (pause and game over); cleared by the menu when it shows.
     bool openLevelStrip = false;
+    // The level in play is the attract mode's: the bot plays it behind a "press any key"
+    // overlay. Set by the attract mode as it loads the level; cleared when it goes back to the
+    // menu. While set, nothing of the run is stored: no score, no total, no ghost.
+    bool attractRun = false;
 
     static RunState& Get();
     // Back to the values of a fresh launch.

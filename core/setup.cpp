@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/ghost_run.h"
 #include "core/gui_manager.h"
 #include "core/instructions.h"
 #include "core/level_manager.h"
@@ -39,6 +40,7 @@ void RegisterGameCore(ComponentRegistry& registry)
     registry.Add<RevOvirudLevelManager>();
     registry.Add<RevOvirudGUIManager>();
     registry.Add<PointEarned>();
+    registry.Add<GhostRun>();
 
     // Operations that the HUD's buttons call.
     UiActions& actions = UiActions::Global();

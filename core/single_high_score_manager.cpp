@@ -11,11 +11,11 @@ float SingleHighScoreManager::GetHighScore()
     return prefs ? prefs->GetFloat(kKey) : 0.0f;
 }
 
-bool SingleHighScoreManager::SaveNewHighScore(float newHighscore)
+bool SingleHighScoreManager::SaveNewHighScore(float newHighscore, const Prefs::RunGhost* ghost)
 {
     Prefs* prefs = Prefs::TryGet();
     if (!prefs || !(GetHighScore() < newHighscore)) return false;
-    prefs->SetFloat(kKey, newHighscore);
+    prefs->BookBest(kKey, newHighscore, ghost);
     return true;
 }
 

@@ -141,6 +141,13 @@ bool Prefs::Open(const std::string& path, std::string& error)
                                    static_cast<size_t>(sqlite3_column_bytes(all, 2)));
                         break;
                     }
+                    case Type::Blob: {
+                        const void* bytes = sqlite3_column_blob(all, 2);
+                        const int size = sqlite3_column_bytes(all, 2);
+                        if (bytes && size > 0)
+                            v.s.assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
+                        break;
+                    }
                     default:
                         log::Warning(
                             "stored preferences: key '{}' has an unknown type; it is ignored",
@@ -271,6 +278,13 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return v->s;
 }
 
+std::string_view Prefs::GetBlob(std::string_view key) const
+{
+    const Value* v = Find(key);
+    if (!v || v->type != Type::Blob) return {};
+    return v->s;
+}
+
 bool Prefs::HasKey(std::string_view key) const
 {
     return Find(key) != nullptr;
@@ -301,6 +315,14 @@ void Prefs::SetString(std::string_view key, std::string_view value)
     Value v;
     v.type = Type::String;
     v.s = std::string(value);
+    Write(key, v);
+}
+
+void Prefs::SetBlob(std::string_view key, std::string_view bytes)
+{
+    Value v;
+    v.type = Type::Blob;
+    v.s = std::string(bytes);
     Write(key, v);
 }
 
@@ -338,6 +360,10 @@ bool Prefs::WriteStored(std::string_view key, const Value& value, std::string& e
             sqlite3_bind_text(upsert_, 3, value.s.data(), static_cast<int>(value.s.size()),
                               SQLITE_TRANSIENT);
             break;
+        case Type::Blob:
+            sqlite3_bind_blob(upsert_, 3, value.s.data(), static_cast<int>(value.s.size()),
+                              SQLITE_TRANSIENT);
+            break;
     }
     const int rc = sqlite3_step(upsert_);
     if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
@@ -367,16 +393,32 @@ bool Prefs::ReadStored(std::string_view key, Value& out, bool& found, std::strin
 // Booking runs
 // ============================================================================
 
-bool Prefs::BookRun(std::string_view totalKey, float points, std::string_view bestKey, int32_t best)
+bool Prefs::BookRun(std::string_view totalKey, float points, std::string_view bestKey, int32_t best,
+                    const RunGhost* ghost)
+{
+    return Book(totalKey, points, bestKey,
+                {static_cast<double>(best), Type::Int, ghost ? *ghost : RunGhost{}});
+}
+
+bool Prefs::BookBest(std::string_view bestKey, float best, const RunGhost* ghost)
+{
+    return Book({}, 0, bestKey,
+                {static_cast<double>(best), Type::Float, ghost ? *ghost : RunGhost{}});
+}
+
+bool Prefs::Book(std::string_view totalKey, float points, std::string_view bestKey,
+                 PendingBest best)
 {
     // The run joins whatever earlier runs are still waiting; they are stored together or not.
     UnsavedRuns runs = unsaved_;
     if (runs.totalKey.empty()) runs.totalKey = std::string(totalKey);
     runs.points += points;
-    if (auto it = runs.best.find(bestKey); it != runs.best.end())
-        it->second = std::max(it->second, best);
-    else
-        runs.best.emplace(std::string(bestKey), best);
+    if (auto it = runs.best.find(bestKey); it != runs.best.end()) {
+        // The better of the waiting runs keeps its ghost.
+        if (best.value > it->second.value) it->second = std::move(best);
+    } else {
+        runs.best.emplace(std::string(bestKey), std::move(best));
+    }
 
     std::string error;
     if (!db_) {
@@ -425,6 +467,21 @@ bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
         values_[std::string(key)] = next;
         return true;
     };
+    // The ghost of a run that raised its level's best: written, or the old one removed.
+    auto keepGhost = [&](const RunGhost& ghost) {
+        if (ghost.key.empty()) return true;
+        if (ghost.bytes.empty()) {
+            if (db_ && !DeleteStored(ghost.key, error)) return false;
+            values_.erase(ghost.key);
+            return true;
+        }
+        Value next;
+        next.type = Type::Blob;
+        next.s = ghost.bytes;
+        if (db_ && !WriteStored(ghost.key, next, error)) return false;
+        values_[ghost.key] = std::move(next);
+        return true;
+    };
 
     // BEGIN IMMEDIATE takes the write lock before the reads, so two instances never both add
     // to the same old total.
@@ -438,10 +495,14 @@ bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
                   return std::optional<double>(total + static_cast<double>(runs.points));
               });
     // A level's best is written only when the run beats what is stored (0 when nothing is).
-    for (const auto& [key, best] : runs.best)
-        ok = ok && update(key, Type::Int, [best = best](double stored, bool) {
-                 return best > stored ? std::optional<double>(best) : std::nullopt;
+    for (const auto& [key, best] : runs.best) {
+        bool raised = false;
+        ok = ok && update(key, best.type, [&best, &raised](double stored, bool) {
+                 raised = best.value > stored;
+                 return raised ? std::optional<double>(best.value) : std::nullopt;
              });
+        ok = ok && (!raised || keepGhost(best.ghost));
+    }
     if (!db_) return true;
     if (ok && Exec(db_, "COMMIT", failure)) return true;
     if (ok) error = failure.message;
@@ -457,12 +518,19 @@ void Prefs::DeleteKey(std::string_view key)
     if (it == values_.end()) return;
     values_.erase(it);
     if (!remove_) return;
+    std::string error;
+    if (!DeleteStored(key, error))
+        log::Error("stored preferences: cannot delete '{}': {}", key, error);
+}
+
+bool Prefs::DeleteStored(std::string_view key, std::string& error)
+{
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(remove_);
-    if (rc != SQLITE_DONE)
-        log::Error("stored preferences: cannot delete '{}': {}", key, sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
     sqlite3_reset(remove_);
     sqlite3_clear_bindings(remove_);
+    return rc == SQLITE_DONE;
 }
 
 void Prefs::DeleteAll()

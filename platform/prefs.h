@@ -44,11 +44,15 @@ public:
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // Bytes stored with SetBlob; empty when absent or of another type. Valid until the next
+    // write of that key.
+    std::string_view GetBlob(std::string_view key) const;
     bool HasKey(std::string_view key) const;
 
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    void SetBlob(std::string_view key, std::string_view bytes);
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes are already committed; this moves the journal into the database file (and tries
@@ -60,7 +64,21 @@ public:
     // that another instance booked on the same file meanwhile are kept. When the file cannot
     // take it (a full disk, a lock held too long) nothing is written, false is returned, and the
     // run is carried by the next booking that succeeds.
-    bool BookRun(std::string_view totalKey, float points, std::string_view bestKey, int32_t best);
+    //
+    // A run may bring its ghost (the bytes to keep at ghostKey): it is written in the same
+    // transaction exactly when the run raises the best, so the stored ghost is always the
+    // best run's. A run that raises the best without a ghost removes the old one, which
+    // belonged to a worse run.
+    struct RunGhost
+    {
+        std::string key;
+        std::string bytes;  // empty: this run has no ghost
+    };
+    bool BookRun(std::string_view totalKey, float points, std::string_view bestKey, int32_t best,
+                 const RunGhost* ghost = nullptr);
+    // The same for a best kept as a float, with no total: false only when it could not be
+    // stored now (carried like a run).
+    bool BookBest(std::string_view bestKey, float best, const RunGhost* ghost = nullptr);
     // Runs waiting to be stored (their points), 0 when every run is in the file.
     float UnsavedPoints() const { return unsaved_.points; }
 
@@ -78,7 +96,8 @@ private:
     {
         Int = 0,
         Float = 1,
-        String = 2
+        String = 2,
+        Blob = 3
     };
     struct Value
     {
@@ -95,15 +114,25 @@ private:
     void Write(std::string_view key, const Value& value);
     const Value* Find(std::string_view key) const;
 
-    // Runs not yet in the file: points for one total key, the best per level key.
+    // Runs not yet in the file: points for one total key, the best per level key with the
+    // ghost of the run that made it.
+    struct PendingBest
+    {
+        double value = 0;
+        Type type = Type::Int;
+        RunGhost ghost;
+    };
     struct UnsavedRuns
     {
         std::string totalKey;
         float points = 0;
-        std::map<std::string, int32_t, std::less<>> best;
+        std::map<std::string, PendingBest, std::less<>> best;
         bool Empty() const { return points == 0 && best.empty(); }
     };
+    bool Book(std::string_view totalKey, float points, std::string_view bestKey,
+              PendingBest best);
     bool StoreRuns(const UnsavedRuns& runs, std::string& error);
+    bool DeleteStored(std::string_view key, std::string& error);
     bool ReadStored(std::string_view key, Value& out, bool& found, std::string& error);
     bool WriteStored(std::string_view key, const Value& value, std::string& error);
 
