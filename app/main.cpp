@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/assets_lookup.h"
+#include "app/attract_mode.h"
 #include "app/bench_command.h"
 #include "app/bot.h"
 #include "app/replay.h"
@@ -295,6 +296,11 @@ int main(int argc, char** argv)
     if (opt.bot) bot.emplace(nr::BotDef{.seed = opt.seed});
     std::optional<nr::Replayer> replayer;
     if (!opt.replay.empty()) replayer.emplace(recording);
+    // A game left alone on the menu shows itself off; not in runs that the bot, a record or a
+    // replay drive, whose input must stay their own.
+    std::optional<nr::AttractMode> attract;
+    if (!opt.bot && opt.replay.empty() && opt.record.empty())
+        attract.emplace(nr::AttractDef{.seed = opt.seed});
 
     const float fixedFrame = static_cast<float>(opt.frameTime.value_or(1.0 / 60.0));
     const bool fixedTiming = opt.headless || opt.frameTime.has_value();
@@ -314,6 +320,7 @@ int main(int argc, char** argv)
             last = now;
         }
         runtime.Step(dt);
+        if (attract) attract->AfterFrame(engine, feed);
         if (bot) {
             bot->Think(engine, feed);
             if (bot->GameOver()) break;

@@ -437,8 +437,29 @@ Vec2 Input::FingerToWindow(const SDL_Event& event) const
     return {event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h)};
 }
 
+namespace {
+bool ShowsAPlayer(const SDL_Event& event, float stickThreshold)
+{
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            return std::abs(static_cast<float>(event.caxis.value) / 32767.0f) > stickThreshold;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void Input::HandleEvent(const SDL_Event& event)
 {
+    if (ShowsAPlayer(event, mapping_.stickPressThreshold)) ++playerActivity_;
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -119,6 +119,10 @@ public:
     // ---- Feeding input
     // Platform events from the SDL event queue (the desktop loop passes every event here).
     void HandleEvent(const SDL_Event& event);
+    // Device events that show someone at the controls (a key or button pressed, the mouse or a
+    // finger moved or pressed, a stick pushed), counted since start; scripted input never
+    // counts, so an attract mode can tell the player from its own bot.
+    uint64_t PlayerActivity() const { return playerActivity_; }
     // Scripted input, applied at the start of the next frame as if it came from a device.
     void ScriptButton(std::string_view button, bool down);
     void ScriptKey(SDL_Keycode key, bool down);
@@ -225,6 +229,7 @@ private:
     std::vector<Pointer> pointers_;
     Vec2 mousePosition_{0};
     int vibrationRequests_ = 0;
+    uint64_t playerActivity_ = 0;
 };
 
 }  // namespace nr
