@@ -131,9 +131,9 @@ void GUIManager::SetGameOverScreen(bool state)
     const float rounded = RoundedScore(GameManager::Instance().Points);
     Prefs::RunGhost ghost;
     const bool withGhost = GhostRun::RecordForBooking(ghost);
-    const bool saved = RunState::Get().attractRun ||
-                       BookScore(rounded, Engine::Current().ActiveSceneName(),
-                                 withGhost ? &ghost : nullptr);
+    const bool saved =
+        RunState::Get().attractRun ||
+        BookScore(rounded, Engine::Current().ActiveSceneName(), withGhost ? &ghost : nullptr);
     text->text =
         fmt::format("GAME OVER\nYOUR SCORE : {:.0f}{}", rounded, saved ? "" : kScoreNotSavedLine);
 }

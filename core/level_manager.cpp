@@ -89,7 +89,7 @@ void LevelManager::Start()
     Speed = InitialSpeed;
     DistanceTraveled = 0;
     InstantiateCharacters();
-    GhostRun::Instance().gameObject().tag = GhostRun::kTag;
+    StartGhost();
     ManageControlScheme();
     WaitForStart();
     if (GUIManager* hud = GUIManager::TryInstance()) {
@@ -101,6 +101,11 @@ void LevelManager::Start()
     WarmEffect(LifeLostExplosion);
     RunState::Get().myCodes = CurrentScene().Find("AdManager", true);
     if (RectTransform* label = pickedPoint.Get()) originalPos = label->transform().LocalPosition();
+}
+
+void LevelManager::StartGhost()
+{
+    GhostRun::Instance().gameObject().tag = GhostRun::kTag;
 }
 
 void LevelManager::WaitForStart()

@@ -113,6 +113,8 @@ protected:
     // score back to the last frame's and one life less; the game-over screen; the offer.
     // The score as it stands is the one to go back to; the run waits for its start.
     void WaitForStart();
+    // The best run's ghost of this level: recorded and shown in every level.
+    void StartGhost();
     void TakeLife();
     void EndRun();
     void OfferContinue();

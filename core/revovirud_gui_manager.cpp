@@ -169,8 +169,8 @@ void RevOvirudGUIManager::SetGameOverScreen(bool state)
     const float points = GameManager::Instance().Points;
     Prefs::RunGhost ghost;
     const bool withGhost = GhostRun::RecordForBooking(ghost);
-    const bool newRecord = !RunState::Get().attractRun &&
-                           SingleHighScoreManager::SaveNewHighScore(points, withGhost ? &ghost : nullptr);
+    const bool newRecord = !RunState::Get().attractRun && SingleHighScoreManager::SaveNewHighScore(
+                                                              points, withGhost ? &ghost : nullptr);
     if (GameObject* screen = GameOverScreen.Get()) screen->SetActive(state);
 
     const char* prefix = "";

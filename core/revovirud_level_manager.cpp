@@ -31,6 +31,7 @@ void RevOvirudLevelManager::Start()
     DistanceTraveled = 0;
     if (GUIManager* hud = GUIManager::TryInstance()) hud->FaderOn(false, IntroFadeDuration);
     InstantiateCharacters();
+    StartGhost();
     ManageControlScheme();
     WaitForStart();
     if (BodyAdapter* body = FirstCharacterBody(*this)) body->SetKinematic(true);

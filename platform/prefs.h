@@ -129,8 +129,7 @@ private:
         std::map<std::string, PendingBest, std::less<>> best;
         bool Empty() const { return points == 0 && best.empty(); }
     };
-    bool Book(std::string_view totalKey, float points, std::string_view bestKey,
-              PendingBest best);
+    bool Book(std::string_view totalKey, float points, std::string_view bestKey, PendingBest best);
     bool StoreRuns(const UnsavedRuns& runs, std::string& error);
     bool DeleteStored(std::string_view key, std::string& error);
     bool ReadStored(std::string_view key, Value& out, bool& found, std::string& error);

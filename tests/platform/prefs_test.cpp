@@ -328,6 +328,67 @@ TEST_F(PrefsFile, ARunIsBookedWholeOrCarriedToTheNextBooking)
     EXPECT_EQ(again.GetInt("Meadow"), 250);
 }
 
+// A best run's ghost goes into the file with the best it belongs to or not at all: when the
+// file refuses either of the two, neither is stored, and the next booking that succeeds
+// carries both. Only a run that raises the best replaces the ghost; bytes of any value (NUL
+// included) come back as they went in.
+TEST_F(PrefsFile, AGhostIsStoredInOneTransactionWithTheBestItBelongsTo)
+{
+    const std::string first("run one\0\xff", 9);
+    const Prefs::RunGhost ghostOne{"Meadow.Ghost", first};
+    const Prefs::RunGhost ghostTwo{"Meadow.Ghost", "run two"};
+    const Prefs::RunGhost ghostWorse{"Meadow.Ghost", "worse run"};
+    for (const char* refused : {"Meadow", "Meadow.Ghost"}) {
+        SCOPED_TRACE(refused);
+        fs::remove(path);
+        fs::remove(path + "-wal");
+        fs::remove(path + "-shm");
+        Prefs p(path);
+        ASSERT_TRUE(p.BookRun("TotalPoints", 100, "Meadow", 100, &ghostOne));
+        ASSERT_TRUE(p.BookRun("TotalPoints", 50, "Meadow", 50, &ghostWorse));
+        EXPECT_EQ(Prefs(path).GetBlob("Meadow.Ghost"), first);
+        auto exec = [&](const std::string& sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        };
+        for (const char* when : {"INSERT", "UPDATE"})
+            exec(std::string("CREATE TRIGGER full_") + when + " BEFORE " + when +
+                 " ON prefs WHEN NEW.key = '" + refused +
+                 "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        EXPECT_FALSE(p.BookRun("TotalPoints", 300, "Meadow", 300, &ghostTwo));
+        {
+            Prefs file(path);
+            EXPECT_EQ(file.GetInt("Meadow"), 100);
+            EXPECT_EQ(file.GetBlob("Meadow.Ghost"), first);
+            EXPECT_FLOAT_EQ(file.GetFloat("TotalPoints"), 150);
+        }
+        EXPECT_EQ(p.GetBlob("Meadow.Ghost"), first);  // memory says what the file says
+        exec("DROP TRIGGER full_INSERT; DROP TRIGGER full_UPDATE");
+        EXPECT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10, &ghostWorse));
+        Prefs again(path);
+        EXPECT_EQ(again.GetInt("Meadow"), 300);
+        EXPECT_EQ(again.GetBlob("Meadow.Ghost"), "run two");
+        EXPECT_FLOAT_EQ(again.GetFloat("TotalPoints"), 460);
+    }
+}
+
+// A best kept as a float (one level keeps a single all-time high score) books its ghost the
+// same way; a new best without a ghost takes the old one away, since it was a worse run's.
+TEST_F(PrefsFile, AFloatBestBooksItsGhostAndANewBestWithoutOneRemovesIt)
+{
+    Prefs p(path);
+    const Prefs::RunGhost ghost{"RevOvirud.Ghost", "path"};
+    ASSERT_TRUE(p.BookBest("highscore", 12.5f, &ghost));
+    EXPECT_FLOAT_EQ(Prefs(path).GetFloat("highscore"), 12.5f);
+    EXPECT_EQ(Prefs(path).GetBlob("RevOvirud.Ghost"), "path");
+    const Prefs::RunGhost none{"RevOvirud.Ghost", ""};
+    ASSERT_TRUE(p.BookBest("highscore", 20, &none));
+    EXPECT_FALSE(Prefs(path).HasKey("RevOvirud.Ghost"));
+    EXPECT_FALSE(Prefs(path).HasKey("TotalPoints"));
+}
+
 // Two copies of the game on one file: each adds to the total as it is in the file, not as it
 // was when that copy started.
 TEST_F(PrefsFile, TwoInstancesOnOneFileKeepEachOthersRuns)

@@ -1,0 +1,156 @@
+// The ghost of the best run, in shipped levels of each kind (a sprite in 2D, a model in 3D, the
+// level that keeps one all-time high score): the run's path is booked with its best at game
+// over, and the next run of the level shows it as a copy that draws and does nothing else.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "app/bot.h"
+#include "core/game_manager.h"
+#include "core/ghost_run.h"
+#include "core/level_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/render/renderer.h"
+#include "platform/ghost_record.h"
+#include "platform/prefs.h"
+#include "tests/support/level_kit.h"
+
+namespace nr {
+namespace {
+
+using GameStatus = GameManager::GameStatus;
+
+// Every component under the object draws; nothing collides, moves or thinks.
+void ExpectOnlyLooks(const GameObject& o, int& renderers)
+{
+    EXPECT_EQ(o.tag, GhostRun::kTag) << o.name;
+    for (const auto& c : o.Components())
+        if (c->Is<Renderer>())
+            ++renderers;
+        else
+            ADD_FAILURE() << o.name << " carries a " << c->TypeName();
+    for (const Transform* child : o.transform().Children())
+        ExpectOnlyLooks(child->GetGameObject(), renderers);
+}
+
+class GhostInLevel : public testing::LevelTest
+{
+protected:
+    // A run to game over: some seconds of the bot's play, then each life left alone until it
+    // is lost, the bot starting the next one and the continue offer declined.
+    void PlayARun(double seconds)
+    {
+        AutoplayBot bot(BotDef{.seed = 2});
+        testing::PlayWithBot(*world, bot, seconds);
+        const auto stopped = [&] { return game->Status != GameStatus::GameInProgress; };
+        for (int step = 0; step < 12 && game->Status != GameStatus::GameOver; ++step) {
+            ASSERT_TRUE(testing::StepUntil(*world, stopped, 40)) << "left alone, a life is lost";
+            if (game->Status == GameStatus::Paused) level->OnClickContinueNoAd();
+            if (game->Status == GameStatus::LifeLost) testing::PlayWithBot(*world, bot, 4);
+        }
+        ASSERT_EQ(game->Status, GameStatus::GameOver);
+    }
+    // A new run of the loaded level, some seconds into its play.
+    void PlayAgain(const char* scene)
+    {
+        world->LoadFile(scene);
+        game = GameManager::TryInstance();
+        level = LevelManager::TryInstance();
+        AutoplayBot bot(BotDef{.seed = 3});
+        testing::PlayWithBot(*world, bot, 5);
+    }
+};
+
+TEST_F(GhostInLevel, TheBestRunIsBookedAndShownInEveryKindOfLevel)
+{
+    struct Case
+    {
+        const char* scene;
+        float frameTime;
+    };
+    for (const Case c :
+         {Case{"Meadow", 1 / 60.0f}, Case{"Drift", 1 / 30.0f}, Case{"RevOvirud", 1 / 60.0f}}) {
+        SCOPED_TRACE(c.scene);
+        world.reset();  // one world at a time: a new one is current from its start
+        ASSERT_NO_FATAL_FAILURE(LoadLevel(c.scene, 5, c.frameTime));
+        ASSERT_NO_FATAL_FAILURE(PlayARun(6));
+        const GhostRun* recorder = GhostRun::TryInstance();
+        ASSERT_NE(recorder, nullptr);
+        // One sample per tenth of a second of play, whatever the frame rate (the frame that
+        // loses the last life plays without a character to sample).
+        const size_t tenths = static_cast<size_t>(std::floor(game->timer / 0.1f + 1e-4f));
+        EXPECT_GE(recorder->Recorded().samples.size(), tenths);
+        EXPECT_LE(recorder->Recorded().samples.size(), tenths + 1);
+
+        GhostTrack stored;
+        std::string why;
+        ASSERT_TRUE(DecodeGhost(Prefs::Get().GetBlob(GhostKey(c.scene)), c.scene, stored, why))
+            << why;
+        EXPECT_EQ(stored.samples.size(), recorder->Recorded().samples.size());
+        EXPECT_NEAR(stored.samples.back().points, game->Points, 0.02f * game->Points + 1);
+
+        // The next run of the level shows it.
+        PlayAgain(c.scene);
+        const GhostRun* ghost = GhostRun::TryInstance();
+        ASSERT_NE(ghost, nullptr);
+        ASSERT_FALSE(ghost->Best().Empty());
+        EXPECT_TRUE(ghost->Showing());
+        ASSERT_NE(ghost->Figure(), nullptr);
+        int renderers = 0;
+        ExpectOnlyLooks(*ghost->Figure(), renderers);
+        EXPECT_GT(renderers, 0);
+        GhostSample expected;
+        ghost->Best().At(game->timer, expected);
+        EXPECT_NEAR(glm::length(ghost->Figure()->transform().Position() - expected.position), 0,
+                    1e-3f);
+        ASSERT_NE(ghost->LeadLabel(), nullptr);
+        EXPECT_EQ(ghost->LeadLabel()->text.rfind("BEST RUN: ", 0), 0u) << ghost->LeadLabel()->text;
+        EXPECT_NEAR(ghost->Lead(), game->Points - expected.points, 1e-3f);
+    }
+}
+
+// The setting hides the ghost, and a stored record that is not sound is never shown; either
+// way the run is still recorded.
+TEST_F(GhostInLevel, TheSettingAndADamagedRecordKeepTheGhostAway)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadLevel("Meadow"));
+    ASSERT_NO_FATAL_FAILURE(PlayARun(3));
+    const std::string sound(Prefs::Get().GetBlob(GhostKey("Meadow")));
+    ASSERT_FALSE(sound.empty());
+    struct Case
+    {
+        const char* what;
+        int setting;
+        std::function<void(std::string&)> damage;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a sound record", 1, [](std::string&) {}, true},
+        {"the setting off", 0, [](std::string&) {}, false},
+        {"a damaged record", 1, [](std::string& r) { r[r.size() / 2] ^= 0x20; }, false},
+        {"a record cut short", 1, [](std::string& r) { r.resize(r.size() / 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string record = sound;
+        c.damage(record);
+        Prefs::Get().SetBlob(GhostKey("Meadow"), record);
+        Prefs::Get().SetInt(GhostRun::kSettingKey, c.setting);
+        testing::LogCapture log;
+        PlayAgain("Meadow");
+        const GhostRun* ghost = GhostRun::TryInstance();
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_EQ(ghost->Showing(), c.shown);
+        EXPECT_EQ(ghost->Figure() != nullptr, c.shown);
+        const Text* label = ghost->LeadLabel();
+        EXPECT_EQ(label && label->gameObject().ActiveInHierarchy(), c.shown);
+        EXPECT_FALSE(ghost->Recorded().Empty());
+        EXPECT_EQ(ghost->Best().Empty(), record != sound);
+    }
+}
+
+}  // namespace
+}  // namespace nr
