@@ -15,6 +15,7 @@
 #include "frontend/main_menu_manager.h"
 #include "frontend/page_transition.h"
 #include "frontend/scene_flow.h"
+#include "frontend/setting_toggle.h"
 #include "frontend/sound_settings.h"
 #include "platform/ads_client.h"
 #include "platform/game_services.h"
@@ -40,6 +41,7 @@ void RegisterMenus(ComponentRegistry& registry)
     registry.Add<AudioManager>();
     registry.Add<ToggleSoundManager>();
     registry.Add<VibrationToggle>();
+    registry.Add<SettingToggle>();
     registry.Add<ManageAudio>();
     registry.Add<MenuMusic>();
     registry.Add<ButtonNavigation>();
@@ -80,6 +82,7 @@ void RegisterMenus(ComponentRegistry& registry)
     a.Add("MuteUnmuteAudio", &AudioManager::MuteUnmuteAudio);
     a.Add("GamePadMuteUnMuteSound", &ToggleSoundManager::GamePadMuteUnMuteSound);
     a.Add("OnClickVibration", &VibrationToggle::OnClickVibration);
+    a.Add("OnClickSetting", &SettingToggle::OnClickSetting);
     a.Add("audioFadeIn", &ManageAudio::audioFadeIn);
     a.Add("audioFadeOut", &ManageAudio::audioFadeOut);
     a.Add("PlayASound", &ManageAudio::PlayASound);

@@ -220,3 +220,34 @@ TEST(SettingsRestart, VolumeAndVibrationSurviveANewProgram)
 
 }  // namespace
 }  // namespace nr
+
+namespace nr {
+namespace {
+
+// The ghost's switch on the shipped menu's settings page: each tap flips the stored setting
+// and the toggle with it, and the toggle shows what is stored when the menu opens again.
+TEST(GhostSetting, TheMenuSwitchFlipsTheStoredSettingAndShowsIt)
+{
+    testing::TestWorld world;
+    world.LoadFile("LevelSelection");
+    world.Step();
+    const char* kSwitch = "Menu/Pages/Sound/Panel/GhostRow/Switch";
+    Button* button = world.Get<Button>(kSwitch);
+    Toggle* toggle = world.Get<Toggle>(std::string(kSwitch) + "/Toggle");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->IsOn()) << "shown by default";
+    for (const int expected : {0, 1, 0}) {
+        button->onClick.Invoke();
+        EXPECT_EQ(Prefs::Get().GetInt("GhostState", -1), expected);
+        EXPECT_EQ(toggle->IsOn(), expected != 0);
+    }
+    world.LoadFile("LevelSelection");
+    world.Step();
+    world.Find("Menu/Pages/Sound")->SetActive(true);
+    world.Step();
+    EXPECT_FALSE(world.Get<Toggle>(std::string(kSwitch) + "/Toggle")->IsOn());
+}
+
+}  // namespace
+}  // namespace nr

@@ -1,0 +1,25 @@
+#include "frontend/setting_toggle.h"
+
+#include "platform/prefs.h"
+
+namespace nr {
+
+bool SettingToggle::IsOn() const
+{
+    return Prefs::Get().GetInt(key, defaultOn ? 1 : 0) != 0;
+}
+
+void SettingToggle::OnEnable()
+{
+    if (Toggle* t = toggle.Get()) t->SetIsOn(IsOn());
+}
+
+void SettingToggle::OnClickSetting()
+{
+    if (key.empty()) return;
+    const bool on = !IsOn();
+    Prefs::Get().SetInt(key, on ? 1 : 0);
+    if (Toggle* t = toggle.Get()) t->SetIsOn(on);
+}
+
+}  // namespace nr
