@@ -258,7 +258,7 @@ void GhostRun::WriteLead()
     _shownLead = whole;
     char buffer[48];
     const auto written =
-        whole == 0  ? fmt::format_to_n(buffer, sizeof buffer, "BEST RUN: LEVEL")
+        whole == 0  ? fmt::format_to_n(buffer, sizeof buffer, "BEST RUN: EVEN")
         : whole > 0 ? fmt::format_to_n(buffer, sizeof buffer, "BEST RUN: {} AHEAD", whole)
                     : fmt::format_to_n(buffer, sizeof buffer, "BEST RUN: {} BEHIND", -whole);
     label->text.assign(buffer, std::min(written.size, sizeof buffer));
