@@ -26,12 +26,19 @@ using GameStatus = GameManager::GameStatus;
 const Color kAheadColor{0.55f, 0.95f, 0.6f, 1};
 const Color kBehindColor{1.0f, 0.6f, 0.55f, 1};
 
+// What the copy shows: sprites and meshes. Particles (flames, reactors, trails) belong to the
+// moment, not to the character's look.
+bool DrawsTheCharacter(const GameObject& o)
+{
+    return o.GetComponent<SpriteRenderer>() || o.GetComponent<MeshRenderer>();
+}
+
 // The first object under root, root excluded, that draws; depth first in child order.
 GameObject* FirstDrawingPart(GameObject& root)
 {
     for (Transform* child : root.transform().Children()) {
         GameObject& part = child->GetGameObject();
-        if (part.GetComponent<Renderer>()) return &part;
+        if (DrawsTheCharacter(part)) return &part;
         if (GameObject* deeper = FirstDrawingPart(part)) return deeper;
     }
     return nullptr;
