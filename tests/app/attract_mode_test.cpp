@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "app/attract_mode.h"
 #include "app/bot.h"
@@ -27,7 +28,7 @@ namespace {
 using GameStatus = GameManager::GameStatus;
 using Phase = AttractMode::Phase;
 
-// Every stored row, as the file has it.
+// Every row of every table (the preferences, the local leaderboards), as the file has it.
 std::string DumpOf(const std::string& path)
 {
     sqlite3* db = nullptr;
@@ -36,16 +37,35 @@ std::string DumpOf(const std::string& path)
         sqlite3_close(db);
         return "cannot open";
     }
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, type, quote(value) FROM prefs ORDER BY key", -1, &rows,
-                       nullptr);
-    while (sqlite3_step(rows) == SQLITE_ROW)
-        for (int column = 0; column < 3; ++column) {
-            const unsigned char* text = sqlite3_column_text(rows, column);
-            dump += text ? reinterpret_cast<const char*>(text) : "null";
-            dump += column == 2 ? "\n" : "|";
+    std::vector<std::string> tables;
+    sqlite3_stmt* names = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1,
+                       &names, nullptr);
+    while (sqlite3_step(names) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+    sqlite3_finalize(names);
+    for (const std::string& table : tables) {
+        std::string quoted = "\"";
+        for (const char c : table)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += "\"";
+        dump += "[" + table + "]\n";
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted + " ORDER BY 1").c_str(), -1, &rows,
+                           nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(rows); ++column) {
+                const void* bytes = sqlite3_column_blob(rows, column);
+                const int size = sqlite3_column_bytes(rows, column);
+                dump += column ? "|" : "";
+                dump +=
+                    bytes ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(size))
+                          : "null";
+            }
+            dump += "\n";
         }
-    sqlite3_finalize(rows);
+        sqlite3_finalize(rows);
+    }
     sqlite3_close(db);
     return dump;
 }
