@@ -35,6 +35,11 @@ struct RunState
     // overlay. Set by the attract mode as it loads the level; cleared when it goes back to the
     // menu. While set, nothing of the run is stored: no score, no total, no ghost.
     bool attractRun = false;
+    // The last master volume above silence that the player had; 0 while none is known. Set by
+    // every sound panel whenever the volume is applied; read when sound is switched back on,
+    // which returns to it. Only the current volume is stored, so after a new launch with the
+    // sound off nothing is known and sound comes back at half volume.
+    float audibleVolume = 0;
 
     static RunState& Get();
     // Back to the values of a fresh launch.

@@ -11,6 +11,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/input/input.h"
+#include "frontend/button_navigation.h"
 #include "frontend/level_selector.h"
 #include "frontend/level_table.h"
 #include "platform/prefs.h"
@@ -265,19 +267,67 @@ void LevelStripSetup::Awake()
             });
 }
 
+int LevelStripSetup::CardIndex(const GameObject* object) const
+{
+    if (!object) return -1;
+    for (size_t k = 0; k < levelButtons.size(); ++k)
+        if (levelButtons[k].Get() == object) return static_cast<int>(k);
+    return -1;
+}
+
+// The strip follows whatever the player did last: a card newly focused by the keys or a pad
+// brings its slide into view; a slide by the arrows (a tap or a click) takes the focus to the
+// first card of the slide now in view, so the old focus never pulls the strip back.
 void LevelStripSetup::Update()
 {
     LevelSelection* strip = GetComponent<LevelSelection>();
     const EventSystem* events = EventSystem::current();
-    const GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
-    if (!strip || !selected || strip->IsSliding()) return;
-    for (size_t k = 0; k < levelButtons.size(); ++k) {
-        if (levelButtons[k].Get() != selected) continue;
-        const auto slide = static_cast<int32_t>(k / 3);
+    if (!strip || !events || strip->IsSliding()) return;
+    const int card = CardIndex(events->currentSelectedGameObject());
+    if (card < 0) return;
+    const auto slide = static_cast<int32_t>(card / kCardsPerSlide);
+    if (card != focusedCard_) {
+        focusedCard_ = card;
         if (slide > strip->nextPrevButtonCount) strip->OnClickNext();
         if (slide < strip->nextPrevButtonCount) strip->OnClickPrev();
+    } else if (slide != strip->nextPrevButtonCount) {
+        FocusCard(strip->nextPrevButtonCount * kCardsPerSlide);
+    }
+    PressMaskOfLockedCard(card);
+}
+
+void LevelStripSetup::OnDisable()
+{
+    focusedCard_ = -1;
+}
+
+void LevelStripSetup::FocusCard(int k)
+{
+    if (k < 0 || k >= static_cast<int>(levelButtons.size())) return;
+    ButtonNavigation* navigation = gameObject().GetComponentInParent<ButtonNavigation>();
+    if (!navigation) return;
+    const GameObject* target = levelButtons[static_cast<size_t>(k)].Get();
+    for (size_t i = 0; i < navigation->ButtonList.size(); ++i) {
+        const Button* entry = navigation->ButtonList[i].Get();
+        if (!entry || &entry->gameObject() != target) continue;
+        navigation->SelectIndex(static_cast<int32_t>(i));
+        focusedCard_ = k;
         return;
     }
+}
+
+// Return or pad A on a locked card does what a tap on it does: its mask tells what it needs.
+void LevelStripSetup::PressMaskOfLockedCard(int k)
+{
+    const Input* input = Input::GetOrNull();
+    if (!input || !input->GetButtonDown("Submit")) return;
+    const ButtonNavigation* navigation = gameObject().GetComponentInParent<ButtonNavigation>();
+    if (navigation && !navigation->IsOnTop()) return;
+    const LevelSelection* strip = GetComponent<LevelSelection>();
+    if (!strip || k >= static_cast<int>(strip->mask.size())) return;
+    GameObject* m = strip->mask[static_cast<size_t>(k)].Get();
+    if (!m || !m->ActiveInHierarchy()) return;
+    if (auto* press = m->GetComponent<Button>()) press->Press();
 }
 
 bool LevelStripSetup::IsComingSoon(int k) const

@@ -91,16 +91,24 @@ public:
     // Threshold given to a level that cannot be played yet: no total of points reaches it.
     static constexpr int32_t kNeverOpens = INT32_MAX;
 
+    static constexpr int kCardsPerSlide = 3;
+
     void Awake() override;
-    // A level selected with the keyboard or a pad on another slide brings its slide into view.
+    // A level selected with the keyboard or a pad on another slide brings its slide into view;
+    // a slide by the arrows moves the focus onto the slide in view.
     void Update() override;
+    void OnDisable() override;
 
     // Whether level k+1 was found missing at this scene's start.
     bool IsComingSoon(int k) const;
 
 private:
     void ShowComingSoon(int k);
+    int CardIndex(const GameObject* object) const;
+    void FocusCard(int k);
+    void PressMaskOfLockedCard(int k);
     std::vector<bool> comingSoon_;
+    int focusedCard_ = -1;  // the card the strip last followed
 };
 
 // "1 000" style: groups of three digits split by a thin space.

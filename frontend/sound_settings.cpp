@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/run_state.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -23,6 +24,7 @@ void AudioManager::Awake()
         volume = 1;
         prefs.SetFloat(kKey, 1);
     }
+    if (volume > 0) RunState::Get().audibleVolume = volume;
     if (Slider* slider = tmpSliderVolume.Get()) slider->SetValue(volume);
     SetMasterVolume(volume);
     // At volume 0 the toggle stays as the scene set it.
@@ -32,6 +34,7 @@ void AudioManager::Awake()
 void AudioManager::Apply(float v)
 {
     volume = v;
+    if (v > 0) RunState::Get().audibleVolume = v;
     Prefs::Get().SetFloat(kKey, v);
     SetMasterVolume(v);
 }
@@ -49,11 +52,10 @@ void AudioManager::ChangeGlobalVolume(float v)
 
 void AudioManager::MuteUnmuteAudio(bool on)
 {
-    const float v = on ? kUnmutedVolume : 0.0f;
-    Prefs::Get().SetFloat(kKey, v);
-    volume = v;
+    const float before = RunState::Get().audibleVolume;
+    const float v = !on ? 0.0f : before > 0 ? before : kUnmutedVolume;
+    Apply(v);
     if (Slider* slider = tmpSliderVolume.Get()) slider->SetValue(v);
-    SetMasterVolume(v);
 }
 
 // ============================================================================

@@ -37,7 +37,8 @@ public:
     // The stored volume applied before anything in the scene starts.
     void Awake() override;
     void ChangeGlobalVolume(float v);
-    // Sound on always comes back at half volume, whatever it was before muting.
+    // Sound on comes back at the volume it had before it was switched off (half volume when
+    // this program never heard one).
     void MuteUnmuteAudio(bool on);
 
 private:

@@ -288,6 +288,51 @@ TEST_F(MenuStrip, KeyboardSelectionBringsItsSlideIntoView)
     EXPECT_FLOAT_EQ(world.Find(kStrip)->transform().LocalPosition().x, -strip->width);
 }
 
+TEST_F(MenuStrip, TheStripFollowsTheLastThingThePlayerDid)
+{
+    ShowLevels();
+    auto* strip = world.Get<LevelSelection>(kStrip);
+    auto selected = [&] { return EventSystem::current()->currentSelectedGameObject(); };
+    world.StepSeconds(0.35);  // the repeat delay counts from the program's start
+    world.PressKey(SDLK_RIGHT);
+    world.Step();
+    world.ReleaseKey(SDLK_RIGHT);
+    world.StepSeconds(0.35);
+    ASSERT_EQ(selected(), &LevelButton(1)->gameObject());
+
+    // Then ">" by a click: the strip stays on the second slide, the focus moves onto it.
+    world.Get<Button>("Menu/Pages/Levels/Next")->Press();
+    world.StepSeconds(2.5);
+    EXPECT_EQ(strip->nextPrevButtonCount, 1);
+    EXPECT_FLOAT_EQ(world.Find(kStrip)->transform().LocalPosition().x, -strip->width);
+    EXPECT_EQ(selected(), &LevelButton(3)->gameObject());
+
+    // "<" the same way back, and the keys take over again from the focus it left.
+    world.Get<Button>("Menu/Pages/Levels/Previous")->Press();
+    world.StepSeconds(2.5);
+    EXPECT_EQ(strip->nextPrevButtonCount, 0);
+    EXPECT_EQ(selected(), &LevelButton(0)->gameObject());
+}
+
+TEST_F(MenuStrip, ReturnOnALockedCardTellsThePointsItNeeds)
+{
+    Prefs::Get().SetFloat("TotalPoints", 0);
+    ShowLevels();
+    world.StepSeconds(0.35);
+    world.PressKey(SDLK_RIGHT);
+    world.Step();
+    world.ReleaseKey(SDLK_RIGHT);
+    world.StepSeconds(0.35);
+    ASSERT_TRUE(LevelButton(1)->IsSelected());
+    world.PressKey(SDLK_RETURN);
+    world.Step();
+    world.ReleaseKey(SDLK_RETURN);
+    world.Step(2);
+    EXPECT_TRUE(world.Find("Menu/Pages/Levels/PopUp")->ActiveInHierarchy());
+    EXPECT_TRUE(world.Find("Menu/Pages/Levels/PopUp/Info2")->ActiveInHierarchy());
+    EXPECT_TRUE(world.Get<Button>("Menu/Pages/Levels/PopUp/OK")->IsSelected());
+}
+
 TEST(Thousands, GroupsOfThree)
 {
     EXPECT_EQ(FormatThousands(0), "0");

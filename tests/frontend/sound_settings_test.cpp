@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "core/run_state.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/io/assets.h"
@@ -80,20 +81,42 @@ TEST_F(Sound, VolumeZeroSwitchesSoundOffAndAnyOtherSwitchesItOn)
     EXPECT_FLOAT_EQ(Stored(), 0.8f);
 }
 
-TEST_F(Sound, MuteThenUnmuteComesBackAtHalfVolume)
+TEST_F(Sound, UnmuteReturnsToTheVolumeBeforeMuting)
 {
-    Load();
-    audio->ChangeGlobalVolume(0.9f);
-    world.Get<ToggleSoundManager>("Panel")->GamePadMuteUnMuteSound();
-    EXPECT_FALSE(sound->IsOn());
-    EXPECT_EQ(Stored(), 0);
-    EXPECT_EQ(slider->Value(), 0);
-    EXPECT_EQ(MasterVolume(), 0);
-    world.Get<ToggleSoundManager>("Panel")->GamePadMuteUnMuteSound();
-    EXPECT_TRUE(sound->IsOn());
-    EXPECT_EQ(Stored(), 0.5f);
-    EXPECT_EQ(slider->Value(), 0.5f);
-    EXPECT_EQ(MasterVolume(), 0.5f);
+    struct Case
+    {
+        const char* what;
+        float stored;  // "GlobalVolume" when the scene starts; < 0: never written
+        float set;     // the player's volume before switching sound off; < 0: none
+        float back;    // the volume sound comes back at
+    };
+    const Case cases[] = {
+        {"a volume set on the panel", -1, 0.8f, 0.8f},
+        {"the stored volume of an earlier launch", 0.3f, -1, 0.3f},
+        {"the slider taken to silence first", -1, 0.0f, 1.0f},
+        {"a launch with sound stored off", 0.0f, -1, AudioManager::kUnmutedVolume},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunState::Reset();
+        Prefs::Get().DeleteAll();
+        if (c.stored >= 0) Prefs::Get().SetFloat("GlobalVolume", c.stored);
+        Load();
+        if (c.set >= 0) slider->SetValue(c.set);
+        auto* panel = world.Get<ToggleSoundManager>("Panel");
+        if (sound->IsOn()) {
+            panel->GamePadMuteUnMuteSound();
+            EXPECT_FALSE(sound->IsOn());
+            EXPECT_EQ(Stored(), 0);
+            EXPECT_EQ(slider->Value(), 0);
+            EXPECT_EQ(MasterVolume(), 0);
+        }
+        panel->GamePadMuteUnMuteSound();
+        EXPECT_TRUE(sound->IsOn());
+        EXPECT_FLOAT_EQ(Stored(), c.back);
+        EXPECT_FLOAT_EQ(slider->Value(), c.back);
+        EXPECT_FLOAT_EQ(MasterVolume(), c.back);
+    }
 }
 
 TEST_F(Sound, StoredSilenceStartsTheNextSceneSilentWithTheToggleAsSet)
