@@ -1,13 +1,16 @@
 #include "frontend/button_navigation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/rect_transform.h"
 
 namespace nr {
 
@@ -49,7 +52,7 @@ void ButtonNavigation::SelectIndex(int32_t index)
     _selectedIndex = index;
 }
 
-int32_t ButtonNavigation::MenuSelection(const std::vector<Ref<Button>>& buttons, int32_t index,
+int32_t ButtonNavigation::MenuSelection(const std::vector<Ref<Selectable>>& buttons, int32_t index,
                                         std::string_view direction)
 {
     const auto count = static_cast<int32_t>(buttons.size());
@@ -59,6 +62,13 @@ int32_t ButtonNavigation::MenuSelection(const std::vector<Ref<Button>>& buttons,
     return index;
 }
 
+Selectable* ButtonNavigation::Selected() const
+{
+    if (_selectedIndex < 0 || _selectedIndex >= static_cast<int32_t>(ButtonList.size()))
+        return nullptr;
+    return ButtonList[static_cast<size_t>(_selectedIndex)].Get();
+}
+
 void ButtonNavigation::Update()
 {
     const Input* input = Input::GetOrNull();
@@ -66,6 +76,63 @@ void ButtonNavigation::Update()
     const std::string_view axis = Axis == AxisChoices::Horizontal ? "Horizontal" : "Vertical";
     if (input->GetAxisRaw(axis) < 0) MoveMenu("lower");
     if (input->GetAxisRaw(axis) > 0) MoveMenu("higher");
+    // A focused slider of a vertical list takes the other axis.
+    auto* slider = Selected() ? Selected()->As<Slider>() : nullptr;
+    if (!slider || Axis != AxisChoices::Vertical) return;
+    const float push = input->GetAxisRaw("Horizontal");
+    if (push == 0) {
+        sliderTime_ = -1;  // a new push steps at once
+        return;
+    }
+    StepSlider(*slider, push < 0 ? -1.0f : 1.0f);
+}
+
+void ButtonNavigation::StepSlider(Slider& slider, float direction)
+{
+    const float now = Time().UnscaledTime();
+    if (sliderTime_ >= 0 && !(now - sliderTime_ > KeyboardSpeed)) return;
+    sliderTime_ = now;
+    if (!slider.IsInteractable()) return;
+    const float range = slider.maxValue - slider.minValue;
+    const float step = slider.wholeNumbers ? 1.0f : range * kSliderStep;
+    // Steps land on whole tenths, so ten presses always reach an end exactly.
+    const float steps = std::round((slider.Value() - slider.minValue) / step) + direction;
+    slider.SetValue(slider.minValue + steps * step);
+}
+
+void ButtonNavigation::LateUpdate()
+{
+    PlaceFocusFrame();
+}
+
+// The frame sits in the focused button as its last child, stretched just beyond its edge, so it
+// follows the button wherever it moves and is drawn over it.
+void ButtonNavigation::PlaceFocusFrame()
+{
+    constexpr float kOutside = 7, kWidth = 5;
+    constexpr Color kColour{1.0f, 0.84f, 0.30f, 1.0f};
+    Selectable* focused = IsOnTop() ? Selected() : nullptr;
+    GameObject* frame = focusFrame_.Get();
+    if (!focused || !focused->gameObject().ActiveInHierarchy()) {
+        if (frame) frame->SetActive(false);
+        return;
+    }
+    if (!frame) {
+        frame = &gameObject().GetScene().CreateObject("FocusFrame", &focused->transform());
+        frame->AddComponent<RectTransform>();
+        auto& image = frame->AddComponent<UiImage>();
+        image.raycastTarget = false;
+        image.outlineWidth = kWidth;
+        image.color = kColour;
+        focusFrame_ = frame;
+    }
+    if (&frame->transform().Parent()->GetGameObject() != &focused->gameObject()) {
+        frame->transform().SetParent(&focused->transform(), false);
+    }
+    const auto* face = focused->GetComponent<UiImage>();
+    frame->GetComponent<UiImage>()->cornerRadius = (face ? face->cornerRadius : 0) + kOutside;
+    frame->GetComponent<RectTransform>()->Stretch(-kOutside, -kOutside, -kOutside, -kOutside);
+    frame->SetActive(true);
 }
 
 void ButtonNavigation::MoveMenu(std::string_view direction)
@@ -81,7 +148,7 @@ void ButtonNavigation::OnGUI()
 {
     if (!IsOnTop()) return;
     if (_selectedIndex < 0 || _selectedIndex >= static_cast<int32_t>(ButtonList.size())) return;
-    Button* button = ButtonList[static_cast<size_t>(_selectedIndex)].Get();
+    Selectable* button = ButtonList[static_cast<size_t>(_selectedIndex)].Get();
     if (!button) return;
     GameObject& selected = button->gameObject();
     gui::FocusControl(selected.name);

@@ -7,6 +7,10 @@
 // popup over a page takes the keys and gives them back when it closes. The top one has the
 // highest Layer; among equal layers, the one that came on screen last. Each arrival focuses the
 // entry FirstSelected of the list.
+//
+// The focused button of the top navigation wears a bright frame just outside its edge, the same
+// on every screen, so the focus reads as a highlight whatever the button's own colour. A
+// focused slider takes Left and Right (or the d-pad) to change its value in steps.
 
 #include <cstdint>
 #include <string_view>
@@ -15,6 +19,7 @@
 #include "engine/core/component.h"
 #include "engine/io/fields.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 
 namespace nr {
 
@@ -34,7 +39,7 @@ class ButtonNavigation : public Behaviour
 {
     NR_COMPONENT(ButtonNavigation, Behaviour)
 public:
-    std::vector<Ref<Button>> ButtonList;
+    std::vector<Ref<Selectable>> ButtonList;
     float KeyboardSpeed = 0.3f;
     AxisChoices Axis = AxisChoices::Vertical;
     bool AutoPressButtonOnFocus = false;
@@ -52,11 +57,12 @@ public:
     }
 
     // "lower" walks forward, "higher" backward, both wrapping; any other direction keeps index.
-    virtual int32_t MenuSelection(const std::vector<Ref<Button>>& buttons, int32_t index,
+    virtual int32_t MenuSelection(const std::vector<Ref<Selectable>>& buttons, int32_t index,
                                   std::string_view direction);
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void LateUpdate() override;
     virtual void MoveMenu(std::string_view direction);
     void OnGUI() override;
 
@@ -65,11 +71,22 @@ public:
     void SelectIndex(int32_t index);
     // True when this navigation is the one that takes the keys.
     bool IsOnTop() const;
+    // The frame drawn around the focused entry while this navigation is on top, or null.
+    GameObject* FocusFrame() const { return focusFrame_.Get(); }
+
+    static constexpr float kSliderStep = 0.1f;  // of the slider's range, per step
 
 protected:
     int32_t _selectedIndex = 0;
     float _timeCounter = 0;
     bool _buttonPressRequired = true;
+
+private:
+    Selectable* Selected() const;
+    void StepSlider(Slider& slider, float direction);
+    void PlaceFocusFrame();
+    Ref<GameObject> focusFrame_;
+    float sliderTime_ = -1;
 };
 
 }  // namespace nr

@@ -308,7 +308,7 @@ void LevelStripSetup::FocusCard(int k)
     if (!navigation) return;
     const GameObject* target = levelButtons[static_cast<size_t>(k)].Get();
     for (size_t i = 0; i < navigation->ButtonList.size(); ++i) {
-        const Button* entry = navigation->ButtonList[i].Get();
+        const Selectable* entry = navigation->ButtonList[i].Get();
         if (!entry || &entry->gameObject() != target) continue;
         navigation->SelectIndex(static_cast<int32_t>(i));
         focusedCard_ = k;

@@ -60,6 +60,39 @@ void AddRoundedRect(UiDrawList& list, const ScreenRect& r, float radius, const C
                       static_cast<uint32_t>(idx.size()));
 }
 
+// The band between the rounded rectangle r and the same shape inset by width: a frame.
+void AddRoundedFrame(UiDrawList& list, const ScreenRect& r, float radius, float width,
+                     const Color& color)
+{
+    auto& verts = ScratchVertices();
+    auto& idx = ScratchIndices();
+    const float inner = std::max(radius - width, 0.0f);
+    const ScreenRect in{r.x + width, r.y + width, r.width - 2 * width, r.height - 2 * width};
+    constexpr float kQuarter = 1.57079632679f;
+    // Outer and inner rim points in pairs, corner by corner clockwise from the top right.
+    for (int c = 0; c < 4; ++c) {
+        const bool right = c < 2, bottom = c == 1 || c == 2;
+        const Vec2 outerCentre{right ? r.x + r.width - radius : r.x + radius,
+                               bottom ? r.y + r.height - radius : r.y + radius};
+        const Vec2 innerCentre{right ? in.x + in.width - inner : in.x + inner,
+                               bottom ? in.y + in.height - inner : in.y + inner};
+        const float start = -kQuarter + kQuarter * static_cast<float>(c);
+        for (int s = 0; s <= kCornerSegments; ++s) {
+            const float a = start + kQuarter * static_cast<float>(s) / kCornerSegments;
+            const Vec2 dir{std::cos(a), std::sin(a)};
+            verts.push_back({outerCentre + dir * radius, {0, 0}, color});
+            verts.push_back({innerCentre + dir * inner, {0, 0}, color});
+        }
+    }
+    const auto pairs = static_cast<uint32_t>(verts.size() / 2);
+    for (uint32_t i = 0; i < pairs; ++i) {
+        const uint32_t o0 = 2 * i, i0 = o0 + 1, o1 = 2 * ((i + 1) % pairs), i1 = o1 + 1;
+        for (uint32_t v : {o0, o1, i0, i0, o1, i1}) idx.push_back(v);
+    }
+    list.AddTriangles(verts.data(), static_cast<uint32_t>(verts.size()), idx.data(),
+                      static_cast<uint32_t>(idx.size()));
+}
+
 void AddSprite(UiDrawList& list, const SpriteShape& shape, const ScreenRect& r, bool preserveAspect,
                const Color& tint)
 {
@@ -117,6 +150,11 @@ void UiImage::Draw(UiDrawList& list, const GraphicDraw& at)
     }
     const float radius =
         std::min(cornerRadius * at.scale, std::min(at.rect.width, at.rect.height) * 0.5f);
+    const float frame = outlineWidth * at.scale;
+    if (frame > 0 && frame * 2 < std::min(at.rect.width, at.rect.height)) {
+        AddRoundedFrame(list, at.rect, std::max(radius, 0.0f), frame, c);
+        return;
+    }
     if (radius >= 0.5f) {
         AddRoundedRect(list, at.rect, radius, c);
         return;

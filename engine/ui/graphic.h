@@ -70,6 +70,8 @@ class UiImage : public Graphic
 
 public:
     float cornerRadius = 0;  // canvas units; 0: square corners
+    // Canvas units; above 0 only a frame of this width along the edge is drawn, not the fill.
+    float outlineWidth = 0;
     // A vector sprite from assets/sprites/ drawn to fill the rectangle instead of a plain
     // rectangle ("" for none); its colours are multiplied by color.
     std::string sprite;
@@ -78,6 +80,7 @@ public:
     static void Describe(Fields<UiImage>& f)
     {
         f.Add("cornerRadius", &UiImage::cornerRadius);
+        f.Add("outlineWidth", &UiImage::outlineWidth);
         f.Custom("sprite", [](UiImage& image, const Json& j, LoadContext& ctx) {
             ReadSpriteName(j, image.sprite, ctx);
         });

@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "frontend/level_selector.h"
 #include "platform/game_event.h"
@@ -204,15 +205,19 @@ enum class Key
     Back,
     Up,
     Down,
-    Submit
+    Submit,
+    Left,
+    Right
 };
 
 void Hit(testing::TestWorld& world, Device device, Key key)
 {
-    constexpr SDL_Keycode keys[] = {SDLK_ESCAPE, SDLK_UP, SDLK_DOWN, SDLK_RETURN};
+    constexpr SDL_Keycode keys[] = {SDLK_ESCAPE, SDLK_UP,   SDLK_DOWN,
+                                    SDLK_RETURN, SDLK_LEFT, SDLK_RIGHT};
     constexpr SDL_GameControllerButton pad[] = {
-        SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-        SDL_CONTROLLER_BUTTON_A};
+        SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_DPAD_UP,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
     const auto i = static_cast<size_t>(key);
     for (bool down : {true, false}) {
         if (device == Device::Keyboard)
@@ -246,7 +251,17 @@ TEST_F(InLevelNavigation, EveryScreenOfTheLevelWorksByKeyboardAndByPad)
         ASSERT_TRUE(Shown("HUD/Canvas/SoundPage"));
         EXPECT_TRUE(focused("SoundPage/Panel/SoundSwitch"));  // the popup takes the keys
         EXPECT_FALSE(focused("PauseScreen/Panel/Sound"));
-        hit(Key::Down);  // moves the popup's focus only
+        hit(Key::Down);  // moves the popup's focus only, to the volume
+        auto* volume = world.Get<Slider>("HUD/Canvas/SoundPage/Panel/Volume");
+        EXPECT_TRUE(volume->IsSelected());
+        const float before = volume->Value();
+        hit(Key::Left);  // a step down, the focus stays
+        EXPECT_NEAR(volume->Value(), before - 0.1f, 1e-4f);
+        EXPECT_NEAR(Prefs::Get().GetFloat("GlobalVolume"), before - 0.1f, 1e-4f);
+        hit(Key::Right);
+        EXPECT_NEAR(volume->Value(), before, 1e-4f);
+        EXPECT_TRUE(volume->IsSelected());
+        hit(Key::Down);
         EXPECT_TRUE(focused("SoundPage/Panel/VibrationSwitch"));
         hit(Key::Back);  // one layer
         EXPECT_FALSE(Shown("HUD/Canvas/SoundPage"));

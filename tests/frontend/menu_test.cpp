@@ -17,6 +17,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "frontend/back_button.h"
 #include "frontend/button_navigation.h"
@@ -334,7 +335,7 @@ TEST(MenuSelection, WrapsBothWays)
     for (const Case c : {Case{3, 2, "lower", 0}, Case{3, 0, "lower", 1}, Case{3, 0, "higher", 2},
                          Case{3, 2, "higher", 1}, Case{1, 0, "lower", 0}, Case{1, 0, "higher", 0},
                          Case{3, 1, "sideways", 1}}) {
-        std::vector<Ref<Button>> buttons(static_cast<size_t>(c.count));
+        std::vector<Ref<Selectable>> buttons(static_cast<size_t>(c.count));
         EXPECT_EQ(nav.MenuSelection(buttons, c.index, c.direction), c.expected)
             << c.direction << " " << c.index;
     }
@@ -400,6 +401,77 @@ TEST_F(Navigation, AutoPressPressesEachNewSelectionOnce)
     world.GetInput().ScriptKey(SDLK_UP, false);
     world.Step(3);
     EXPECT_EQ(presses, "AC");
+}
+
+// The focus wears a frame on the top screen only; a focused slider takes Left and Right.
+TEST(FocusFrame, MarksTheFocusOfTheTopScreenAndASliderTakesLeftAndRight)
+{
+    testing::TestWorld world{0.04f};
+    world.LoadJson(R"({"objects": [
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
+          {"type": "ButtonNavigation", "ButtonList": [{"ref": "Canvas/A", "component": "Button"},
+                                                      {"ref": "Canvas/V", "component": "Slider"}]}],
+         "children": [
+          {"name": "A", "components": [{"type": "RectTransform"}, {"type": "Image", "cornerRadius": 10}, {"type": "Button"}]},
+          {"name": "V", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Slider", "value": 0.5}]},
+          {"name": "Popup", "active": false, "components": [{"type": "RectTransform"},
+            {"type": "ButtonNavigation", "Layer": 1, "ButtonList": [{"ref": "Canvas/Popup/P", "component": "Button"}]}],
+           "children": [{"name": "P", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}]}]})");
+    auto* nav = world.Get<ButtonNavigation>("Canvas");
+    auto* slider = world.Get<Slider>("Canvas/V");
+    auto hold = [&](SDL_Keycode key, double seconds) {
+        world.GetInput().ScriptKey(key, true);
+        world.StepSeconds(seconds);
+        world.GetInput().ScriptKey(key, false);
+        world.Step();
+    };
+    auto frameOn = [&](const ButtonNavigation* n) -> GameObject* {
+        GameObject* frame = n->FocusFrame();
+        if (!frame || !frame->ActiveInHierarchy()) return nullptr;
+        return &frame->transform().Parent()->GetGameObject();
+    };
+    world.Step();
+    ASSERT_EQ(frameOn(nav), world.Find("Canvas/A"));
+    const auto* ring = nav->FocusFrame()->GetComponent<UiImage>();
+    EXPECT_GT(ring->outlineWidth, 0);  // a frame around it, not a fill over it
+    EXPECT_FALSE(ring->raycastTarget);
+    EXPECT_GT(ring->cornerRadius, 10);
+
+    world.StepSeconds(0.35);  // the repeat delay counts from the program's start
+    hold(SDLK_DOWN, 0.04);
+    ASSERT_EQ(frameOn(nav), world.Find("Canvas/V"));
+    hold(SDLK_RIGHT, 0.04);  // one step at once
+    EXPECT_FLOAT_EQ(slider->Value(), 0.6f);
+    hold(SDLK_RIGHT, 0.04);  // a new push steps at once too
+    EXPECT_FLOAT_EQ(slider->Value(), 0.7f);
+    hold(SDLK_LEFT, 2.0);  // held: a step each repeat delay, down to the end and no further
+    EXPECT_FLOAT_EQ(slider->Value(), 0.0f);
+    EXPECT_EQ(frameOn(nav), world.Find("Canvas/V"));  // Left and Right did not move the focus
+
+    world.Find("Canvas/Popup")->SetActive(true);
+    world.Step();
+    auto* popup = world.Get<ButtonNavigation>("Canvas/Popup");
+    EXPECT_EQ(frameOn(popup), world.Find("Canvas/Popup/P"));
+    EXPECT_EQ(frameOn(nav), nullptr);
+    world.Find("Canvas/Popup")->SetActive(false);
+    world.Step();
+    EXPECT_EQ(frameOn(nav), world.Find("Canvas/V"));
+}
+
+// A focused button keeps its own colour (the frame shows the focus): a tint would dull it.
+TEST(FocusFrame, MenuButtonsKeepTheirColourWhenFocused)
+{
+    testing::TestWorld world;
+    world.LoadFile("LevelSelection");
+    std::vector<Selectable*> all;
+    world.GetEngine().GetScene().FindObjectsOfType(all, /*includeInactive=*/true);
+    ASSERT_FALSE(all.empty());
+    for (const Selectable* s : all) {
+        const Color c = s->colors.selectedColor;
+        EXPECT_TRUE(c.r >= 0.95f && c.g >= 0.95f && c.b >= 0.95f && c.a >= 0.95f)
+            << s->gameObject().Path();
+    }
 }
 
 }  // namespace
