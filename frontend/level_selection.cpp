@@ -3,15 +3,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/io/assets.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "engine/input/input.h"
 #include "frontend/button_navigation.h"
 #include "frontend/level_selector.h"
 #include "frontend/level_table.h"
@@ -44,6 +45,13 @@ std::string FormatThousands(int64_t value)
         out += digits[i];
     }
     return out;
+}
+
+std::string ProgressCaption(float total, int32_t points)
+{
+    const auto have = static_cast<int64_t>(std::floor(std::min(total, static_cast<float>(points))));
+    return fmt::format("{} / {} points", FormatThousands(std::max<int64_t>(have, 0)),
+                       FormatThousands(points));
 }
 
 // ============================================================================
@@ -243,8 +251,7 @@ void LevelStripSetup::Awake()
         if (!strip) continue;
         strip->pointNeeded[k] = playable ? level.points : kNeverOpens;
         GameObject* m = k < strip->mask.size() ? strip->mask[k].Get() : nullptr;
-        SetLabel(m, "Caption",
-                 playable ? FormatThousands(level.points) + " points" : std::string("Coming soon"));
+        SetLabel(m, "Caption", playable ? ProgressCaption(total, level.points) : "Coming soon");
         if (k > 0 && k - 1 < strip->info.size()) {
             const float missing = std::max(0.0f, static_cast<float>(level.points) - total);
             SetLabel(strip->info[k - 1].Get(), "",

@@ -113,5 +113,7 @@ private:
 
 // "1 000" style: groups of three digits split by a thin space.
 std::string FormatThousands(int64_t value);
+// A closed level's card: the points so far toward its threshold, "350 / 1 000 points".
+std::string ProgressCaption(float total, int32_t points);
 
 }  // namespace nr

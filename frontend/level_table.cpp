@@ -39,6 +39,17 @@ std::vector<LevelInfo> LevelTable()
     return ParseLevelTable(assets->Settings());
 }
 
+const LevelInfo* NextLevelToOpen(const std::vector<LevelInfo>& levels, float total)
+{
+    Engine* engine = Engine::CurrentOrNull();
+    const Assets* assets = engine ? engine->GetModule<Assets>() : nullptr;
+    for (const LevelInfo& level : levels) {
+        if (total >= static_cast<float>(level.points)) continue;
+        if (assets && assets->SceneExists(level.scene)) return &level;
+    }
+    return nullptr;
+}
+
 std::string PrivacyPolicyAddress()
 {
     Engine* engine = Engine::CurrentOrNull();

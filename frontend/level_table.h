@@ -26,6 +26,9 @@ struct LevelInfo
 std::vector<LevelInfo> ParseLevelTable(const nlohmann::json& settings);
 // The levels of the current engine's settings, in order (read at scene start, not per frame).
 std::vector<LevelInfo> LevelTable();
+// The first level of the table that is still closed at this total of points and whose scene
+// exists (a level not built yet opens on its own later); null when none is left.
+const LevelInfo* NextLevelToOpen(const std::vector<LevelInfo>& levels, float total);
 // The privacy-policy address of the settings ("" when none is set).
 std::string PrivacyPolicyAddress();
 

@@ -14,6 +14,7 @@
 #include "frontend/level_table.h"
 #include "frontend/main_menu_manager.h"
 #include "frontend/page_transition.h"
+#include "frontend/run_progress.h"
 #include "frontend/scene_flow.h"
 #include "frontend/setting_toggle.h"
 #include "frontend/sound_settings.h"
@@ -45,6 +46,7 @@ void RegisterMenus(ComponentRegistry& registry)
     registry.Add<ManageAudio>();
     registry.Add<MenuMusic>();
     registry.Add<ButtonNavigation>();
+    registry.Add<RunProgress>();
 
     UiActions& a = UiActions::Global();
     a.Add("LoadFirstLevel", &SplashScreen::LoadFirstLevel);

@@ -87,7 +87,8 @@ void AddRoundedFrame(UiDrawList& list, const ScreenRect& r, float radius, float 
     const auto pairs = static_cast<uint32_t>(verts.size() / 2);
     for (uint32_t i = 0; i < pairs; ++i) {
         const uint32_t o0 = 2 * i, i0 = o0 + 1, o1 = 2 * ((i + 1) % pairs), i1 = o1 + 1;
-        for (uint32_t v : {o0, o1, i0, i0, o1, i1}) idx.push_back(v);
+        for (uint32_t v : {o0, o1, i0, i0, o1, i1})
+            idx.push_back(v);
     }
     list.AddTriangles(verts.data(), static_cast<uint32_t>(verts.size()), idx.data(),
                       static_cast<uint32_t>(idx.size()));

@@ -215,9 +215,8 @@ void Hit(testing::TestWorld& world, Device device, Key key)
     constexpr SDL_Keycode keys[] = {SDLK_ESCAPE, SDLK_UP,   SDLK_DOWN,
                                     SDLK_RETURN, SDLK_LEFT, SDLK_RIGHT};
     constexpr SDL_GameControllerButton pad[] = {
-        SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_DPAD_UP,
-        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A,
-        SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+        SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
     const auto i = static_cast<size_t>(key);
     for (bool down : {true, false}) {
         if (device == Device::Keyboard)
@@ -281,6 +280,8 @@ TEST_F(InLevelNavigation, EveryScreenOfTheLevelWorksByKeyboardAndByPad)
         hit(Key::Back);  // declines
         ASSERT_EQ(game->Status, GameStatus::GameOver);
         EXPECT_TRUE(focused("GameOverScreen/Panel/PlayAgain"));
+        EXPECT_NE(world.Get<Text>("HUD/Canvas/GameOverScreen/RunProgress")->text.find("TOTAL"),
+                  std::string::npos);  // where the run leaves the player, under the score
         hit(Key::Down);
         EXPECT_TRUE(focused("GameOverScreen/Panel/Menu"));
         hit(Key::Up);

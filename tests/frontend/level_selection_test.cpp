@@ -18,6 +18,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/level_selector.h"
 #include "frontend/level_table.h"
+#include "frontend/run_progress.h"
 #include "platform/prefs.h"
 #include "tests/support/test_world.h"
 
@@ -331,6 +332,45 @@ TEST_F(MenuStrip, ReturnOnALockedCardTellsThePointsItNeeds)
     EXPECT_TRUE(world.Find("Menu/Pages/Levels/PopUp")->ActiveInHierarchy());
     EXPECT_TRUE(world.Find("Menu/Pages/Levels/PopUp/Info2")->ActiveInHierarchy());
     EXPECT_TRUE(world.Get<Button>("Menu/Pages/Levels/PopUp/OK")->IsSelected());
+}
+
+TEST_F(MenuStrip, ALockedCardShowsItsThresholdAndTheWayThere)
+{
+    const auto levels = LevelTable();
+    Prefs::Get().SetFloat("TotalPoints", 1234.6f);
+    ShowLevels();
+    for (int k = 0; k < 9; ++k) {
+        if (!world.GetAssets().SceneExists(levels[k].scene) || levels[k].points <= 1234) continue;
+        EXPECT_EQ(Mask(k)->Find("Caption")->GetComponent<Text>()->text,
+                  fmt::format("1 234 / {} points", FormatThousands(levels[k].points)))
+            << levels[k].scene;
+    }
+    EXPECT_EQ(ProgressCaption(0, 1000), "0 / 1 000 points");
+    EXPECT_EQ(ProgressCaption(999.9f, 1000), "999 / 1 000 points");  // never rounds up to open
+}
+
+TEST_F(MenuStrip, GameOverTellsTheBestTheTotalAndTheNextLevel)
+{
+    world.LoadJson(R"({"objects": []})");  // the engine's settings and assets are enough
+    const auto levels = LevelTable();
+    struct Case
+    {
+        float total;
+        const char* next;  // scene of the next level, "" when every level is open
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "Skyline", "BEST 420   TOTAL 0\nSKYLINE OPENS IN 1 000 POINTS"},
+        {999.5f, "Skyline", "BEST 420   TOTAL 999\nSKYLINE OPENS IN 1 POINT"},
+        {1000, "RozazoVuDirAdivezozo", "BEST 420   TOTAL 1 000\nROZAZO OPENS IN 1 500 POINTS"},
+        {30000, "", "BEST 420   TOTAL 30 000\nEVERY LEVEL IS OPEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        const LevelInfo* next = NextLevelToOpen(levels, c.total);
+        EXPECT_EQ(next ? next->scene : std::string(), c.next);
+        EXPECT_EQ(RunProgress::Text(420, c.total, next), c.text);
+    }
 }
 
 TEST(Thousands, GroupsOfThree)
