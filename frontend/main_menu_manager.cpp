@@ -23,6 +23,7 @@ void MainMenuManager::Describe(Fields<MainMenuManager>& f)
     f.Add("aboutNormal", &MainMenuManager::aboutNormal);
     f.Add("aboutHighScore", &MainMenuManager::aboutHighScore);
     f.Add("panelmask", &MainMenuManager::panelmask);
+    f.Add("privacyNotice", &MainMenuManager::privacyNotice);
 }
 
 std::string MainMenuManager::PointsText(float value)
@@ -41,6 +42,7 @@ void MainMenuManager::OnEnable()
 
 void MainMenuManager::ShowPage(int page)
 {
+    if (GameObject* notice = privacyNotice.Get()) notice->SetActive(false);
     for (const Ref<GameObject>& p : pages)
         if (GameObject* o = p.Get()) o->SetActive(false);
     if (page < 0 || page >= static_cast<int>(pages.size())) {
@@ -110,7 +112,19 @@ void MainMenuManager::OnClickQuitYes()
 
 void MainMenuManager::OnClickPrivacyPolicy()
 {
-    OpenWebAddress(PrivacyPolicyAddress());
+    const std::string address = PrivacyPolicyAddress();
+    const bool opened = OpenWebAddress(address);
+    GameObject* notice = privacyNotice.Get();
+    if (!notice) return;
+    notice->SetActive(!opened);
+    if (opened) return;
+    // The address without its scheme is what a player types into a browser by hand.
+    std::string_view shown = address;
+    if (const size_t scheme = shown.find("://"); scheme != std::string_view::npos)
+        shown.remove_prefix(scheme + 3);
+    if (Text* text = notice->GetComponent<Text>())
+        text->text = shown.empty() ? std::string("No browser could be opened.")
+                                   : fmt::format("No browser opened. The policy is at {}", shown);
 }
 
 }  // namespace nr

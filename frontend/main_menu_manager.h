@@ -32,6 +32,9 @@ public:
     Ref<GameObject> aboutNormal;
     Ref<GameObject> aboutHighScore;
     Ref<GameObject> panelmask;
+    // A label on the settings page that says when no browser opened the privacy policy; it
+    // hides again with the next page switch. May be unset.
+    Ref<GameObject> privacyNotice;
 
     static void Describe(Fields<MainMenuManager>& f);
 

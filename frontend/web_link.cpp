@@ -1,12 +1,10 @@
 #include "frontend/web_link.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "platform/web_browser.h"
 
 namespace nr {
 
@@ -36,17 +34,7 @@ bool OpenWebAddress(std::string_view address)
         log::Error("web link: refused to open '{}' (only https addresses are opened)", address);
         return false;
     }
-    // Headless runs (tests, the bot) never start a browser.
-    if (Engine* engine = Engine::CurrentOrNull(); engine && engine->config.headless) {
-        log::Info("web link: would open {}", address);
-        return true;
-    }
-    const std::string url(address);
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        log::Error("web link: cannot open {}: {}", url, SDL_GetError());
-        return false;
-    }
-    return true;
+    return WebBrowser::Open(std::string(address));
 }
 
 }  // namespace nr

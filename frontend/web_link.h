@@ -1,6 +1,6 @@
 #pragma once
-// Opening a web page in the device's browser. Only plain https addresses are handed on, through
-// SDL_OpenURL (no shell is involved), so a setting can never turn into a command or a local file.
+// Opening a web page in the device's browser. Only plain https addresses are handed on to the
+// platform's browser service, so a setting can never turn into a command or a local file.
 
 #include <string_view>
 
@@ -8,7 +8,7 @@ namespace nr {
 
 // An https address with a host and no spaces or control characters.
 bool IsOpenableWebAddress(std::string_view address);
-// False (and logged) when the address is refused or the system has no handler for it.
+// False (and logged) when the address is refused or no browser could open it.
 bool OpenWebAddress(std::string_view address);
 
 }  // namespace nr

@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/vibration.h"
+#include "platform/web_browser.h"
 
 namespace nr {
 
@@ -29,6 +30,7 @@ void InstallPlatform(Engine& engine)
     InstallSceneLoader(engine);
     InstallEffectPools(engine);
     InstallVibration(engine);
+    InstallWebBrowser(engine);
 }
 
 }  // namespace nr

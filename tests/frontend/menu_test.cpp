@@ -7,6 +7,7 @@
 #include <SDL_keycode.h>
 #include <fmt/format.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "frontend/page_transition.h"
 #include "frontend/web_link.h"
 #include "platform/prefs.h"
+#include "platform/web_browser.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -309,16 +311,39 @@ TEST_F(Menu, PrivacyLinkOpensOnlyHttpsAddresses)
           Case{"https://user@evil.example", false}, Case{"javascript:alert(1)", false},
           Case{"https://example.com/\"quoted\"", false}})
         EXPECT_EQ(IsOpenableWebAddress(c.address), c.opens) << c.address;
-    // The click opens the address the game's settings give (headless: logged, never a browser).
+    // The click hands the address of the game's settings to the platform's browser; when none
+    // opens, the settings page says so with the address to type.
+    class FakeBrowser : public WebBrowserService
+    {
+    public:
+        bool OpenAddress(const std::string& address) override
+        {
+            asked.push_back(address);
+            return opens;
+        }
+        bool opens = true;
+        std::vector<std::string> asked;
+    };
     Load();
-    std::vector<std::string> lines;
-    log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    menu->OnClickPrivacyPolicy();
-    log::SetSink(nullptr);
-    const std::string expected = "web link: would open " + PrivacyPolicyAddress();
-    EXPECT_EQ(PrivacyPolicyAddress(), "https://nineruns.example.com/privacy");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
+    auto owned = std::make_unique<FakeBrowser>();
+    FakeBrowser* browser = owned.get();
+    WebBrowser::TryGet()->SetService(std::move(owned));
+    GameObject* notice = world.Find("Menu/Pages/Settings/PrivacyNotice");
+    ASSERT_NE(notice, nullptr);
+    menu->OnClickSettings();
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        browser->opens = opens;
+        world.Get<Button>("Menu/Pages/Settings/Privacy")->Press();
+        ASSERT_FALSE(browser->asked.empty());
+        EXPECT_EQ(browser->asked.back(), "https://nineruns.example.com/privacy");
+        EXPECT_EQ(notice->ActiveInHierarchy(), !opens);
+    }
+    EXPECT_EQ(notice->GetComponent<Text>()->text,
+              "No browser opened. The policy is at nineruns.example.com/privacy");
+    menu->OnClickMainMenu();  // leaving the page puts the notice away
+    menu->OnClickSettings();
+    EXPECT_FALSE(notice->ActiveInHierarchy());
 }
 
 // ---- Axis navigation
