@@ -2,9 +2,25 @@
 
 #include "core/gui_manager.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "platform/scene_loader.h"
 
 namespace nr {
+
+namespace {
+
+// Space, Return, pad A or a tap or click anywhere: the player wants to get on.
+bool SkipPressed()
+{
+    const Input* input = Input::GetOrNull();
+    if (!input) return false;
+    if (input->GetButtonDown("MainAction") || input->GetButtonDown("Submit")) return true;
+    for (const Pointer& p : input->Pointers())
+        if (p.phase == PointerPhase::Began) return true;
+    return false;
+}
+
+}  // namespace
 
 // ============================================================================
 // SplashScreen
@@ -26,9 +42,22 @@ void SplashScreen::LoadFirstLevel()
 Routine SplashScreen::LoadFirstLevelRoutine()
 {
     co_await Seconds(_delayAfterClick);
-    GUIManager::Instance().FaderOn(true, 1);
-    co_await Seconds(1);
+    co_await FadeOutAndLoad(1);
+}
+
+Routine SplashScreen::FadeOutAndLoad(float fade)
+{
+    _leaving = true;
+    GUIManager::Instance().FaderOn(true, fade);
+    co_await Seconds(fade);
     SceneLoader::LoadDirect(FirstLevel);
+}
+
+void SplashScreen::Update()
+{
+    if (_leaving || !SkipPressed()) return;
+    if (_load) StopRoutine(_load);
+    _load = StartRoutine(FadeOutAndLoad(kSkipFade));
 }
 
 // ============================================================================
@@ -37,7 +66,17 @@ Routine SplashScreen::LoadFirstLevelRoutine()
 
 void StartScreen::Start()
 {
+    // The splash hands over on black: come out of it rather than cut from it.
+    if (GUIManager* gui = GUIManager::TryInstance()) gui->FaderOn(false, kFadeIn);
     LoadMainMenu();
+}
+
+void StartScreen::Update()
+{
+    if (_leaving || !SkipPressed()) return;
+    if (_load) StopRoutine(_load);
+    _leaving = true;
+    SceneLoader::Load(NextLevelName);
 }
 
 void StartScreen::LoadMainMenu()
@@ -49,6 +88,7 @@ void StartScreen::LoadMainMenu()
 Routine StartScreen::LoadMainMenuRoutine()
 {
     co_await Seconds(kDelay);
+    _leaving = true;
     SceneLoader::Load(NextLevelName);
 }
 

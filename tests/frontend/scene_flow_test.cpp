@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL_gamecontroller.h>
+#include <SDL_keycode.h>
+
+#include <functional>
+
 #include "core/gui_manager.h"
+#include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "frontend/scene_flow.h"
 #include "tests/support/test_world.h"
@@ -91,6 +97,63 @@ TEST_F(Flow, StartScreenMovesOnAfterThreeSecondsThroughTheLoadingScreen)
     EXPECT_EQ(loads[0].scene, "LoadingScreen");
     world.StepSeconds(2);
     EXPECT_EQ(world.GetEngine().ActiveSceneName(), "Next");
+}
+
+// A key, a pad button or a tap skips the splash's wait (a short fade-out) and the start
+// screen's pause (the load at once).
+TEST_F(Flow, AKeyAPadButtonOrATapSkipsTheSplashAndTheStartScreen)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Input&, bool)> press;
+    };
+    const Case cases[] = {
+        {"space", [](Input& in, bool down) { in.ScriptKey(SDLK_SPACE, down); }},
+        {"return", [](Input& in, bool down) { in.ScriptKey(SDLK_RETURN, down); }},
+        {"pad A", [](Input& in, bool down) { in.ScriptPadButton(SDL_CONTROLLER_BUTTON_A, down); }},
+        {"tap",
+         [](Input& in, bool down) {
+             if (down)
+                 in.ScriptPointerDown(1, {100, 100});
+             else
+                 in.ScriptPointerUp(1, {100, 100});
+         }},
+    };
+    auto hit = [&](const Case& c) {
+        c.press(world.GetInput(), true);
+        world.Step();
+        c.press(world.GetInput(), false);
+        world.Step();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadSplash(2);
+        world.StepSeconds(0.5);
+        const double pressedAt = world.GetEngine().Time().time;
+        hit(c);
+        world.StepSeconds(SplashScreen::kSkipFade + 0.1);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].scene, "Next");
+        EXPECT_LT(loads[0].at - pressedAt, SplashScreen::kSkipFade + 0.11);
+
+        world.LoadJson(R"({"objects": [{"name": "Start", "components": [{"type": "RectTransform"},
+            {"type": "Canvas"}, {"type": "StartScreen", "NextLevelName": "Next"},
+            {"type": "GUIManager", "Fader": {"ref": "Start/Fader", "component": "Image"}}],
+            "children": [{"name": "Fader", "components": [{"type": "RectTransform"}, {"type": "Image", "color": "#000000"}]}]}]})",
+                       "StartScreen");
+        loads.clear();
+        world.Step();
+        EXPECT_GT(world.Get<UiImage>("Start/Fader")->color.a, 0.5f);  // comes out of black
+        world.StepSeconds(StartScreen::kFadeIn + 0.1);
+        EXPECT_EQ(world.Get<UiImage>("Start/Fader")->color.a, 0);
+        EXPECT_TRUE(loads.empty());
+        hit(c);
+        ASSERT_FALSE(loads.empty());
+        EXPECT_EQ(loads[0].scene, "LoadingScreen");
+        world.StepSeconds(2);
+        EXPECT_EQ(world.GetEngine().ActiveSceneName(), "Next");
+    }
 }
 
 TEST_F(Flow, ChangeSceneGoesStraightToTheMenu)
