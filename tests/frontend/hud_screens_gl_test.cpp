@@ -160,7 +160,7 @@ TEST_F(HudScreens, TheSoundPageAndTheNoVideoPopup)
     GUIManager::TryInstance()->OnClickSound();
     Shot("sound");
     EXPECT_TRUE(IsPanel(At(600, 700))) << "the sound panel: " << At(600, 700);
-    Press("HUD/Canvas/SoundPage/Panel/Close");
+    Press("HUD/Canvas/SoundPage/Panel/Back");
 
     GameObject* popup =
         runtime_->GetEngine().GetScene().Find("AdManager/AdCanvas/CheckYourInternet", true);

@@ -248,7 +248,7 @@ TEST_F(InLevelNavigation, EveryScreenOfTheLevelWorksByKeyboardAndByPad)
         EXPECT_TRUE(focused("PauseScreen/Panel/Sound"));
         hit(Key::Submit);
         ASSERT_TRUE(Shown("HUD/Canvas/SoundPage"));
-        EXPECT_TRUE(focused("SoundPage/Panel/SoundSwitch"));  // the popup takes the keys
+        EXPECT_TRUE(focused("SoundPage/Panel/SoundRow/Switch"));  // the popup takes the keys
         EXPECT_FALSE(focused("PauseScreen/Panel/Sound"));
         hit(Key::Down);  // moves the popup's focus only, to the volume
         auto* volume = world.Get<Slider>("HUD/Canvas/SoundPage/Panel/Volume");
@@ -261,7 +261,7 @@ TEST_F(InLevelNavigation, EveryScreenOfTheLevelWorksByKeyboardAndByPad)
         EXPECT_NEAR(volume->Value(), before, 1e-4f);
         EXPECT_TRUE(volume->IsSelected());
         hit(Key::Down);
-        EXPECT_TRUE(focused("SoundPage/Panel/VibrationSwitch"));
+        EXPECT_TRUE(focused("SoundPage/Panel/VibrationRow/Switch"));
         hit(Key::Back);  // one layer
         EXPECT_FALSE(Shown("HUD/Canvas/SoundPage"));
         EXPECT_TRUE(Shown("HUD/Canvas/PauseScreen"));
@@ -311,7 +311,7 @@ TEST_F(InLevelNavigation, EveryScreenOfTheLevelIsOpaqueAndTheOnesOverOthersHideT
                               "HUD/Canvas/GameOverScreen/Panel", "HUD/Canvas/SoundPage/Panel"})
         EXPECT_EQ(world.Get<UiImage>(panel)->color.a, 1) << panel;
     // The offer and the sound page open over the pause screen: their dim all but hides it.
-    for (const char* dim : {"HUD/Canvas/WatchAdScreen", "HUD/Canvas/SoundPage"})
+    for (const char* dim : {"HUD/Canvas/WatchAdScreen", "HUD/Canvas/SoundPage/Backdrop"})
         EXPECT_GE(world.Get<UiImage>(dim)->color.a, 0.85f) << dim;
 }
 
@@ -331,11 +331,11 @@ TEST_F(InLevelNavigation, TheSoundPageOfTheLevelMutesAndRestoresTheSound)
 {
     Load();
     world.Get<GUIManager>("HUD")->OnClickSound();
-    Press("HUD/Canvas/SoundPage/Panel/SoundSwitch");
+    Press("HUD/Canvas/SoundPage/Panel/SoundRow/Switch");
     EXPECT_EQ(Prefs::Get().GetFloat("GlobalVolume"), 0);
-    Press("HUD/Canvas/SoundPage/Panel/SoundSwitch");
+    Press("HUD/Canvas/SoundPage/Panel/SoundRow/Switch");
     EXPECT_GT(Prefs::Get().GetFloat("GlobalVolume"), 0);
-    Press("HUD/Canvas/SoundPage/Panel/Close");
+    Press("HUD/Canvas/SoundPage/Panel/Back");
     EXPECT_FALSE(Shown("HUD/Canvas/SoundPage"));
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/runtime.h"
 #include "core/run_state.h"
@@ -14,6 +15,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/io/assets.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "frontend/button_navigation.h"
 #include "frontend/sound_settings.h"
 #include "platform/prefs.h"
 #include "tests/support/test_world.h"
@@ -206,6 +209,39 @@ TEST_F(Fades, SoundsByIndexSkipEmptyEntriesAndOutOfRange)
     fader->PlayASoundFromAudioSource(0);
     fader->PlayASound(0);
     EXPECT_TRUE(source->IsPlaying());
+}
+
+// The menu's sound panel and a level's are one panel: the same rows, labels and order, the same
+// focus order for the keys.
+TEST(SoundPanels, TheMenuAndTheLevelShowTheSamePanel)
+{
+    struct Seen
+    {
+        std::vector<std::string> texts;
+        std::vector<std::string> focusOrder;
+    };
+    auto look = [](const char* scene, const char* page) {
+        testing::TestWorld world;
+        world.LoadFile(scene);
+        Seen seen;
+        GameObject* root = world.Find(page);
+        EXPECT_NE(root, nullptr) << page;
+        if (!root) return seen;
+        std::vector<Text*> texts;
+        root->GetComponentsInChildren(texts, /*includeInactive=*/true);
+        for (const Text* t : texts)
+            seen.texts.push_back(t->text);
+        if (const auto* nav = root->GetComponent<ButtonNavigation>())
+            for (const Ref<Selectable>& entry : nav->ButtonList)
+                seen.focusOrder.push_back(entry.Get() ? entry.Get()->gameObject().name : "-");
+        return seen;
+    };
+    const Seen menu = look("LevelSelection", "Menu/Pages/Sound");
+    const Seen level = look("Meadow", "HUD/Canvas/SoundPage");
+    EXPECT_FALSE(menu.texts.empty());
+    EXPECT_EQ(menu.texts, level.texts);
+    EXPECT_EQ(menu.focusOrder.size(), 4u);
+    EXPECT_EQ(menu.focusOrder, level.focusOrder);
 }
 
 // ---- Settings kept across a restart
