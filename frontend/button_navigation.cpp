@@ -100,6 +100,26 @@ void ButtonNavigation::StepSlider(Slider& slider, float direction)
     slider.SetValue(slider.minValue + steps * step);
 }
 
+// A tap or click selects what it presses; when that is one of this list's entries, the keys
+// carry on from there instead of pulling the focus back to where they left it.
+void ButtonNavigation::AdoptPointerSelection()
+{
+    const EventSystem* events = EventSystem::current();
+    const GameObject* chosen = events ? events->currentSelectedGameObject() : nullptr;
+    // Only a selection made since this navigation last gave the focus counts; the interface
+    // pass focuses controls by name, so an entry named like the focused one is its echo.
+    if (!chosen || chosen == appliedSelection_.Get()) return;
+    if (const Selectable* current = Selected();
+        current && current->gameObject().name == chosen->name)
+        return;
+    for (size_t i = 0; i < ButtonList.size(); ++i) {
+        const Selectable* entry = ButtonList[i].Get();
+        if (!entry || &entry->gameObject() != chosen) continue;
+        _selectedIndex = static_cast<int32_t>(i);
+        return;
+    }
+}
+
 void ButtonNavigation::LateUpdate()
 {
     PlaceFocusFrame();
@@ -147,6 +167,7 @@ void ButtonNavigation::MoveMenu(std::string_view direction)
 void ButtonNavigation::OnGUI()
 {
     if (!IsOnTop()) return;
+    AdoptPointerSelection();
     if (_selectedIndex < 0 || _selectedIndex >= static_cast<int32_t>(ButtonList.size())) return;
     Selectable* button = ButtonList[static_cast<size_t>(_selectedIndex)].Get();
     if (!button) return;
@@ -156,6 +177,7 @@ void ButtonNavigation::OnGUI()
         if (EventSystem* events = holder->GetComponent<EventSystem>();
             events && events->currentSelectedGameObject() != &selected)
             events->SetSelectedGameObject(&selected);
+    appliedSelection_ = &selected;
     if (AutoPressButtonOnFocus && _buttonPressRequired) {
         SendSubmit(selected);
         _buttonPressRequired = false;

@@ -83,9 +83,11 @@ protected:
 
 private:
     Selectable* Selected() const;
+    void AdoptPointerSelection();
     void StepSlider(Slider& slider, float direction);
     void PlaceFocusFrame();
     Ref<GameObject> focusFrame_;
+    Ref<GameObject> appliedSelection_;  // what this navigation last made the selected object
     float sliderTime_ = -1;
 };
 

@@ -26,6 +26,7 @@
 #include "engine/render/render_device.h"
 #include "engine/ui/selectable.h"
 #include "platform/prefs.h"
+#include "platform/web_browser.h"
 
 namespace nr {
 namespace {
@@ -91,6 +92,17 @@ public:
         level->AllCharactersAreDead();
         Wait(0.5);
     }
+    // A device where no browser opens a page, for the notice the privacy link shows then.
+    void RefuseBrowser()
+    {
+        struct NoBrowser : WebBrowserService
+        {
+            bool OpenAddress(const std::string&) override { return false; }
+        };
+        if (WebBrowser* browser = WebBrowser::TryGet())
+            browser->SetService(std::make_unique<NoBrowser>());
+    }
+
     void Pause()
     {
         if (GameManager* game = GameManager::TryInstance()) game->Pause();
@@ -181,6 +193,9 @@ void WalkLaunchAndMenu(Tour& t)
     t.Press("Menu/Pages/Settings/HowToButton");
     t.Shot("menu-how-to-play");
     t.Press("Menu/Pages/HowTo/Panel/Close");
+    t.RefuseBrowser();
+    t.Press("Menu/Pages/Settings/Privacy");
+    t.Shot("menu-privacy-no-browser");
     t.Press("Menu/Pages/Settings/CreditsButton");
     t.Shot("menu-credits");
     t.Press("Menu/Pages/Credits/Back");
@@ -216,6 +231,9 @@ void WalkLevel(Tour& t, const char* scene)
     t.Shot("level-play");
     t.Pause();
     t.Shot("level-pause");
+    t.Press("HUD/Canvas/PauseScreen/Panel/Sound");
+    t.Shot("level-sound");
+    t.Press("HUD/Canvas/SoundPage/Panel/Back");
     t.Pause();
     t.Wait(0.2);
     t.LoseTheLastLife();

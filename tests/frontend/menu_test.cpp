@@ -482,6 +482,12 @@ TEST(FocusFrame, MarksTheFocusOfTheTopScreenAndASliderTakesLeftAndRight)
     world.Find("Canvas/Popup")->SetActive(false);
     world.Step();
     EXPECT_EQ(frameOn(nav), world.Find("Canvas/V"));
+
+    // A tap selects what it presses (as a pointer press does); the keys carry on from there.
+    world.Get<Button>("Canvas/A")->Select();
+    world.Step(2);
+    EXPECT_EQ(nav->SelectedIndex(), 0);
+    EXPECT_EQ(frameOn(nav), world.Find("Canvas/A"));
 }
 
 // A focused button keeps its own colour (the frame shows the focus): a tint would dull it.
