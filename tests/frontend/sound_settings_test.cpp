@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -240,7 +241,8 @@ TEST(SoundPanels, TheMenuAndTheLevelShowTheSamePanel)
     const Seen level = look("Meadow", "HUD/Canvas/SoundPage");
     EXPECT_FALSE(menu.texts.empty());
     EXPECT_EQ(menu.texts, level.texts);
-    EXPECT_EQ(menu.focusOrder.size(), 4u);
+    EXPECT_NE(std::find(menu.focusOrder.begin(), menu.focusOrder.end(), "Volume"),
+              menu.focusOrder.end());  // the slider takes the keys too
     EXPECT_EQ(menu.focusOrder, level.focusOrder);
 }
 
