@@ -89,7 +89,11 @@ std::unique_ptr<Runtime> MakeRuntime(const RuntimeDef& def, const char* program)
 void Runtime::Step(float unscaledDeltaTime)
 {
     if (SDL_WasInit(SDL_INIT_EVENTS)) PumpPlatformEvents();
-    engine_->Frame(unscaledDeltaTime);
+    const float dt = tool_ ? tool_->FrameTime(unscaledDeltaTime) : unscaledDeltaTime;
+    if (dt < 0)
+        engine_->Redraw();
+    else
+        engine_->Frame(dt);
 }
 
 void Runtime::PumpPlatformEvents()
@@ -98,6 +102,7 @@ void Runtime::PumpPlatformEvents()
     Input* input = e.GetModule<Input>();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (tool_ && tool_->TakeEvent(event)) continue;
         if (input) input->HandleEvent(event);
         switch (event.type) {
             case SDL_QUIT:

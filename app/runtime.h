@@ -10,9 +10,23 @@
 #include "engine/core/engine.h"
 #include "engine/core/engine_config.h"
 
+union SDL_Event;
+
 namespace nr {
 
 class Assets;
+
+// A tool over the game in a window (the inspector): it sees the platform's events before the
+// game and decides how far each frame runs.
+class RuntimeTool
+{
+public:
+    virtual ~RuntimeTool() = default;
+    // True when the tool keeps the event from the game.
+    virtual bool TakeEvent(const SDL_Event& event) = 0;
+    // The frame time the game runs this frame with; below 0 the game is held: drawn, not run.
+    virtual float FrameTime(float unscaledDeltaTime) = 0;
+};
 
 using RuntimeDef = EngineConfig;
 
@@ -28,6 +42,8 @@ public:
 
     // One frame: platform events first, then the engine's frame.
     void Step(float unscaledDeltaTime);
+    // The tool that sees events first and paces the frames; null for none.
+    void SetTool(RuntimeTool* tool) { tool_ = tool; }
 
 private:
     // Drains SDL's event queue into the input module; quit and pause/resume go to the engine.
@@ -38,6 +54,7 @@ private:
     std::unique_ptr<Engine> engine_;
     Assets* assets_ = nullptr;
     bool applicationPaused_ = false;
+    RuntimeTool* tool_ = nullptr;
 };
 
 // The runtime, or null with "<program>: <reason>" printed to stderr when the settings file is

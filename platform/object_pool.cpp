@@ -183,33 +183,47 @@ GameObject* SimpleObjectPool::GetPooledGameObject()
 
 void MultipleObjectPool::Describe(Fields<MultipleObjectPool>& f)
 {
-    f.Custom("Pool", [](MultipleObjectPool& pool, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("a list of {\"Template\": ..., \"PoolSize\": ...} entries", j);
-        pool.Pool.clear();
-        pool.Pool.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            LoadContext::Scope at(ctx, i);
-            const Json& item = j[i];
-            if (!item.is_object()) ctx.Fail("an object with a Template", item);
-            PoolEntry& e = pool.Pool[i];
-            for (const auto& [key, value] : item.items()) {
-                LoadContext::Scope field(ctx, key);
-                if (key == "Template")
-                    FieldCodec<TemplateRef>::Read(value, e.Template, ctx);
-                else if (key == "PoolSize")
-                    FieldCodec<int>::Read(value, e.PoolSize, ctx);
-                else if (key == "PoolCanExpand")
-                    FieldCodec<bool>::Read(value, e.PoolCanExpand, ctx);
-                else if (key == "Enabled")
-                    FieldCodec<bool>::Read(value, e.Enabled, ctx);
-                else if (key == "Name")
-                    FieldCodec<std::string>::Read(value, e.Name, ctx);
-                else
-                    ctx.Fail("one of Template, PoolSize, PoolCanExpand, Enabled, Name", Json(key));
+    f.Custom(
+        "Pool",
+        [](MultipleObjectPool& pool, const Json& j, LoadContext& ctx) {
+            if (!j.is_array())
+                ctx.Fail("a list of {\"Template\": ..., \"PoolSize\": ...} entries", j);
+            pool.Pool.clear();
+            pool.Pool.resize(j.size());
+            for (size_t i = 0; i < j.size(); ++i) {
+                LoadContext::Scope at(ctx, i);
+                const Json& item = j[i];
+                if (!item.is_object()) ctx.Fail("an object with a Template", item);
+                PoolEntry& e = pool.Pool[i];
+                for (const auto& [key, value] : item.items()) {
+                    LoadContext::Scope field(ctx, key);
+                    if (key == "Template")
+                        FieldCodec<TemplateRef>::Read(value, e.Template, ctx);
+                    else if (key == "PoolSize")
+                        FieldCodec<int>::Read(value, e.PoolSize, ctx);
+                    else if (key == "PoolCanExpand")
+                        FieldCodec<bool>::Read(value, e.PoolCanExpand, ctx);
+                    else if (key == "Enabled")
+                        FieldCodec<bool>::Read(value, e.Enabled, ctx);
+                    else if (key == "Name")
+                        FieldCodec<std::string>::Read(value, e.Name, ctx);
+                    else
+                        ctx.Fail("one of Template, PoolSize, PoolCanExpand, Enabled, Name",
+                                 Json(key));
+                }
+                if (e.Template.IsEmpty()) ctx.Fail("a Template in every pool entry");
             }
-            if (e.Template.IsEmpty()) ctx.Fail("a Template in every pool entry");
-        }
-    });
+        },
+        [](const MultipleObjectPool& pool) {
+            Json out = Json::array();
+            for (const PoolEntry& e : pool.Pool)
+                out.push_back({{"Template", e.Template.path},
+                               {"PoolSize", e.PoolSize},
+                               {"PoolCanExpand", e.PoolCanExpand},
+                               {"Enabled", e.Enabled},
+                               {"Name", e.Name}});
+            return out;
+        });
     f.Add("Selection", &MultipleObjectPool::Selection);
 }
 

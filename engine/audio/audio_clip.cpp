@@ -135,6 +135,11 @@ void ClipLibrary::UseDefaultDiskCacheDir()
     CacheDirOverride().reset();
 }
 
+Json FieldCodec<AudioClipRef>::Write(const AudioClipRef& v, const WriteContext&)
+{
+    return v.IsEmpty() ? Json(nullptr) : Json(v.name);
+}
+
 void FieldCodec<AudioClipRef>::Read(const Json& j, AudioClipRef& v, LoadContext& ctx)
 {
     if (j.is_null()) {

@@ -38,6 +38,7 @@ template <>
 struct FieldCodec<AudioClipRef>
 {
     static void Read(const Json& j, AudioClipRef& v, LoadContext& ctx);
+    static Json Write(const AudioClipRef& v, const WriteContext& ctx);
 };
 
 // Clips by name, made when a scene or template naming them is read (or on first use) and kept

@@ -79,6 +79,13 @@ void Engine::Frame(float unscaledDeltaTime)
         m->EndFrame(*this);
 }
 
+void Engine::Redraw()
+{
+    time_.unscaledDeltaTime = time_.frameDeltaTime = time_.deltaTime = 0;
+    for (auto& m : modules_)
+        m->Render(*this);
+}
+
 void Engine::RunFixedSteps()
 {
     FrameTime& t = time_;

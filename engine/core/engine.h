@@ -80,6 +80,9 @@ public:
 
     // ---- The frame
     void Frame(float unscaledDeltaTime);
+    // Draws the scene as it stands without running it: no time passes and no behaviour hook
+    // runs, so a game held by a tool still shows, with whatever the tool changed.
+    void Redraw();
 
     // ---- Scenes
     void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }

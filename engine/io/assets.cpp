@@ -339,6 +339,11 @@ bool Assets::TemplateExists(std::string_view path) const
            fs::exists(TemplatePath(path));
 }
 
+void Assets::ForgetTemplate(std::string_view path)
+{
+    if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
+}
+
 std::optional<std::string> Assets::SceneText(std::string_view name) const
 {
     if (!IsValidName(name)) return std::nullopt;
@@ -495,6 +500,11 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c
         }
     }
     v.path = path;
+}
+
+Json FieldCodec<TemplateRef>::Write(const TemplateRef& v, const WriteContext&)
+{
+    return v.IsEmpty() ? Json(nullptr) : Json(v.path);
 }
 
 static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position,

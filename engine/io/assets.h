@@ -38,6 +38,8 @@ public:
     // A parsed template, cached; throws LoadError when it is missing or malformed.
     const nlohmann::json& Template(std::string_view path);
     bool TemplateExists(std::string_view path) const;
+    // Drops the parsed copy of a template, so the next use reads its file again.
+    void ForgetTemplate(std::string_view path);
 
     // Settings file (assets/settings.json), parsed once; an empty object when absent. Throws
     // LoadError when the file is malformed or not an object.

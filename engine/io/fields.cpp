@@ -174,3 +174,133 @@ int ReadEnum(const Json& j, const EnumEntry* entries, size_t count, LoadContext&
 }
 
 }  // namespace nr
+
+// ============================================================================
+// Writing fields back
+// ============================================================================
+
+namespace nr {
+
+namespace {
+// The shortest decimal that reads back as the same float: 0.3f is written 0.3, not
+// 0.30000001192092896.
+Json FloatJson(float v)
+{
+    if (!std::isfinite(v)) return Json(nullptr);
+    return Json(std::strtod(fmt::format("{}", v).c_str(), nullptr));
+}
+
+template <int N, class V>
+Json FloatList(const V& v)
+{
+    Json out = Json::array();
+    for (int i = 0; i < N; ++i)
+        out.push_back(FloatJson(v[i]));
+    return out;
+}
+}  // namespace
+
+Json FieldCodec<bool>::Write(const bool& v, const WriteContext&)
+{
+    return v;
+}
+
+Json FieldCodec<int>::Write(const int& v, const WriteContext&)
+{
+    return v;
+}
+
+Json FieldCodec<uint32_t>::Write(const uint32_t& v, const WriteContext&)
+{
+    return v;
+}
+
+Json FieldCodec<float>::Write(const float& v, const WriteContext&)
+{
+    return FloatJson(v);
+}
+
+Json FieldCodec<double>::Write(const double& v, const WriteContext&)
+{
+    return std::isfinite(v) ? Json(v) : Json(nullptr);
+}
+
+Json FieldCodec<std::string>::Write(const std::string& v, const WriteContext&)
+{
+    return v;
+}
+
+Json FieldCodec<Vec2>::Write(const Vec2& v, const WriteContext&)
+{
+    return FloatList<2>(v);
+}
+
+Json FieldCodec<Vec3>::Write(const Vec3& v, const WriteContext&)
+{
+    return FloatList<3>(v);
+}
+
+Json FieldCodec<Vec4>::Write(const Vec4& v, const WriteContext&)
+{
+    return FloatList<4>(v);
+}
+
+Json FieldCodec<Quat>::Write(const Quat& v, const WriteContext&)
+{
+    Vec3 degrees = QuatToEuler(v);
+    for (int i = 0; i < 3; ++i) {
+        // Round away the noise of the conversion, so an unturned axis reads 0, not 359.99998.
+        float d = std::round(degrees[i] * 1000) / 1000;
+        if (d >= 360) d -= 360;
+        degrees[i] = d;
+    }
+    return FloatList<3>(degrees);
+}
+
+Json FieldCodec<Color>::Write(const Color& v, const WriteContext&)
+{
+    return FloatList<4>(std::array<float, 4>{v.r, v.g, v.b, v.a});
+}
+
+Json FieldCodec<Box>::Write(const Box& v, const WriteContext& ctx)
+{
+    return {{"center", FieldCodec<Vec3>::Write(v.center, ctx)},
+            {"extents", FieldCodec<Vec3>::Write(v.extents, ctx)}};
+}
+
+Json FieldCodec<LayerMask>::Write(const LayerMask& v, const WriteContext&)
+{
+    // Names when every layer in the mask has one; the number keeps the others.
+    const LayerTable& layers = Engine::Current().Layers();
+    Json names = Json::array();
+    for (int layer = 0; layer < LayerTable::kCount; ++layer) {
+        if (!v.Contains(layer)) continue;
+        const std::string_view name = layers.LayerToName(layer);
+        if (name.empty()) return v.bits;
+        names.push_back(std::string(name));
+    }
+    return names;
+}
+
+Json WriteEnum(int value, const EnumEntry* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (entries[i].value == value) return entries[i].name;
+    return value;
+}
+
+Json WriteReference(const GameObject* target, const WriteContext& ctx)
+{
+    if (!target) return nullptr;
+    if (target == ctx.root) return {{"ref", "."}};
+    // Below the root: "./A/B" from it, so a saved template points into its own copy.
+    std::string below;
+    for (const Transform* t = &target->transform(); t; t = t->Parent()) {
+        const GameObject& o = t->GetGameObject();
+        if (&o == ctx.root) return {{"ref", "./" + below}};
+        below = below.empty() ? o.name : o.name + "/" + below;
+    }
+    return {{"ref", target->Path()}};
+}
+
+}  // namespace nr

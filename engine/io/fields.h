@@ -51,7 +51,15 @@ concept NamedEnum = std::is_enum_v<E> && requires
     EnumTraits<E>::entries;
 };
 
-// ---- Codecs: read one JSON value into a field
+// ---- Codecs: read one JSON value into a field, and write a field back as a file holds it
+
+// What a written value is relative to: references to objects below root are written as
+// "./path" from it (so a saved template keeps pointing into itself), others by scene path.
+struct WriteContext
+{
+    const GameObject* root = nullptr;
+};
+
 template <class V>
 struct FieldCodec;
 
@@ -59,74 +67,92 @@ template <>
 struct FieldCodec<bool>
 {
     static void Read(const Json& j, bool& v, LoadContext& ctx);
+    static Json Write(const bool& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<int>
 {
     static void Read(const Json& j, int& v, LoadContext& ctx);
+    static Json Write(const int& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<uint32_t>
 {
     static void Read(const Json& j, uint32_t& v, LoadContext& ctx);
+    static Json Write(const uint32_t& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<float>
 {
     static void Read(const Json& j, float& v, LoadContext& ctx);
+    static Json Write(const float& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<double>
 {
     static void Read(const Json& j, double& v, LoadContext& ctx);
+    static Json Write(const double& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<std::string>
 {
     static void Read(const Json& j, std::string& v, LoadContext& ctx);
+    static Json Write(const std::string& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<Vec2>
 {
     static void Read(const Json& j, Vec2& v, LoadContext& ctx);
+    static Json Write(const Vec2& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<Vec3>
 {
     static void Read(const Json& j, Vec3& v, LoadContext& ctx);
+    static Json Write(const Vec3& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<Vec4>
 {
     static void Read(const Json& j, Vec4& v, LoadContext& ctx);
+    static Json Write(const Vec4& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<Quat>
 {
     static void Read(const Json& j, Quat& v, LoadContext& ctx);
+    static Json Write(const Quat& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<Color>
 {
     static void Read(const Json& j, Color& v, LoadContext& ctx);
+    static Json Write(const Color& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<Box>
 {
     static void Read(const Json& j, Box& v, LoadContext& ctx);
+    static Json Write(const Box& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<LayerMask>
 {
     static void Read(const Json& j, LayerMask& v, LoadContext& ctx);
+    static Json Write(const LayerMask& v, const WriteContext& ctx);
 };
 template <>
 struct FieldCodec<TemplateRef>
 {
     static void Read(const Json& j, TemplateRef& v, LoadContext& ctx);
+    static Json Write(const TemplateRef& v, const WriteContext& ctx);
 };
 
 int ReadEnum(const Json& j, const EnumEntry* entries, size_t count, LoadContext& ctx);
+// The value's name, or its number when no entry has it.
+Json WriteEnum(int value, const EnumEntry* entries, size_t count);
+// A reference as the loader reads it: {"ref": path} (see WriteContext), null when empty.
+Json WriteReference(const GameObject* target, const WriteContext& ctx);
 
 template <NamedEnum E>
 struct FieldCodec<E>
@@ -135,6 +161,11 @@ struct FieldCodec<E>
     {
         constexpr auto& entries = EnumTraits<E>::entries;
         v = static_cast<E>(ReadEnum(j, entries, std::size(entries), ctx));
+    }
+    static Json Write(const E& v, const WriteContext&)
+    {
+        constexpr auto& entries = EnumTraits<E>::entries;
+        return WriteEnum(static_cast<int>(v), entries, std::size(entries));
     }
 };
 
@@ -150,6 +181,13 @@ struct FieldCodec<std::vector<V>>
             LoadContext::Scope at(ctx, i);
             FieldCodec<V>::Read(j[i], v[i], ctx);
         }
+    }
+    static Json Write(const std::vector<V>& v, const WriteContext& ctx)
+    {
+        Json out = Json::array();
+        for (const V& item : v)
+            out.push_back(FieldCodec<V>::Write(item, ctx));
+        return out;
     }
 };
 
@@ -174,6 +212,14 @@ struct FieldCodec<Ref<T>>
             }
         });
     }
+    static Json Write(const Ref<T>& v, const WriteContext& ctx)
+    {
+        const T* target = v.Get();
+        if constexpr (std::is_same_v<T, GameObject>)
+            return WriteReference(target, ctx);
+        else
+            return WriteReference(target ? &target->gameObject() : nullptr, ctx);
+    }
 };
 
 // ---- Field lists
@@ -182,6 +228,12 @@ struct FieldInfo
 {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
+    // The field as a file holds it. Empty for a field that is only read: an older spelling that
+    // sets another field, which is the one written.
+    std::function<Json(const Component&, const WriteContext&)> write;
+    // The names an enum field takes (for a picker); empty for other kinds.
+    const EnumEntry* choices = nullptr;
+    size_t choiceCount = 0;
 };
 
 template <class T>
@@ -194,19 +246,46 @@ public:
     template <class V, class C>
     requires std::is_base_of_v<C, T> Fields& Add(std::string_view name, V C::*member)
     {
-        out_.push_back({std::string(name), [member](Component& c, const Json& j, LoadContext& ctx) {
-                            FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+        FieldInfo info{std::string(name),
+                       [member](Component& c, const Json& j, LoadContext& ctx) {
+                           FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+                       },
+                       [member](const Component& c, const WriteContext& ctx) {
+                           return FieldCodec<V>::Write(static_cast<const T&>(c).*member, ctx);
+                       }};
+        if constexpr (NamedEnum<V>) {
+            info.choices = EnumTraits<V>::entries;
+            info.choiceCount = std::size(EnumTraits<V>::entries);
+        }
+        out_.push_back(std::move(info));
+        return *this;
+    }
+
+    // A field whose reading needs code (several members, a conversion): read(T&, json, ctx)
+    // and write(const T&) -> json, which gives back what read takes.
+    template <class Read, class Write>
+    Fields& Custom(std::string_view name, Read read, Write write)
+    {
+        out_.push_back({std::string(name),
+                        [read](Component& c, const Json& j, LoadContext& ctx) {
+                            read(static_cast<T&>(c), j, ctx);
+                        },
+                        [write](const Component& c, const WriteContext&) -> Json {
+                            return write(static_cast<const T&>(c));
                         }});
         return *this;
     }
 
-    // A field whose reading needs code (several members, a conversion); fn(T&, json, ctx).
-    template <class Fn>
-    Fields& Custom(std::string_view name, Fn fn)
+    // A second spelling of a field, read only: what it sets is written under the other name.
+    template <class Read>
+    Fields& Alias(std::string_view name, Read read)
     {
-        out_.push_back({std::string(name), [fn](Component& c, const Json& j, LoadContext& ctx) {
-                            fn(static_cast<T&>(c), j, ctx);
-                        }});
+        FieldInfo info;
+        info.name = std::string(name);
+        info.read = [read](Component& c, const Json& j, LoadContext& ctx) {
+            read(static_cast<T&>(c), j, ctx);
+        };
+        out_.push_back(std::move(info));
         return *this;
     }
 

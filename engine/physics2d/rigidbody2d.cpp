@@ -37,7 +37,7 @@ void Rigidbody2D::Describe(Fields<Rigidbody2D>& f)
     f.Add("freezeRotation", &Rigidbody2D::freezeRotation);
     f.Add("continuous", &Rigidbody2D::continuous);
     // The older switch some scenes use instead of bodyType.
-    f.Custom("isKinematic", [](Rigidbody2D& rb, const Json& j, LoadContext& ctx) {
+    f.Alias("isKinematic", [](Rigidbody2D& rb, const Json& j, LoadContext& ctx) {
         bool kinematic = false;
         FieldCodec<bool>::Read(j, kinematic, ctx);
         rb.bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;

@@ -209,6 +209,74 @@ void ReadList(const Json& j, std::vector<T>& out, LoadContext& ctx, ReadOne read
     }
 }
 
+// ============================================================================
+// Writing it back (what the readers above take)
+// ============================================================================
+
+template <class V>
+Json Value(const V& v)
+{
+    return FieldCodec<V>::Write(v, WriteContext{});
+}
+
+Json WriteParameter(const AnimatorParameter& p)
+{
+    Json j = {{"name", p.name}, {"type", Value(p.type)}};
+    switch (p.type) {
+        case AnimatorParameterType::Float:
+            j["default"] = Value(p.floatValue);
+            break;
+        case AnimatorParameterType::Int:
+            j["default"] = p.intValue;
+            break;
+        case AnimatorParameterType::Bool:
+        case AnimatorParameterType::Trigger:
+            j["default"] = p.boolValue;
+            break;
+    }
+    return j;
+}
+
+Json WriteState(const AnimatorState& s)
+{
+    Json when = Json::array();
+    for (const AnimatorCondition& c : s.when)
+        when.push_back(
+            {{"parameter", c.parameter}, {"op", Value(c.op)}, {"value", Value(c.value)}});
+    const Json pose = {{"position", Value(s.pose.position)},
+                       {"scale", Value(s.pose.scale)},
+                       {"rotation", Value(s.pose.rotation)},
+                       {"sprite", s.pose.sprite}};
+    return {{"name", s.name},
+            {"when", when},
+            {"from", Value(s.from)},
+            {"pose", pose},
+            {"duration", Value(s.duration)},
+            {"easing", Value(s.easing)},
+            {"hold", Value(s.hold)},
+            {"once", s.once}};
+}
+
+Json WriteDrive(const AnimatorDrive& d)
+{
+    return {{"parameter", d.parameter},
+            {"property", Value(d.property)},
+            {"factor", Value(d.factor)},
+            {"offset", Value(d.offset)},
+            {"min", Value(d.min)},
+            {"max", Value(d.max)},
+            {"smoothing", Value(d.smoothing)}};
+}
+
+template <class T, class WriteOne>
+Json WriteList(const std::vector<T>& items, WriteOne writeOne)
+{
+    Json out = Json::array();
+    for (const T& item : items)
+        out.push_back(writeOne(item));
+    return out;
+}
+
 AnimatorPose Blend(const AnimatorPose& a, const AnimatorPose& b, float t)
 {
     AnimatorPose p;
@@ -262,21 +330,27 @@ float Ease(Easing easing, float t)
 void Animator::Describe(Fields<Animator>& f)
 {
     f.Add("target", &Animator::target);
-    f.Custom("parameters", [](Animator& a, const Json& j, LoadContext& ctx) {
-        ReadList(j, a.parameters, ctx, ReadParameter);
-        for (size_t i = 0; i < a.parameters.size(); ++i)
-            for (size_t k = 0; k < i; ++k)
-                if (a.parameters[k].name == a.parameters[i].name) {
-                    LoadContext::Scope item(ctx, i);
-                    ctx.Fail(fmt::format("parameter '{}' is declared twice", a.parameters[i].name));
-                }
-    });
-    f.Custom("states", [](Animator& a, const Json& j, LoadContext& ctx) {
-        ReadList(j, a.states, ctx, ReadState);
-    });
-    f.Custom("drives", [](Animator& a, const Json& j, LoadContext& ctx) {
-        ReadList(j, a.drives, ctx, ReadDrive);
-    });
+    f.Custom(
+        "parameters",
+        [](Animator& a, const Json& j, LoadContext& ctx) {
+            ReadList(j, a.parameters, ctx, ReadParameter);
+            for (size_t i = 0; i < a.parameters.size(); ++i)
+                for (size_t k = 0; k < i; ++k)
+                    if (a.parameters[k].name == a.parameters[i].name) {
+                        LoadContext::Scope item(ctx, i);
+                        ctx.Fail(
+                            fmt::format("parameter '{}' is declared twice", a.parameters[i].name));
+                    }
+        },
+        [](const Animator& a) { return WriteList(a.parameters, WriteParameter); });
+    f.Custom(
+        "states",
+        [](Animator& a, const Json& j, LoadContext& ctx) { ReadList(j, a.states, ctx, ReadState); },
+        [](const Animator& a) { return WriteList(a.states, WriteState); });
+    f.Custom(
+        "drives",
+        [](Animator& a, const Json& j, LoadContext& ctx) { ReadList(j, a.drives, ctx, ReadDrive); },
+        [](const Animator& a) { return WriteList(a.drives, WriteDrive); });
 }
 
 // ============================================================================

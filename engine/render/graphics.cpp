@@ -183,6 +183,7 @@ void Graphics::Render(Engine& engine)
     }
     BuildWorld(engine);
     DrawFrame(overlay_);
+    if (painter_ && device_->HasGpu()) painter_();
     if (keepFrames_ && device_->HasGpu()) device_->ReadPixels(lastFrame_, lastWidth_, lastHeight_);
     device_->Present();
 

@@ -8,6 +8,7 @@
 // but still knows the screen size, so cameras, world-to-screen and UI layout work the same.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ public:
     int LastFrameWidth() const { return lastWidth_; }
     int LastFrameHeight() const { return lastHeight_; }
 
+    // Draws over each finished frame with its own GL calls, before it is shown or kept for a
+    // screenshot (a debug tool's window); empty for none. Only a GL device calls it.
+    void SetScreenPainter(std::function<void()> painter) { painter_ = std::move(painter); }
+
     void Render(Engine& engine) override;
     void SceneUnloaded(Engine& engine) override;
 
@@ -93,6 +98,7 @@ private:
     std::vector<uint8_t> lastFrame_;
     int lastWidth_ = 0, lastHeight_ = 0;
     std::vector<class Camera*> cameras_;
+    std::function<void()> painter_;
 };
 
 }  // namespace nr

@@ -118,4 +118,21 @@ void FieldCodec<Material>::Read(const Json& j, Material& v, LoadContext& ctx)
     }
 }
 
+Json FieldCodec<Material>::Write(const Material& v, const WriteContext& ctx)
+{
+    Json floats = Json::object(), colors = Json::object();
+    for (const Material::FloatProperty& p : v.floats)
+        floats[p.name] = FieldCodec<float>::Write(p.value, ctx);
+    for (const Material::ColorProperty& p : v.colors)
+        colors[p.name] = FieldCodec<Color>::Write(p.value, ctx);
+    return {{"shader", FieldCodec<ShaderKind>::Write(v.shader, ctx)},
+            {"color", FieldCodec<Color>::Write(v.color, ctx)},
+            {"texture", v.texture},
+            {"textureScale", FieldCodec<Vec2>::Write(v.textureScale, ctx)},
+            {"textureOffset", FieldCodec<Vec2>::Write(v.textureOffset, ctx)},
+            {"additive", v.additive},
+            {"floats", floats},
+            {"colors", colors}};
+}
+
 }  // namespace nr

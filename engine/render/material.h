@@ -82,6 +82,7 @@ template <>
 struct FieldCodec<Material>
 {
     static void Read(const Json& j, Material& v, LoadContext& ctx);
+    static Json Write(const Material& v, const WriteContext& ctx);
 };
 
 }  // namespace nr

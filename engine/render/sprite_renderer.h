@@ -23,9 +23,12 @@ public:
 
     static void Describe(Fields<SpriteRenderer>& f)
     {
-        f.Custom("Sprite", [](SpriteRenderer& r, const Json& j, LoadContext& ctx) {
-            ReadSpriteName(j, r.Sprite, ctx);
-        });
+        f.Custom(
+            "Sprite",
+            [](SpriteRenderer& r, const Json& j, LoadContext& ctx) {
+                ReadSpriteName(j, r.Sprite, ctx);
+            },
+            [](const SpriteRenderer& r) { return Json(r.Sprite); });
         f.Add("Color", &SpriteRenderer::color);
         f.Add("FlipX", &SpriteRenderer::FlipX);
         f.Add("FlipY", &SpriteRenderer::FlipY);

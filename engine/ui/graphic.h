@@ -81,9 +81,12 @@ public:
     {
         f.Add("cornerRadius", &UiImage::cornerRadius);
         f.Add("outlineWidth", &UiImage::outlineWidth);
-        f.Custom("sprite", [](UiImage& image, const Json& j, LoadContext& ctx) {
-            ReadSpriteName(j, image.sprite, ctx);
-        });
+        f.Custom(
+            "sprite",
+            [](UiImage& image, const Json& j, LoadContext& ctx) {
+                ReadSpriteName(j, image.sprite, ctx);
+            },
+            [](const UiImage& image) { return Json(image.sprite); });
         f.Add("preserveAspect", &UiImage::preserveAspect);
     }
 

@@ -31,6 +31,17 @@ Color Scaled(const Color& c, float m)
 
 }  // namespace
 
+Json FieldCodec<ColorBlock>::Write(const ColorBlock& v, const WriteContext& ctx)
+{
+    return {{"normalColor", FieldCodec<Color>::Write(v.normalColor, ctx)},
+            {"highlightedColor", FieldCodec<Color>::Write(v.highlightedColor, ctx)},
+            {"pressedColor", FieldCodec<Color>::Write(v.pressedColor, ctx)},
+            {"selectedColor", FieldCodec<Color>::Write(v.selectedColor, ctx)},
+            {"disabledColor", FieldCodec<Color>::Write(v.disabledColor, ctx)},
+            {"colorMultiplier", FieldCodec<float>::Write(v.colorMultiplier, ctx)},
+            {"fadeDuration", FieldCodec<float>::Write(v.fadeDuration, ctx)}};
+}
+
 void FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& v, LoadContext& ctx)
 {
     if (!j.is_object()) ctx.Fail("an object of colours (normalColor, highlightedColor, ...)", j);

@@ -40,6 +40,7 @@ template <>
 struct FieldCodec<ColorBlock>
 {
     static void Read(const Json& j, ColorBlock& v, LoadContext& ctx);
+    static Json Write(const ColorBlock& v, const WriteContext& ctx);
 };
 
 enum class SelectionState : uint8_t

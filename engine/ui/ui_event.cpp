@@ -96,6 +96,28 @@ std::string UiActions::Names() const
 // Bound calls
 // ============================================================================
 
+Json FieldCodec<PersistentCall>::Write(const PersistentCall& v, const WriteContext& ctx)
+{
+    Json j = {{"target", WriteReference(v.target.Get(), ctx)}, {"method", v.method}};
+    switch (v.argument.kind) {
+        case UiArgument::Kind::None:
+            break;
+        case UiArgument::Kind::Bool:
+            j["argument"] = v.argument.b;
+            break;
+        case UiArgument::Kind::Int:
+            j["argument"] = v.argument.i;
+            break;
+        case UiArgument::Kind::Float:
+            j["argument"] = FieldCodec<float>::Write(v.argument.f, ctx);
+            break;
+        case UiArgument::Kind::String:
+            j["argument"] = v.argument.s;
+            break;
+    }
+    return j;
+}
+
 void FieldCodec<PersistentCall>::Read(const Json& j, PersistentCall& v, LoadContext& ctx)
 {
     if (!j.is_object())

@@ -127,6 +127,7 @@ template <>
 struct FieldCodec<PersistentCall>
 {
     static void Read(const Json& j, PersistentCall& v, LoadContext& ctx);
+    static Json Write(const PersistentCall& v, const WriteContext& ctx);
 };
 
 // Runs one bound call; a target that is gone or lacks the component is logged and skipped.
@@ -208,6 +209,10 @@ struct FieldCodec<UiEvent<Args...>>
     static void Read(const Json& j, UiEvent<Args...>& v, LoadContext& ctx)
     {
         FieldCodec<std::vector<PersistentCall>>::Read(j, v.persistentCalls, ctx);
+    }
+    static Json Write(const UiEvent<Args...>& v, const WriteContext& ctx)
+    {
+        return FieldCodec<std::vector<PersistentCall>>::Write(v.persistentCalls, ctx);
     }
 };
 

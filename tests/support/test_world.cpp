@@ -22,7 +22,8 @@ std::string TempPrefsPath()
 
 TestWorld::TestWorld(float dt, uint64_t seed) : TestWorld(dt, seed, 1280, 720) {}
 
-TestWorld::TestWorld(float dt, uint64_t seed, int windowWidth, int windowHeight)
+TestWorld::TestWorld(float dt, uint64_t seed, int windowWidth, int windowHeight,
+                     std::string assetsDir)
     : frameTime(dt), prefsPath_(TempPrefsPath())
 {
     // Every test world starts as a fresh launch would.
@@ -33,6 +34,7 @@ TestWorld::TestWorld(float dt, uint64_t seed, int windowWidth, int windowHeight)
     def.prefsPath = prefsPath_;
     def.windowWidth = windowWidth;
     def.windowHeight = windowHeight;
+    def.assetsDir = std::move(assetsDir);
     runtime_ = std::make_unique<Runtime>(def);
 }
 

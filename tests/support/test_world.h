@@ -25,8 +25,10 @@ class TestWorld
 {
 public:
     explicit TestWorld(float frameTime = 1.0f / 60.0f, uint64_t seed = 1);
-    // A world whose window has this size in pixels (the default one is 1280x720).
-    TestWorld(float frameTime, uint64_t seed, int windowWidth, int windowHeight);
+    // A world whose window has this size in pixels (the default one is 1280x720), playing from
+    // this assets folder (empty: the source tree's).
+    TestWorld(float frameTime, uint64_t seed, int windowWidth, int windowHeight,
+              std::string assetsDir = {});
     ~TestWorld();
 
     Engine& GetEngine() { return runtime_->GetEngine(); }
