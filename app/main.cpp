@@ -22,6 +22,9 @@
 #include "core/game_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/graphics.h"
+#ifdef NR_INSPECTOR
+#include "inspector/inspector.h"
+#endif
 
 namespace {
 
@@ -277,6 +280,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ninerun: %s\n", error.c_str());
         return 2;
     }
+
+#ifdef NR_INSPECTOR
+    // F1 in a window opens the inspector; headless runs never make one.
+    std::optional<nr::Inspector> inspector;
+    if (!opt.headless) {
+        inspector.emplace(runtime);
+        runtime.SetTool(&*inspector);
+    }
+#endif
 
     nr::InputFeed feed(engine);
     nr::RecordWriter writer;
