@@ -127,7 +127,8 @@ bool Inspector::StartImGui()
     ImGui::GetStyle().WindowRounding = 4;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    io.FontGlobalScale = std::max(1.0f, static_cast<float>(height) / 800.0f);
+    // Readable on large screens, never larger than a phone-shaped window has room for.
+    io.FontGlobalScale = std::max(1.0f, static_cast<float>(std::min(width, height)) / 720.0f);
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init("#version 300 es");
     imguiStarted_ = true;
@@ -148,7 +149,8 @@ void Inspector::Paint()
 
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize({std::min(460.0f, screen.x * 0.45f), screen.y - 20},
+    const float width = std::min(460.0f, std::max(360.0f, screen.x * 0.45f));
+    ImGui::SetNextWindowSize({std::min(width, screen.x - 20), screen.y - 20},
                              ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.92f);
     if (ImGui::Begin("Inspector (F1 closes)")) {
@@ -176,8 +178,13 @@ void Inspector::DrawPacing()
     ImGui::SameLine();
     ImGui::TextColored(pacer_.held ? kError : kGood, pacer_.held ? "held" : "running");
     ImGui::TextUnformatted("Time");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     for (size_t i = 0; i < std::size(kScales); ++i) {
-        ImGui::SameLine();
+        // On the same row while it fits; a narrow window wraps them.
+        const float w = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                        ImGui::CalcTextSize(kScaleNames[i]).x;
+        if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + w <= right) ImGui::SameLine();
         if (ImGui::RadioButton(kScaleNames[i], pacer_.scale == kScales[i]))
             pacer_.scale = kScales[i];
     }
