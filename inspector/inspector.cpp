@@ -81,6 +81,8 @@ bool Inspector::TakeEvent(const SDL_Event& event)
     }
     if (!open_) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    // Releases always reach the game too: a key or button it saw go down never stays held.
+    if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) return false;
     const ImGuiIO& io = ImGui::GetIO();
     if (IsKeyboardEvent(event)) return io.WantCaptureKeyboard;
     if (IsMouseEvent(event)) return io.WantCaptureMouse;
