@@ -84,7 +84,7 @@ Routine Dragon::Flicker(Ref<SpriteRenderer> sprite, double duration)
 void Dragon::Update()
 {
     if (BodyAdapter* body = Body()) {
-        const bool frozen = BeforeGameStart();
+        const bool frozen = BeforeGameStart() || HoldsOnAtStart();
         if (body->IsKinematic() != frozen) body->SetKinematic(frozen);
     }
     UpdateAnimator();

@@ -45,6 +45,8 @@ void Flappy::OnDisable()
 // The animator sees the flap made since the last frame routine, for exactly one routine.
 void Flappy::Update()
 {
+    if (StartHoverSeconds > 0 && GameInProgress() && !HoldsOnAtStart())
+        if (BodyAdapter* body = Body(); body && body->IsKinematic()) body->SetKinematic(false);
     UpdateAnimator();
     if (_jumping) {
         PlayFlapSound();
@@ -85,7 +87,18 @@ void Flappy::MainActionStart()
     if (now - _lastFlapTime + kRounding < CooldownBetweenFlaps) return;
     _lastFlapTime = now;
     _jumping = true;
-    if (BodyAdapter* body = Body()) body->SetVelocity(FlapForce);
+    _flapped = true;
+    if (BodyAdapter* body = Body()) {
+        if (body->IsKinematic()) body->SetKinematic(false);  // the flap that ends the hover
+        body->SetVelocity(FlapForce);
+    }
+}
+
+bool Flappy::HoldsOnAtStart()
+{
+    if (StartHoverSeconds <= 0 || _flapped) return false;
+    if (GameInProgress()) _hovered += Time().deltaTime;
+    return _hovered < StartHoverSeconds;
 }
 
 void Flappy::OnGameEvent(const GameEvent& event)
@@ -95,6 +108,7 @@ void Flappy::OnGameEvent(const GameEvent& event)
 
 void Flappy::GameStart()
 {
+    if (StartHoverSeconds > 0 && !_flapped) return;  // the frame routine lets it go
     if (BodyAdapter* body = Body()) body->SetKinematic(false);
 }
 

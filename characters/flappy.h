@@ -1,5 +1,6 @@
 #pragma once
-// Flappy: the tap-to-flap flyer. It hangs still until "GameStart", then falls under gravity;
+// Flappy: the tap-to-flap flyer. It hangs still until "GameStart" (or, given StartHoverSeconds,
+// until the first flap or that much play later), then falls under gravity;
 // each main-action press while the game is in progress replaces its velocity by FlapForce
 // (at most one flap per CooldownBetweenFlaps). Every five seconds it turns itself back upright
 // over one second, whatever physics did to its rotation.
@@ -25,15 +26,21 @@ public:
     // ---- Fields set in the scene
     Vec3 FlapForce{0, 0, 0};         // the velocity one flap gives (it replaces the current one)
     float CooldownBetweenFlaps = 0;  // seconds
+    // Seconds of play the flyer keeps hanging after the start unless the player flaps first:
+    // a flyer with nothing to rest on (one that dies on the ground) would otherwise be lost
+    // before a newcomer has pressed anything. 0: it falls from the start.
+    float StartHoverSeconds = 0;
 
     static void Describe(Fields<Flappy>& f)
     {
         f.Add("FlapForce", &Flappy::FlapForce);
         f.Add("CooldownBetweenFlaps", &Flappy::CooldownBetweenFlaps);
+        f.Add("StartHoverSeconds", &Flappy::StartHoverSeconds);
     }
 
     // True from a flap until the next frame routine has shown it.
     bool IsJumping() const { return _jumping; }
+    bool HasFlapped() const { return _flapped; }
     double LastFlapTime() const { return _lastFlapTime; }
 
     // ---- Engine hooks
@@ -63,7 +70,13 @@ protected:
     void FindFlapSound();
     void PlayFlapSound();
 
+    // Whether the start still holds it in the air: no flap yet in this life and less than
+    // StartHoverSeconds of play gone. Counts the play time of the frame it is asked in.
+    bool HoldsOnAtStart();
+
     bool _jumping = false;
+    bool _flapped = false;     // a flap happened in this life
+    float _hovered = 0;        // seconds of play spent hanging at the start
     double _lastFlapTime = 0;  // game time of the last flap
     GameEventSubscription _events;
 

@@ -1,7 +1,6 @@
 #include "core/level_manager.h"
 
 #include <algorithm>
-
 #include <string_view>
 #include <vector>
 
@@ -196,6 +195,22 @@ void LevelManager::InstantiateCharacters()
         }
     }
     GameEventBus::Instance().Publish("PlayableCharactersInstantiated");
+}
+
+float LevelManager::CountdownSeconds() const
+{
+    if (StartCountdown < 1) return 0;
+    return static_cast<float>(StartCountdown) + (StartText.empty() ? 0.0f : 1.0f);
+}
+
+float LevelManager::ScrollDistanceOver(float seconds) const
+{
+    if (seconds <= 0) return 0;
+    if (Speed >= MaximumSpeed || SpeedAcceleration <= 0) return Speed * seconds;
+    const float untilMaximum = std::min(seconds, (MaximumSpeed - Speed) / SpeedAcceleration);
+    const float rising =
+        Speed * untilMaximum + 0.5f * SpeedAcceleration * untilMaximum * untilMaximum;
+    return rising + MaximumSpeed * (seconds - untilMaximum);
 }
 
 void LevelManager::ResetLevel()

@@ -129,6 +129,12 @@ public:
 
     // The HUD descendant that holds the controls of a scheme, or null for an unknown one.
     static const char* ControlsPath(Controls scheme);
+
+    // Seconds from the start of a life until play begins: the countdown and the start text.
+    float CountdownSeconds() const;
+    // How far the level scrolls over the next `seconds` from its present speed, accelerating
+    // up to MaximumSpeed (no temporary speed factor is foreseen).
+    float ScrollDistanceOver(float seconds) const;
 };
 
 template <>

@@ -209,6 +209,15 @@ InputMapping InputMapping::FromSettings(const Json& input)
 // Module
 // ============================================================================
 
+std::string Input::KeyName(std::string_view button) const
+{
+    for (const ButtonBinding& binding : mapping_.buttons) {
+        if (binding.name != button || binding.keys.empty()) continue;
+        return SDL_GetKeyName(binding.keys.front());
+    }
+    return {};
+}
+
 Input::Input(InputMapping mapping, bool openDevices)
     : mapping_(std::move(mapping)), openDevices_(openDevices)
 {
@@ -222,6 +231,8 @@ Input::Input(InputMapping mapping, bool openDevices)
     pads_.reserve(4);
     pointers_.reserve(16);
     ResizeStates();
+    const std::string_view platform = SDL_GetPlatform();
+    touchFirst_ = platform == "Android" || platform == "iOS";
     // Pads already plugged in are announced as added devices once the subsystem is up.
     if (openDevices_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         log::Warning("game controllers are not available: {}", SDL_GetError());

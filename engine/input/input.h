@@ -141,6 +141,14 @@ public:
     int VibrationRequests() const { return vibrationRequests_; }
     int ConnectedPads() const;
 
+    // ---- What the player plays with. A phone's prompts say "TAP"; a desktop's name the key.
+    // Decided by the platform at start (Android and iOS play by touch); tests switch it.
+    bool TouchFirst() const { return touchFirst_; }
+    void SetTouchFirst(bool touchFirst) { touchFirst_ = touchFirst; }
+    // The name of the first key bound to a virtual button, as SDL spells it ("Space"); empty
+    // when the button has no key.
+    std::string KeyName(std::string_view button) const;
+
     const InputMapping& Mapping() const { return mapping_; }
     void SetMapping(InputMapping mapping);
 
@@ -215,6 +223,7 @@ private:
     Vec2 FingerToWindow(const SDL_Event& event) const;
 
     InputMapping mapping_;
+    bool touchFirst_ = false;
     bool openDevices_ = false;
 
     std::vector<RawEvent> queue_;     // arrived since the last BeginFrame

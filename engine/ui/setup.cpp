@@ -11,6 +11,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_prompt.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -30,6 +31,7 @@ void RegisterUi(ComponentRegistry& registry)
     registry.Add<RectMask2D>();
     registry.Add<UiImage>();
     registry.Add<Text>();
+    registry.Add<InputPrompt>();
     registry.Add<Button>();
     registry.Add<Toggle>();
     registry.Add<ToggleGroup>();

@@ -86,6 +86,37 @@ TEST_F(FlappyTest, HangsStillUntilGameStartThenFalls)
     EXPECT_LT(body->Velocity().y, 0);
 }
 
+// A flyer with nothing to rest on waits in the air for a newcomer: until the first flap, or
+// until its hover time of play has gone, whichever comes first.
+TEST_F(FlappyTest, StartHoverHoldsItUntilTheFirstFlapOrTheHoverTimeOfPlay)
+{
+    struct Case
+    {
+        const char* name;
+        double flapAfter;   // seconds of play before the first press; < 0: never
+        double fallsAfter;  // seconds of play before gravity takes it
+    };
+    const Case cases[] = {{"left alone", -1, 2}, {"an early flap", 0.5, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(R"("StartHoverSeconds": 2)");
+        StartGame();
+        double t = 0;
+        bool fell = false;
+        while (t < 3 && !fell) {
+            if (c.flapAfter >= 0 && std::abs(t - c.flapAfter) < kStep / 2) bird->MainActionStart();
+            world.Step();
+            t += kStep;
+            fell = !body->IsKinematic();
+            if (!fell) {
+                EXPECT_FLOAT_EQ(Height(), 0) << "hangs where it was made, at " << t;
+            }
+        }
+        EXPECT_TRUE(fell);
+        EXPECT_NEAR(t, c.fallsAfter + kStep, 1.5 * kStep);
+    }
+}
+
 TEST_F(FlappyTest, AFlapReplacesTheVelocityWhateverItWas)
 {
     const Vec3 before[] = {{0, -25, 0}, {0, 12, 0}, {2, 0, 0}};

@@ -50,6 +50,11 @@ bool IsGroundBlock(const GameObject& o)
     return o.name.rfind("Meadow", 0) == 0;  // the start ground too: the chain begins at it
 }
 
+bool IsStartGround(const GameObject& o)
+{
+    return o.name == "MeadowStartGround";
+}
+
 // Presses the main action when the character is about to run off an edge, into a higher
 // block or onto spikes, and holds it long enough for the far side.
 class ScriptedPlayer
@@ -176,6 +181,7 @@ TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
     std::set<const GameObject*> recycled;
     std::map<const GameObject*, float> lastRight;  // by block, its right edge in the last frame
     std::vector<std::pair<Ground, Ground>> neighbours;  // consecutive spawned blocks
+    std::vector<float> startSeams;  // between the pieces of the start stretch, laid as one
     const GameObject* last = nullptr;
     float pointsWhenPlayStarted = -1;
 
@@ -195,7 +201,11 @@ TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
             if (active && seen == firstSeen.end()) {
                 const Ground g = GroundOf(*p);
                 firstSeen.emplace(&o, g);
-                if (last) neighbours.emplace_back(GroundOf(*last->GetComponent<PooledObject>()), g);
+                if (last && IsStartGround(*last) && IsStartGround(o))
+                    startSeams.push_back(g.left -
+                                         GroundOf(*last->GetComponent<PooledObject>()).right);
+                else if (last)
+                    neighbours.emplace_back(GroundOf(*last->GetComponent<PooledObject>()), g);
                 last = &o;
             }
             if (active) {

@@ -143,3 +143,58 @@ TEST_F(StartPlatformTest, ALaidPlatformBringsBackWhatWasPickedFromIt)
 
 }  // namespace
 }  // namespace nr::testing
+
+namespace nr::testing {
+namespace {
+
+// A stretch made to last: pieces laid edge to edge one after another as each comes into the
+// recycle bounds, the chain spawner moved on behind the newest, until the platform's place is
+// still on the stretch SafeSeconds after the start.
+TEST(StartPlatformSafeSeconds, LaysPiecesEdgeToEdgeUntilTheStretchOutlastsTheSafeSeconds)
+{
+    RegisterTestComponents();
+    TestWorld world;
+    world.AddTemplate("tests/Platform", R"({"name": "Platform", "components": [
+        {"type": "TestBox", "Size": [10, 1, 1]}, {"type": "PooledObject"},
+        {"type": "MovingObject", "Speed": 10}]})");
+    world.AddTemplate("tests/Crate", R"({"name": "Crate", "components": [
+        {"type": "TestBox", "Size": [2, 2, 2]}, {"type": "PooledObject"},
+        {"type": "MovingObject", "Speed": 10}]})");
+    // Speed 10 for 2 s: 20 units travelled, so the stretch must reach 21 (a foothold past the
+    // platform's place): two pieces more than the first (-5..5).
+    world.LoadJson(Scene(LevelManagers(10, R"("StartCountdown": 0,
+        "RecycleBounds": {"center": [0, 0, 0], "extents": [8, 5, 5]})") +
+                         R"(,
+        {"name": "StartPlatform", "components": [
+            {"type": "SimpleObjectPool", "Template": "tests/Platform", "PoolSize": 1,
+             "PoolCanExpand": true},
+            {"type": "StartPlatform", "SafeSeconds": 2}]},
+        {"name": "Spawner", "transform": {"position": [3, 0, 0]}, "components": [
+            {"type": "SimpleObjectPool", "Template": "tests/Crate", "PoolSize": 4},
+            {"type": "DistanceSpawner", "OnlySpawnWhileGameInProgress": false,
+             "MinimumGap": [1, 0, 0], "MaximumGap": [1, 0, 0]}]})"));
+    world.Step();
+    auto* start = world.Get<StartPlatform>("StartPlatform");
+    auto* spawner = world.Get<DistanceSpawner>("Spawner");
+    ASSERT_NE(start->Lay(), nullptr);
+    EXPECT_EQ(start->LaidPieces().size(), 1u) << "the next piece waits for the recycle bounds";
+    EXPECT_EQ(start->PiecesToCome(), 2);
+
+    int frames = 0;  // since the lay, at 1/60 s each
+    for (; frames < 240 && start->PiecesToCome() > 0; ++frames) {
+        world.Step();
+        const auto& laid = start->LaidPieces();
+        EXPECT_EQ(spawner->LastSpawnedObject(), laid.back().Get()) << "nothing in between";
+    }
+    const auto& laid = start->LaidPieces();
+    ASSERT_EQ(laid.size(), 3u);
+    for (size_t k = 1; k < laid.size(); ++k)
+        EXPECT_NEAR(laid[k]->transform().Position().x - laid[k - 1]->transform().Position().x,
+                    10.0f, 1e-3f);
+
+    world.StepSeconds(2.0 - frames / 60.0);
+    EXPECT_GE(laid.back()->transform().Position().x + 5, 0.0f) << "still under the start";
+}
+
+}  // namespace
+}  // namespace nr::testing

@@ -1,0 +1,43 @@
+// Every level forgives a newcomer its first seconds: a player who presses nothing at all, still
+// reading the instructions, keeps the first life for a while after the countdown.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_manager.h"
+#include "core/run_state.h"
+#include "tests/support/level_kit.h"
+
+namespace nr::testing {
+namespace {
+
+// Seconds of play after the countdown that doing nothing must survive.
+constexpr double kForgivingSeconds = 6;
+
+constexpr const char* kLevels[] = {"Meadow", "Skyline", "RozazoVuDirAdivezozo",
+                                   "Lagoon", "Cliffs",  "RevOvirud",
+                                   "Hills",  "Tower",   "Drift"};
+
+TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds)
+{
+    for (const char* levelName : kLevels) {
+        for (const uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(levelName) + " seed " + std::to_string(seed));
+            RunState::Reset();
+            TestWorld world(1.0f / 60.0f, seed);
+            world.LoadFile(levelName);
+            const GameManager* game = GameManager::TryInstance();
+            ASSERT_NE(game, nullptr);
+            // The countdown (a level that waits for the first press never leaves it).
+            StepUntil(
+                world, [&] { return game->Status != GameManager::GameStatus::BeforeGameStart; }, 5);
+            world.StepSeconds(kForgivingSeconds);
+            EXPECT_EQ(game->LivesLost(), 0);
+            EXPECT_NE(game->Status, GameManager::GameStatus::LifeLost);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nr::testing
