@@ -1,5 +1,7 @@
 #include "content/camera_behavior.h"
 
+#include "content/fill_camera_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,6 +116,7 @@ void CameraBehavior::LateUpdate()
     }
     _shakeOffset = NextShakeOffset(dt);
     t.SetPosition(position + _shakeOffset);
+    FillCameraView::FitAll();  // the backdrops follow the view it shows now
 }
 
 // ============================================================================

@@ -7,6 +7,7 @@
 #include "content/change_color.h"
 #include "content/distance_spawner.h"
 #include "content/example_scenario.h"
+#include "content/fill_camera_view.h"
 #include "content/flappy_cloud_penguin.h"
 #include "content/kills_player_on_touch.h"
 #include "content/lagoon_creatures.h"
@@ -18,9 +19,9 @@
 #include "content/parallax_offset.h"
 #include "content/pickable_object.h"
 #include "content/reactivate_on_spawn.h"
-#include "content/scenario_manager.h"
 #include "content/reposition_on_start_2d.h"
 #include "content/roll_with_level.h"
+#include "content/scenario_manager.h"
 #include "content/shadow.h"
 #include "content/speed_streaks.h"
 #include "content/start_platform.h"
@@ -53,6 +54,7 @@ void RegisterContent(ComponentRegistry& registry)
     registry.Add<KillsPlayerOnTouch>();
     registry.Add<CameraBehavior>();
     registry.Add<StartPlatform>();
+    registry.Add<FillCameraView>();
     registry.Add<ScenarioManager>();
     registry.Add<ExampleScenario>();
     registry.Add<FlappyCloudPenguin>();

@@ -1,17 +1,21 @@
 // Every level on every window shape a player may hold, from a tall phone (9:21) to a wide
-// monitor (21:9): the character stays in view with room ahead of it for what comes.
+// monitor (21:9): the character stays in view with room ahead of it for what comes, under a sky
+// that fills the picture.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/fill_camera_view.h"
 #include "core/level_character.h"
 #include "core/level_manager.h"
 #include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "platform/object_bounds.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -24,8 +28,9 @@ struct Shape
 
 constexpr Shape kShapes[] = {{540, 1260}, {720, 1280}, {500, 700},
                              {800, 600},  {1280, 720}, {1680, 720}};
-constexpr const char* kLevels[] = {"Meadow", "Skyline", "RozazoVuDirAdivezozo", "RevOvirud",
-                                   "Tower"};
+constexpr const char* kLevels[] = {"Meadow", "Skyline", "RozazoVuDirAdivezozo",
+                                   "Lagoon", "Cliffs",  "RevOvirud",
+                                   "Hills",  "Tower",   "Drift"};
 
 TEST(WindowShapes, EveryLevelKeepsItsCharacterInViewWithRoomAhead)
 {
@@ -51,6 +56,20 @@ TEST(WindowShapes, EveryLevelKeepsItsCharacterInViewWithRoomAhead)
             EXPECT_LT(at.x, 0.6f);  // most of the width is what comes
             EXPECT_GT(at.y, 0.05f);
             EXPECT_LT(at.y, 0.9f);
+
+            // The sky reaches every edge of the picture: no flat band of clear colour.
+            std::vector<FillCameraView*> skies;
+            world.GetScene().FindObjectsOfType(skies);
+            for (const FillCameraView* sky : skies) {
+                const Box box = BoundsOf(sky->gameObject(), BoundsKind::Renderer);
+                const float depth = box.center.z - camera->transform().Position().z;
+                const Vec3 low = camera->ViewportToWorldPoint({0, 0, depth});
+                const Vec3 high = camera->ViewportToWorldPoint({1, 1, depth});
+                EXPECT_LE(box.center.x - box.extents.x, low.x + 1e-3f);
+                EXPECT_LE(box.center.y - box.extents.y, low.y + 1e-3f);
+                EXPECT_GE(box.center.x + box.extents.x, high.x - 1e-3f);
+                EXPECT_GE(box.center.y + box.extents.y, high.y - 1e-3f);
+            }
         }
     }
 }
