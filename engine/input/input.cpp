@@ -434,6 +434,23 @@ void Input::ReleaseAll()
     Push({.kind = RawKind::ReleaseAll});
 }
 
+namespace {
+// Pointer positions are drawn-picture pixels, the units the interface lays itself out in. A
+// high-density screen gives its events in window points, fewer than the picture's pixels.
+Vec2 WindowPointToPixels(Uint32 windowID, Vec2 point)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return point;
+    SDL_Window* window = SDL_GetWindowFromID(windowID);
+    if (!window) return point;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return point;
+    return {point.x * static_cast<float>(pw) / static_cast<float>(w),
+            point.y * static_cast<float>(ph) / static_cast<float>(h)};
+}
+}  // namespace
+
 Vec2 Input::FingerToWindow(const SDL_Event& event) const
 {
     int w = 0, h = 0;
@@ -445,7 +462,8 @@ Vec2 Input::FingerToWindow(const SDL_Event& event) const
         w = engine ? engine->config.windowWidth : 1280;
         h = engine ? engine->config.windowHeight : 720;
     }
-    return {event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h)};
+    return WindowPointToPixels(event.tfinger.windowID, {event.tfinger.x * static_cast<float>(w),
+                                                        event.tfinger.y * static_cast<float>(h)});
 }
 
 namespace {
@@ -488,16 +506,18 @@ void Input::HandleEvent(const SDL_Event& event)
             Push({.kind =
                       event.type == SDL_MOUSEBUTTONDOWN ? RawKind::PointerDown : RawKind::PointerUp,
                   .pointer = 0,
-                  .position = {static_cast<float>(event.button.x),
-                               static_cast<float>(event.button.y)},
+                  .position = WindowPointToPixels(
+                      event.button.windowID,
+                      {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}),
                   .isMouse = true});
             return;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             Push({.kind = RawKind::PointerMove,
                   .pointer = 0,
-                  .position = {static_cast<float>(event.motion.x),
-                               static_cast<float>(event.motion.y)},
+                  .position = WindowPointToPixels(
+                      event.motion.windowID,
+                      {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}),
                   .isMouse = true});
             return;
 

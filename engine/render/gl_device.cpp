@@ -338,8 +338,19 @@ private:
     {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        // A full-screen window is made at the screen's size from the start: where no window
+        // manager grows it (a bare X server, a kiosk), SDL would take the screen's size as
+        // the window's while the window kept the size asked for, and the picture would be
+        // drawn for a surface it does not have.
+        int width = def.width, height = def.height;
+        SDL_DisplayMode desktop;
+        if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+            SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            width = desktop.w;
+            height = desktop.h;
+        }
         window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) {
             log::Error("renderer: no window ({})", SDL_GetError());
             return false;
