@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/test_world.h"
 
@@ -54,6 +56,30 @@ TEST(HudLayout, TheTopBarNeverOverlapsItselfAndStaysOnScreen)
                 EXPECT_FALSE(Overlap(r, parts[j].second))
                     << parts[i].first << " over " << parts[j].first;
         }
+    }
+}
+
+// The score and the multiplier are read over whatever the level scrolls behind them: each sits
+// on an opaque panel, so no coin or rock shows through the digits.
+TEST(HudLayout, TheScoreAndMultiplierSitOnOpaquePanels)
+{
+    testing::TestWorld world(1.0f / 60.0f, 1, 1280, 720);
+    world.LoadJson(kLevel, "Meadow");
+    world.Step(2);
+    const auto contains = [](const ScreenRect& outer, const ScreenRect& inner) {
+        return outer.x <= inner.x && outer.y <= inner.y &&
+               outer.x + outer.width >= inner.x + inner.width &&
+               outer.y + outer.height >= inner.y + inner.height;
+    };
+    for (const auto& [text, panel] :
+         {std::pair{"HUD/Canvas/ScoreBar/Points", "HUD/Canvas/ScoreBar"},
+          {"HUD/Canvas/Multiplier", "HUD/Canvas/MultiplierChip"}}) {
+        SCOPED_TRACE(text);
+        const UiImage* backing = world.Get<UiImage>(panel);
+        ASSERT_NE(backing, nullptr);
+        EXPECT_FLOAT_EQ(backing->color.a, 1.0f);
+        EXPECT_TRUE(contains(world.Get<RectTransform>(panel)->GetScreenRect(),
+                             world.Get<RectTransform>(text)->GetScreenRect()));
     }
 }
 
