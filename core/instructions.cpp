@@ -20,10 +20,23 @@ void Instructions::Start()
     Invoke([this] { Disappear(); }, static_cast<float>(Duration));
 }
 
+namespace {
+// The colour a graphic fades out to: its own, transparent (a fade to clear black would darken
+// light text on its way out).
+Color Transparent(const Graphic* graphic)
+{
+    Color c = graphic ? graphic->color : Color::Clear();
+    c.a = 0;
+    return c;
+}
+}  // namespace
+
 void Instructions::Disappear()
 {
-    StartRoutine(Fade(Ref<Graphic>(InstructionsPanel.Get()), Color::Clear(), FadeDuration));
-    StartRoutine(Fade(Ref<Graphic>(InstructionsText.Get()), Color::Clear(), FadeDuration));
+    UiImage* panel = InstructionsPanel.Get();
+    Text* label = InstructionsText.Get();
+    StartRoutine(Fade(Ref<Graphic>(panel), Transparent(panel), FadeDuration));
+    StartRoutine(Fade(Ref<Graphic>(label), Transparent(label), FadeDuration));
     Invoke([this] { DestroyInstructions(); }, FadeDuration);
 }
 

@@ -281,6 +281,11 @@ TEST(InstructionsOverlay, StaysForItsDurationFadesAndIsThenRemoved)
     const float fading = world.Get<UiImage>("Canvas/Instructions")->color.a;
     EXPECT_GT(fading, 0.1f);
     EXPECT_LT(fading, 0.9f);
+    // Light text fades out as itself, growing clear, never dark on its way out.
+    const Color label = world.Get<Text>("Canvas/Instructions/Label")->color;
+    EXPECT_FLOAT_EQ(label.r, 1);
+    EXPECT_FLOAT_EQ(label.g, 1);
+    EXPECT_LT(label.a, 0.9f);
     EXPECT_NE(world.Find("Canvas/Instructions"), nullptr);
     world.StepSeconds(0.6);
     EXPECT_EQ(world.Find("Canvas/Instructions"), nullptr);
