@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "platform/object_bounds.h"
 #include "platform/object_pool.h"
 #include "platform/pooled_object.h"
 
@@ -110,7 +111,17 @@ GameObject* StartPlatform::Lay()
     const Span own = SpanOf(*first, origin, along);
     _pieceLength = own.max - own.min;
     _piecesToCome = PiecesNeeded(*first, _pieceLength);
-    ClearStretch(own.min, own.max, ClearAhead);
+    // The characters' own room is cleared too, where they stand off the stretch's near end: a
+    // new life must not begin inside a wall that lies just behind the platform.
+    Span cleared = own;
+    if (const LevelManager* level = LevelManager::TryInstance())
+        for (const Ref<LevelCharacter>& ref : level->CurrentPlayableCharacters)
+            if (const LevelCharacter* character = ref.Get()) {
+                const Span room = SpanAlong(BoundsOf(character->gameObject(), BoundsKind::Renderer),
+                                            origin, along);
+                cleared = {std::min(cleared.min, room.min), std::max(cleared.max, room.max)};
+            }
+    ClearStretch(cleared.min, cleared.max, ClearAhead);
     ContinueSpawnersAfter(*first);
     return first;
 }

@@ -198,3 +198,52 @@ TEST(StartPlatformSafeSeconds, LaysPiecesEdgeToEdgeUntilTheStretchOutlastsTheSaf
 
 }  // namespace
 }  // namespace nr::testing
+
+namespace nr::testing {
+namespace {
+
+// A character standing just off the stretch's near end gets its own room cleared too: a new
+// life never begins inside a wall that lay right behind the platform.
+TEST(StartPlatformRoom, WhatOverlapsACharacterGoesEvenBehindThePlatform)
+{
+    RegisterTestComponents();
+    TestWorld world;
+    world.AddTemplate("tests/Runner", R"({"name": "Runner", "tag": "Player", "layer": "Player",
+        "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+                       {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "BodyAdapter"},
+                       {"type": "LaneRunner"}]})");
+    world.AddTemplate("tests/Platform", R"({"name": "Platform", "components": [
+        {"type": "TestBox", "Size": [10, 1, 1]}, {"type": "PooledObject"},
+        {"type": "MovingObject", "Speed": 10}]})");
+    world.AddTemplate("tests/Crate", R"({"name": "Crate", "components": [
+        {"type": "TestBox", "Size": [1, 1, 1]}, {"type": "PooledObject"},
+        {"type": "MovingObject", "Speed": 10}]})");
+    // The runner stands at x 0 (-0.5..0.5); the platform starts behind it at x 1 (1..11).
+    world.LoadJson(Scene(LevelManagers(0, R"("StartingPosition": {"ref": "Start"},
+        "PlayableCharacters": ["tests/Runner"],
+        "DeathBounds": {"center": [0, 0, 0], "extents": [100, 100, 100]})") +
+                         R"(,
+        {"name": "Start", "transform": {"position": [0, 0, 0]}},
+        {"name": "StartPlatform", "transform": {"position": [6, 0, 0]}, "components": [
+            {"type": "SimpleObjectPool", "Template": "tests/Platform", "PoolSize": 1,
+             "PoolCanExpand": true},
+            {"type": "StartPlatform"}]},
+        {"name": "Crates", "components": [
+            {"type": "SimpleObjectPool", "Template": "tests/Crate", "PoolSize": 2}]})"));
+    world.Step();
+    ObjectPool* crates = world.Find("Crates")->GetComponent<ObjectPool>();
+    const auto place = [&](float x) {
+        GameObject* crate = crates->GetPooledGameObject();
+        crate->transform().SetPosition({x, 0, 0});
+        crate->SetActive(true);
+        return crate;
+    };
+    GameObject* wall = place(-0.4f);    // across the runner
+    GameObject* behind = place(-3.0f);  // well behind it
+    ASSERT_NE(world.Get<StartPlatform>("StartPlatform")->Lay(), nullptr);
+    EXPECT_FALSE(wall->ActiveSelf());
+    EXPECT_TRUE(behind->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace nr::testing
