@@ -169,9 +169,9 @@ void StartPlatform::ClearStretch(float from, float to, bool ahead)
 {
     const Vec3 origin = transform().Position();
     const Vec3 along = transform().Rotation() * Vec3(1, 0, 0);
-    std::vector<PooledObject*> content;
-    CurrentScene().FindObjectsOfType(content);
-    for (PooledObject* pooled : content) {
+    _content.clear();  // reused: a stretch grows piece by piece during play
+    CurrentScene().FindObjectsOfType(_content);
+    for (PooledObject* pooled : _content) {
         const GameObject& object = pooled->gameObject();
         if (!object.GetComponent<MovingObject>()) continue;
         const auto laid = [&object](const Ref<GameObject>& piece) {
@@ -185,9 +185,9 @@ void StartPlatform::ClearStretch(float from, float to, bool ahead)
 
 void StartPlatform::ContinueSpawnersAfter(GameObject& piece, const GameObject* previous)
 {
-    std::vector<Spawner*> spawners;
-    CurrentScene().FindObjectsOfType(spawners);
-    for (Spawner* spawner : spawners) {
+    _spawners.clear();
+    CurrentScene().FindObjectsOfType(_spawners);
+    for (Spawner* spawner : _spawners) {
         const GameObject* last = spawner->LastSpawnedObject();
         if (!last || !last->ActiveInHierarchy() || (previous && last == previous))
             spawner->ContinueAfter(piece);

@@ -35,6 +35,8 @@ namespace nr {
 
 class GameObject;
 class ObjectPool;
+class PooledObject;
+class Spawner;
 
 class StartPlatform : public Behaviour
 {
@@ -74,6 +76,8 @@ private:
 
     GameEventSubscription _events;
     std::vector<Ref<GameObject>> _laid;
+    std::vector<PooledObject*> _content;  // look-up buffers, kept between lays
+    std::vector<Spawner*> _spawners;
     float _pieceLength = 0;  // along the stretch
     int _piecesToCome = 0;
 };
