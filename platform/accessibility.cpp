@@ -91,6 +91,19 @@ void Remove(std::vector<T>& list, T value)
     std::erase(list, value);
 }
 
+template <class T>
+bool Contains(const std::vector<T>& list, T value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+template <class T>
+std::vector<T> Without(std::vector<T> list, T value)
+{
+    std::erase(list, value);
+    return list;
+}
+
 }  // namespace
 
 // ============================================================================
@@ -220,11 +233,14 @@ ControlBinding& Accessibility::Editable(std::string_view button)
 bool Accessibility::RebindKey(std::string_view button, SDL_Keycode key)
 {
     if (!IsRemappable(button) || IsReservedKey(key)) return false;
+    const ControlBinding before = Binding(button);
     for (const char* other : kRemappable) {
         if (other == button) continue;
-        const ControlBinding now = Binding(other);
-        if (std::find(now.keys.begin(), now.keys.end(), key) != now.keys.end())
-            Remove(Editable(other).keys, key);
+        if (!Contains(Binding(other).keys, key)) continue;
+        // The key moves; a button left without keys takes the ones it moved from.
+        std::vector<SDL_Keycode>& keys = Editable(other).keys;
+        Remove(keys, key);
+        if (keys.empty()) keys = Without(before.keys, key);
     }
     Editable(button).keys = {key};
     StoreBindings();
@@ -235,12 +251,13 @@ bool Accessibility::RebindKey(std::string_view button, SDL_Keycode key)
 bool Accessibility::RebindPadButton(std::string_view button, SDL_GameControllerButton padButton)
 {
     if (!IsRemappable(button) || IsReservedPadButton(padButton)) return false;
+    const ControlBinding before = Binding(button);
     for (const char* other : kRemappable) {
         if (other == button) continue;
-        const ControlBinding now = Binding(other);
-        if (std::find(now.padButtons.begin(), now.padButtons.end(), padButton) !=
-            now.padButtons.end())
-            Remove(Editable(other).padButtons, padButton);
+        if (!Contains(Binding(other).padButtons, padButton)) continue;
+        std::vector<SDL_GameControllerButton>& pads = Editable(other).padButtons;
+        Remove(pads, padButton);
+        if (pads.empty()) pads = Without(before.padButtons, padButton);
     }
     Editable(button).padButtons = {padButton};
     StoreBindings();
