@@ -10,6 +10,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/render/camera.h"
+#include "platform/accessibility.h"
 #include "tests/support/level_kit.h"
 
 namespace nr::testing {
@@ -123,6 +124,20 @@ TEST_F(CameraBehaviorTest, ShakeStaysWithinItsAmplitudeAndEndsWhereItBegan)
     world.Step(3);  // one second of decay at 2 per second has run out
     EXPECT_LE(Follow().ShakeDuration(), 0.0f);
     EXPECT_EQ(At(), start);  // camera speed 0: back where it was
+}
+
+TEST_F(CameraBehaviorTest, WithScreenShakeOffTheCameraStandsStillThroughAShake)
+{
+    Load(0, R"("CameraCanOnlyMoveWithinBounds": false)");
+    Accessibility::Get().SetScreenShake(false);
+    world.Step();
+    const Vec3 start = At();
+    Follow().Shake({2, 2, 2});
+    for (int i = 0; i < 20; ++i) {
+        world.Step();
+        ASSERT_EQ(At(), start) << "frame " << i;
+    }
+    EXPECT_GT(Follow().ShakeDuration(), 0.0f) << "the shake runs its course unseen";
 }
 
 TEST_F(CameraBehaviorTest, PausedCameraStandsStill)
