@@ -43,10 +43,10 @@ constexpr Named kPadTitles[] = {
     {"rightstick", "Right stick"},
     {"leftshoulder", "LB"},
     {"rightshoulder", "RB"},
-    {"dpup", "D-pad up"},
-    {"dpdown", "D-pad down"},
-    {"dpleft", "D-pad left"},
-    {"dpright", "D-pad right"},
+    {"dpup", "D-pad ↑"},
+    {"dpdown", "D-pad ↓"},
+    {"dpleft", "D-pad ←"},
+    {"dpright", "D-pad →"},
 };
 
 void ShowSwitch(const Ref<Toggle>& toggle, bool on)
