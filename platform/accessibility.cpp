@@ -232,34 +232,30 @@ ControlBinding& Accessibility::Editable(std::string_view button)
 
 bool Accessibility::RebindKey(std::string_view button, SDL_Keycode key)
 {
-    if (!IsRemappable(button) || IsReservedKey(key)) return false;
-    const ControlBinding before = Binding(button);
-    for (const char* other : kRemappable) {
-        if (other == button) continue;
-        if (!Contains(Binding(other).keys, key)) continue;
-        // The key moves; a button left without keys takes the ones it moved from.
-        std::vector<SDL_Keycode>& keys = Editable(other).keys;
-        Remove(keys, key);
-        if (keys.empty()) keys = Without(before.keys, key);
-    }
-    Editable(button).keys = {key};
-    StoreBindings();
-    ApplyBindings();
-    return true;
+    if (IsReservedKey(key)) return false;
+    return Rebind(button, key, &ControlBinding::keys);
 }
 
 bool Accessibility::RebindPadButton(std::string_view button, SDL_GameControllerButton padButton)
 {
-    if (!IsRemappable(button) || IsReservedPadButton(padButton)) return false;
+    if (IsReservedPadButton(padButton)) return false;
+    return Rebind(button, padButton, &ControlBinding::padButtons);
+}
+
+// The value moves to button alone; another button that loses its last key (or pad button)
+// takes the ones button had, so no control is ever left without one.
+template <class T>
+bool Accessibility::Rebind(std::string_view button, T value, std::vector<T> ControlBinding::*list)
+{
+    if (!IsRemappable(button)) return false;
     const ControlBinding before = Binding(button);
     for (const char* other : kRemappable) {
-        if (other == button) continue;
-        if (!Contains(Binding(other).padButtons, padButton)) continue;
-        std::vector<SDL_GameControllerButton>& pads = Editable(other).padButtons;
-        Remove(pads, padButton);
-        if (pads.empty()) pads = Without(before.padButtons, padButton);
+        if (other == button || !Contains(Binding(other).*list, value)) continue;
+        std::vector<T>& values = Editable(other).*list;
+        Remove(values, value);
+        if (values.empty()) values = Without(before.*list, value);
     }
-    Editable(button).padButtons = {padButton};
+    Editable(button).*list = {value};
     StoreBindings();
     ApplyBindings();
     return true;

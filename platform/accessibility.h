@@ -92,6 +92,8 @@ public:
     InputMapping EffectiveMapping() const;
 
 private:
+    template <class T>
+    bool Rebind(std::string_view button, T value, std::vector<T> ControlBinding::*list);
     void StoreBindings();
     void ApplyBindings();
     ControlBinding& Editable(std::string_view button);

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/game_manager.h"
 #include "engine/input/input.h"
 #include "platform/accessibility.h"
+#include "platform/game_event.h"
 #include "platform/prefs.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -84,6 +87,33 @@ TEST_F(Controls, ReboundKeysAndPadButtonsReachTheVirtualButtons)
     EXPECT_EQ(In().GetAxisRaw("Vertical"), 1.0f);
     world->ReleaseKey(SDLK_i);
     world->Step();
+}
+
+// In a level: the character acts on the rebound key and no longer on the old one.
+class ReboundLevel : public testing::LevelTest
+{};
+
+TEST_F(ReboundLevel, TheJumperJumpsOnTheReboundKeyOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadLevel("Meadow"));
+    int jumps = 0;
+    const auto id = GameEventBus::Instance().Subscribe(
+        [&](const GameEvent& e) { jumps += e.EventName == "Jump"; });
+    ASSERT_TRUE(testing::StepUntil(
+        *world, [this] { return game->Status == GameManager::GameStatus::GameInProgress; }, 10));
+    world->StepSeconds(0.5);  // on the ground
+    ASSERT_TRUE(Accessibility::Get().RebindKey("MainAction", SDLK_j));
+    const auto tap = [this](SDL_Keycode key) {
+        world->PressKey(key);
+        world->Step();
+        world->ReleaseKey(key);
+        world->StepSeconds(1.5);  // landed again
+    };
+    tap(SDLK_SPACE);
+    EXPECT_EQ(jumps, 0) << "the old key does nothing";
+    tap(SDLK_j);
+    EXPECT_EQ(jumps, 1);
+    GameEventBus::Instance().Unsubscribe(id);
 }
 
 TEST_F(Controls, AKeyMovesBetweenButtonsAndTheBackKeyIsNeverTaken)
