@@ -25,7 +25,6 @@ void LargeHud::Awake()
         if (i < Positions.size()) rect->anchoredPosition = Positions[i];
         if (i < Sizes.size()) rect->sizeDelta = Sizes[i];
     }
-    applied_ = true;
 }
 
 }  // namespace nr

@@ -35,10 +35,6 @@ public:
 
     // Before anything in the scene lays itself out or starts.
     void Awake() override;
-    bool Applied() const { return applied_; }
-
-private:
-    bool applied_ = false;
 };
 
 }  // namespace nr

@@ -108,8 +108,7 @@ void AccessibilityPanel::Refresh()
     for (size_t i = 0; i < Accessibility::kRemappable.size(); ++i) {
         const ControlBinding b = a ? a->Binding(Accessibility::kRemappable[i]) : ControlBinding{};
         if (i < KeyTexts.size())
-            if (Text* t = KeyTexts[i].Get())
-                t->text = KeysText(std::vector<int32_t>(b.keys.begin(), b.keys.end()));
+            if (Text* t = KeyTexts[i].Get()) t->text = KeysText(b.keys);
         if (i < PadTexts.size())
             if (Text* t = PadTexts[i].Get())
                 t->text = b.padButtons.empty() ? "none" : PadButtonText(b.padButtons.front());

@@ -58,10 +58,9 @@ public:
 
     // What the player reads for a virtual button, a key list and a pad button list.
     static std::string ButtonTitle(std::string_view button);
-    static std::string KeysText(const std::vector<int32_t>& keys);
+    static std::string KeysText(const std::vector<int32_t>& keys);  // SDL key codes
     static std::string PadButtonText(int padButton);
 
-    bool Waiting() const { return !waitingFor_.empty(); }
 
 private:
     void Refresh();

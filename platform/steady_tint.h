@@ -26,7 +26,6 @@ public:
     void Apply(GameObject& root);
     // Every tinted renderer still alive gets its own colour back.
     void Restore();
-    bool Active() const { return !saved_.empty(); }
 
 private:
     std::vector<std::pair<Ref<Renderer>, Color>> saved_;
