@@ -49,11 +49,6 @@ constexpr Named kPadTitles[] = {
     {"dpright", "D-pad →"},
 };
 
-void ShowSwitch(const Ref<Toggle>& toggle, bool on)
-{
-    if (Toggle* t = toggle.Get()) t->SetIsOnWithoutNotify(on);
-}
-
 }  // namespace
 
 // ============================================================================
@@ -100,10 +95,6 @@ void AccessibilityPanel::OnEnable()
 
 void AccessibilityPanel::Refresh()
 {
-    const AccessibilityOptions& o = AccessibilityOptions::Current();
-    ShowSwitch(ScreenShakeToggle, o.screenShake);
-    ShowSwitch(ReducedFlashingToggle, o.reducedFlashing);
-    ShowSwitch(LargeHudToggle, o.largeHud);
     const Accessibility* a = Accessibility::TryGet();
     for (size_t i = 0; i < Accessibility::kRemappable.size(); ++i) {
         const ControlBinding b = a ? a->Binding(Accessibility::kRemappable[i]) : ControlBinding{};
@@ -113,25 +104,6 @@ void AccessibilityPanel::Refresh()
             if (Text* t = PadTexts[i].Get())
                 t->text = b.padButtons.empty() ? "none" : PadButtonText(b.padButtons.front());
     }
-}
-
-void AccessibilityPanel::OnClickScreenShake()
-{
-    if (Accessibility* a = Accessibility::TryGet()) a->SetScreenShake(!a->Options().screenShake);
-    Refresh();
-}
-
-void AccessibilityPanel::OnClickReducedFlashing()
-{
-    if (Accessibility* a = Accessibility::TryGet())
-        a->SetReducedFlashing(!a->Options().reducedFlashing);
-    Refresh();
-}
-
-void AccessibilityPanel::OnClickLargeHud()
-{
-    if (Accessibility* a = Accessibility::TryGet()) a->SetLargeHud(!a->Options().largeHud);
-    Refresh();
 }
 
 void AccessibilityPanel::OnClickResetControls()

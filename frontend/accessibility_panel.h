@@ -1,12 +1,10 @@
 #pragma once
-// The menu's accessibility page: switches for screen shake, reduced flashing and the larger
-// HUD, and one row per remappable virtual button showing its keys and pad buttons. Pressing a
+// The menu's accessibility page: one row per remappable virtual button showing its keys and pad
+// buttons (the page's switches for screen shake, reduced flashing and the larger HUD are setting
+// toggles). Pressing a
 // key or pad cell opens a "press a key" prompt; the next key (or pad button) pressed becomes the
 // binding, the back key or the prompt's Cancel leaves it unchanged. Reset puts every control
 // back to the game's defaults. Everything is stored at once through the accessibility module.
-//
-// The switches are buttons over display-only toggles (like the sound panel's): bind each
-// button's click to OnClickScreenShake, OnClickReducedFlashing or OnClickLargeHud.
 
 #include <string>
 #include <string_view>
@@ -16,7 +14,6 @@
 #include "engine/core/object.h"
 #include "engine/io/fields.h"
 #include "engine/ui/text.h"
-#include "engine/ui/toggle.h"
 
 namespace nr {
 
@@ -24,9 +21,6 @@ class AccessibilityPanel : public Behaviour
 {
     NR_COMPONENT(AccessibilityPanel, Behaviour)
 public:
-    Ref<Toggle> ScreenShakeToggle;
-    Ref<Toggle> ReducedFlashingToggle;
-    Ref<Toggle> LargeHudToggle;
     // One per remappable button, in the order of Accessibility::kRemappable.
     std::vector<Ref<Text>> KeyTexts;
     std::vector<Ref<Text>> PadTexts;
@@ -35,9 +29,6 @@ public:
 
     static void Describe(Fields<AccessibilityPanel>& f)
     {
-        f.Add("ScreenShakeToggle", &AccessibilityPanel::ScreenShakeToggle);
-        f.Add("ReducedFlashingToggle", &AccessibilityPanel::ReducedFlashingToggle);
-        f.Add("LargeHudToggle", &AccessibilityPanel::LargeHudToggle);
         f.Add("KeyTexts", &AccessibilityPanel::KeyTexts);
         f.Add("PadTexts", &AccessibilityPanel::PadTexts);
         f.Add("Prompt", &AccessibilityPanel::Prompt);
@@ -47,9 +38,6 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    void OnClickScreenShake();
-    void OnClickReducedFlashing();
-    void OnClickLargeHud();
     // button: a virtual button's name ("MainAction", "Left" ...).
     void OnClickRebindKey(std::string_view button);
     void OnClickRebindPadButton(std::string_view button);
@@ -60,7 +48,6 @@ public:
     static std::string ButtonTitle(std::string_view button);
     static std::string KeysText(const std::vector<int32_t>& keys);  // SDL key codes
     static std::string PadButtonText(int padButton);
-
 
 private:
     void Refresh();

@@ -51,9 +51,6 @@ void RegisterMenus(ComponentRegistry& registry)
     registry.Add<AccessibilityPanel>();
 
     UiActions& a = UiActions::Global();
-    a.Add("OnClickScreenShake", &AccessibilityPanel::OnClickScreenShake);
-    a.Add("OnClickReducedFlashing", &AccessibilityPanel::OnClickReducedFlashing);
-    a.Add("OnClickLargeHud", &AccessibilityPanel::OnClickLargeHud);
     a.Add("OnClickRebindKey", &AccessibilityPanel::OnClickRebindKey);
     a.Add("OnClickRebindPadButton", &AccessibilityPanel::OnClickRebindPadButton);
     a.Add("CancelRebind", &AccessibilityPanel::CancelRebind);

@@ -33,17 +33,6 @@ Json StoredValue(const Prefs& prefs, std::string_view key)
     return f;
 }
 
-// One on/off option: 1 or 0, anything else falls back (and says so).
-bool ReadSwitch(const SettingsReader& stored, std::string_view key, bool fallback)
-{
-    try {
-        return stored.Whole(key, fallback ? 1 : 0, 0, 1) == 1;
-    } catch (const LoadError& e) {
-        log::Warning("{}; using the default", e.what());
-        return fallback;
-    }
-}
-
 // A binding as stored: key and pad button names as SDL spells them. Throws LoadError.
 ControlBinding ReadBinding(const SettingsReader& entry, std::string_view button)
 {
@@ -110,6 +99,19 @@ std::vector<T> Without(std::vector<T> list, T value)
 // Options
 // ============================================================================
 
+bool ReadStoredSwitch(const Prefs& prefs, std::string_view key, bool fallback)
+{
+    if (!prefs.HasKey(key)) return fallback;
+    const Json stored = {{std::string(key), StoredValue(prefs, key)}};
+    const SettingsReader reader(&stored, "", kStoreName);
+    try {
+        return reader.Whole(key, fallback ? 1 : 0, 0, 1) == 1;
+    } catch (const LoadError& e) {
+        log::Warning("{}; using the default", e.what());
+        return fallback;
+    }
+}
+
 const AccessibilityOptions& AccessibilityOptions::Current()
 {
     static const AccessibilityOptions defaults;
@@ -162,17 +164,18 @@ void Accessibility::SetLargeHud(bool on)
 // Reading back
 // ============================================================================
 
+void Accessibility::LoadOptions()
+{
+    const AccessibilityOptions defaults;
+    options_.screenShake = ReadStoredSwitch(prefs_, kScreenShakeKey, defaults.screenShake);
+    options_.reducedFlashing =
+        ReadStoredSwitch(prefs_, kReducedFlashingKey, defaults.reducedFlashing);
+    options_.largeHud = ReadStoredSwitch(prefs_, kLargeHudKey, defaults.largeHud);
+}
+
 void Accessibility::Load()
 {
-    Json stored = Json::object();
-    for (const char* key : {kScreenShakeKey, kReducedFlashingKey, kLargeHudKey})
-        if (prefs_.HasKey(key)) stored[key] = StoredValue(prefs_, key);
-    const SettingsReader reader(&stored, "", kStoreName);
-    const AccessibilityOptions defaults;
-    options_.screenShake = ReadSwitch(reader, kScreenShakeKey, defaults.screenShake);
-    options_.reducedFlashing = ReadSwitch(reader, kReducedFlashingKey, defaults.reducedFlashing);
-    options_.largeHud = ReadSwitch(reader, kLargeHudKey, defaults.largeHud);
-
+    LoadOptions();
     bindings_.clear();
     if (prefs_.HasKey(kBindingsKey)) {
         const Json all = Json::parse(prefs_.GetString(kBindingsKey), nullptr, false);

@@ -30,6 +30,10 @@ namespace nr {
 
 class Prefs;
 
+// A stored on/off setting: 1 on, 0 off. Anything else (another number, text) is logged and reads
+// as the fallback, as does a missing key.
+bool ReadStoredSwitch(const Prefs& prefs, std::string_view key, bool fallback);
+
 struct AccessibilityOptions
 {
     bool screenShake = true;
@@ -88,12 +92,16 @@ public:
 
     // Reads every stored option again (at start-up, and after the store changed underneath).
     void Load();
+    // The switches are flipped by the menu's setting toggles straight in the store: each scene
+    // starts with them as stored.
+    void SceneLoaded(Engine&) override { LoadOptions(); }
     // base with the player's bindings; the direction buttons carry their keys into the axes.
     InputMapping EffectiveMapping() const;
 
 private:
     template <class T>
     bool Rebind(std::string_view button, T value, std::vector<T> ControlBinding::*list);
+    void LoadOptions();
     void StoreBindings();
     void ApplyBindings();
     ControlBinding& Editable(std::string_view button);

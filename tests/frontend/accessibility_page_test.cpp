@@ -15,6 +15,7 @@
 #include "engine/ui/toggle.h"
 #include "frontend/button_navigation.h"
 #include "platform/accessibility.h"
+#include "platform/prefs.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -62,24 +63,31 @@ protected:
     testing::TestWorld world;
 };
 
-TEST_F(AccessibilityPage, SwitchesStoreTheirOptionAndShowIt)
+// Each switch flips its stored option and shows it; the next scene plays with it.
+TEST_F(AccessibilityPage, SwitchesStoreTheirOptionAndTheNextSceneUsesIt)
 {
     struct Case
     {
         const char* row;
+        const char* key;
         bool AccessibilityOptions::*option;
     };
-    for (const Case c : {Case{"ShakeRow", &AccessibilityOptions::screenShake},
-                         {"FlashingRow", &AccessibilityOptions::reducedFlashing},
-                         {"HudRow", &AccessibilityOptions::largeHud}}) {
+    const Case cases[] = {
+        {"ShakeRow", Accessibility::kScreenShakeKey, &AccessibilityOptions::screenShake},
+        {"FlashingRow", Accessibility::kReducedFlashingKey, &AccessibilityOptions::reducedFlashing},
+        {"HudRow", Accessibility::kLargeHudKey, &AccessibilityOptions::largeHud}};
+    const AccessibilityOptions before = AccessibilityOptions::Current();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         const std::string row = std::string(kPanel) + "/" + c.row + "/Switch";
-        const bool before = AccessibilityOptions::Current().*c.option;
-        EXPECT_EQ(world.Get<Toggle>(row + "/Toggle")->IsOn(), before);
+        EXPECT_EQ(world.Get<Toggle>(row + "/Toggle")->IsOn(), before.*c.option);
         Press(row);
-        EXPECT_EQ(AccessibilityOptions::Current().*c.option, !before);
-        EXPECT_EQ(world.Get<Toggle>(row + "/Toggle")->IsOn(), !before);
+        EXPECT_EQ(ReadStoredSwitch(Prefs::Get(), c.key, before.*c.option), !(before.*c.option));
+        EXPECT_EQ(world.Get<Toggle>(row + "/Toggle")->IsOn(), !(before.*c.option));
     }
+    world.LoadFile("Meadow");
+    for (const Case& c : cases)
+        EXPECT_EQ(AccessibilityOptions::Current().*c.option, !(before.*c.option)) << c.row;
 }
 
 TEST_F(AccessibilityPage, ACellTakesTheNextKeyOrPadButton)
