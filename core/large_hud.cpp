@@ -15,13 +15,17 @@ void LargeHud::Awake()
         log::Warning("LargeHud on '{}' needs a CanvasScaler beside it", gameObject().name);
         return;
     }
-    if (Positions.size() != Targets.size() || Sizes.size() != Targets.size())
-        log::Warning("LargeHud on '{}': {} targets, {} positions, {} sizes", gameObject().name,
-                     Targets.size(), Positions.size(), Sizes.size());
+    const size_t n = Targets.size();
+    if (Anchors.size() != n || Pivots.size() != n || Positions.size() != n || Sizes.size() != n)
+        log::Warning("LargeHud on '{}': {} targets, {} anchors, {} pivots, {} positions, {} sizes",
+                     gameObject().name, n, Anchors.size(), Pivots.size(), Positions.size(),
+                     Sizes.size());
     scaler->sizeMultiplier = Scale;
     for (size_t i = 0; i < Targets.size(); ++i) {
         RectTransform* rect = Targets[i].Get();
         if (!rect) continue;
+        if (i < Anchors.size()) rect->anchorMin = rect->anchorMax = Anchors[i];
+        if (i < Pivots.size()) rect->pivot = Pivots[i];
         if (i < Positions.size()) rect->anchoredPosition = Positions[i];
         if (i < Sizes.size()) rect->sizeDelta = Sizes[i];
     }

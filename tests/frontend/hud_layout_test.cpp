@@ -52,6 +52,13 @@ TEST(HudLayout, TheTopBarNeverOverlapsItselfAndStaysOnScreen)
                 if (const auto* rect = heart->GetGameObject().GetComponent<RectTransform>())
                     parts.emplace_back("heart " + std::to_string(++hearts), rect->GetScreenRect());
             ASSERT_EQ(hearts, 3);
+            // The best run's ahead/behind line, when a ghost runs, fills the bar's width just
+            // under it (8 to 56 design units below).
+            const ScreenRect scoreBar = parts[1].second;
+            const float unit = scoreBar.height / 110;
+            parts.emplace_back("the line under the score",
+                               ScreenRect{scoreBar.x, scoreBar.y + scoreBar.height + 8 * unit,
+                                          scoreBar.width, 48 * unit});
             const float bar = parts[1].second.height;
             if (large) {
                 EXPECT_NEAR(bar, normalBar * 1.25f, 1.0f) << "the score bar a quarter taller";
