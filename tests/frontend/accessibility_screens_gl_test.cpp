@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "engine/render/graphics.h"
 #include "engine/ui/selectable.h"
 #include "platform/accessibility.h"
+#include "tests/support/shots_folder.h"
 
 namespace nr {
 namespace {
@@ -32,29 +31,15 @@ protected:
     void SetUp() override
     {
         RunState::Reset();
-        const char* keep = std::getenv("NR_ACCESS_SHOTS");
-        dir_ = keep ? std::filesystem::path(keep)
-                    : std::filesystem::temp_directory_path() /
-                          ("ninerun-access-" + std::to_string(getpid()));
-        keepShots_ = keep != nullptr;
-        std::filesystem::create_directories(dir_);
-        RuntimeDef def;
-        def.headless = true;
-        def.renderOffscreen = true;
-        def.windowWidth = GetParam().width;
-        def.windowHeight = GetParam().height;
-        def.prefsPath = (dir_ / ("prefs-" + Size() + ".db")).string();
+        RuntimeDef def =
+            shots_.OffscreenRuntime(GetParam().width, GetParam().height, "prefs-" + Size() + ".db");
         std::filesystem::remove(def.prefsPath);
         runtime_ = std::make_unique<Runtime>(def);
         graphics_ = Graphics::Get();
         ASSERT_NE(graphics_, nullptr);
         if (!graphics_->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
     }
-    void TearDown() override
-    {
-        runtime_.reset();
-        if (!keepShots_) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { runtime_.reset(); }
     std::string Size() const
     {
         return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
@@ -81,7 +66,8 @@ protected:
         graphics_->KeepFrames(true);
         Step(1);
         graphics_->KeepFrames(false);
-        EXPECT_TRUE(graphics_->SaveScreenshot((dir_ / (name + "-" + Size() + ".png")).string()));
+        EXPECT_TRUE(
+            graphics_->SaveScreenshot((shots_.Path() / (name + "-" + Size() + ".png")).string()));
     }
     // Brightness (r + g + b) at a share of the window's width and height in the last frame.
     int Brightness(float x, float y) const
@@ -95,8 +81,7 @@ protected:
 
     std::unique_ptr<Runtime> runtime_;
     Graphics* graphics_ = nullptr;
-    std::filesystem::path dir_;
-    bool keepShots_ = false;
+    testing::ShotsFolder shots_{"NR_ACCESS_SHOTS", "ninerun-access"};
 };
 
 TEST_P(AccessibilityScreens, ThePageAndItsPromptShowOverTheMenu)
