@@ -7,9 +7,11 @@
 #include "engine/render/animator.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "platform/accessibility.h"
 #include "platform/body_adapter.h"
 #include "platform/effect_pools.h"
 #include "platform/object_bounds.h"
+#include "platform/steady_tint.h"
 
 namespace nr {
 
@@ -68,6 +70,13 @@ Routine Dragon::Flicker(Ref<SpriteRenderer> sprite, double duration)
     if (!s) co_return;
     const Color own = s->color;
     const double end = Time().time + duration;
+    if (AccessibilityOptions::Current().reducedFlashing) {
+        // Reduced flashing: one steady tint for the whole flicker.
+        s->color = SteadyTintOf(own);
+        co_await Seconds(duration);
+        if (SpriteRenderer* live = sprite.Get()) live->color = own;
+        co_return;
+    }
     bool faded = false;
     while (Time().time < end) {
         faded = !faded;

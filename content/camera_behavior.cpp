@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "platform/accessibility.h"
 
 namespace nr {
 
@@ -131,13 +132,14 @@ void CameraBehavior::Shake(const Vec3& shakeParameters)
 }
 
 // A random offset whose amplitude shrinks with the remaining duration, which runs down by
-// the decay per second; none once it has run out.
+// the decay per second; none once it has run out, nor while the player has shake off.
 Vec3 CameraBehavior::NextShakeOffset(float dt)
 {
     if (_shakeDuration <= 0) return Vec3(0);
     const Vec3 offset = InsideUnitSphere(Rng()) * _shakeIntensity * _shakeDuration;
     _shakeDuration -= _shakeDecay * dt;
-    return offset;
+    // With screen shake off the draw still happens, so a run plays out the same either way.
+    return AccessibilityOptions::Current().screenShake ? offset : Vec3(0);
 }
 
 // ============================================================================

@@ -15,11 +15,13 @@
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/accessibility.h"
 #include "platform/body_adapter.h"
 #include "platform/effect_pools.h"
 #include "platform/game_event.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
+#include "platform/steady_tint.h"
 
 namespace nr {
 
@@ -447,6 +449,15 @@ Routine LevelManager::InvulnerableTime()
 
 Routine LevelManager::Blinking()
 {
+    if (AccessibilityOptions::Current().reducedFlashing) {
+        // Reduced flashing: the character shows a steady tint for as long as it would blink.
+        SteadyTint tint;
+        if (GameObject* p = player.Get()) tint.Apply(*p);
+        while (isBlinking && GameManager::Instance().CurrentLives != 0)
+            co_await NextFrame();
+        tint.Restore();
+        co_return;
+    }
     for (;;) {
         if (!isBlinking || GameManager::Instance().CurrentLives == 0) co_return;
         if (GameObject* p = player.Get()) p->transform().SetLocalScale(Vec3(0));

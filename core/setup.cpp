@@ -6,6 +6,7 @@
 #include "core/ghost_run.h"
 #include "core/gui_manager.h"
 #include "core/instructions.h"
+#include "core/large_hud.h"
 #include "core/level_manager.h"
 #include "core/point_earned.h"
 #include "core/revovirud_gui_manager.h"
@@ -37,6 +38,7 @@ void RegisterGameCore(ComponentRegistry& registry)
     registry.Add<LevelManager>();
     registry.Add<GUIManager>();
     registry.Add<Instructions>();
+    registry.Add<LargeHud>();
     registry.Add<RevOvirudLevelManager>();
     registry.Add<RevOvirudGUIManager>();
     registry.Add<PointEarned>();

@@ -20,20 +20,15 @@ void BackButton::Describe(Fields<BackButton>& f)
     f.Add("closeNormalModePopUp", &BackButton::closeNormalModePopUp);
     f.Add("closeHighModePopUp", &BackButton::closeHighModePopUp);
     f.Add("closeHowToPlay", &BackButton::closeHowToPlay);
+    f.Add("cancelControlPrompt", &BackButton::cancelControlPrompt);
+    f.Add("backAccessibility", &BackButton::backAccessibility);
 }
 
-std::array<const Ref<GameObject>*, 11> BackButton::PriorityOrder() const
+std::array<const Ref<GameObject>*, 13> BackButton::PriorityOrder() const
 {
-    return {&quitNo,
-            &backSound,
-            &closeHowToPlay,
-            &closeHighModePopUp,
-            &closeNormalModePopUp,
-            &backPopUpPointsNeeded,
-            &quitGame,
-            &backSettings,
-            &backModeSelection,
-            &backLevelSelection,
+    return {&quitNo,         &backSound,          &cancelControlPrompt,  &backAccessibility,
+            &closeHowToPlay, &closeHighModePopUp, &closeNormalModePopUp, &backPopUpPointsNeeded,
+            &quitGame,       &backSettings,       &backModeSelection,    &backLevelSelection,
             &backCredits};
 }
 

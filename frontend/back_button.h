@@ -25,12 +25,14 @@ public:
     Ref<GameObject> closeNormalModePopUp;
     Ref<GameObject> closeHighModePopUp;
     Ref<GameObject> closeHowToPlay;
+    Ref<GameObject> cancelControlPrompt;
+    Ref<GameObject> backAccessibility;
 
     static void Describe(Fields<BackButton>& f);
 
     // The buttons in the order the back key tries them (not the declaration order): a popup
     // before the page it lies on, so one press closes one layer.
-    std::array<const Ref<GameObject>*, 11> PriorityOrder() const;
+    std::array<const Ref<GameObject>*, 13> PriorityOrder() const;
 
     void Update() override;
 };

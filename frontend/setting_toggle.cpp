@@ -1,12 +1,13 @@
 #include "frontend/setting_toggle.h"
 
+#include "platform/accessibility.h"
 #include "platform/prefs.h"
 
 namespace nr {
 
 bool SettingToggle::IsOn() const
 {
-    return Prefs::Get().GetInt(key, defaultOn ? 1 : 0) != 0;
+    return ReadStoredSwitch(Prefs::Get(), key, defaultOn);
 }
 
 void SettingToggle::OnEnable()

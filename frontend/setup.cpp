@@ -4,6 +4,7 @@
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
 #include "engine/ui/ui_event.h"
+#include "frontend/accessibility_panel.h"
 #include "frontend/back_button.h"
 #include "frontend/button_navigation.h"
 #include "frontend/game_back_button.h"
@@ -47,8 +48,13 @@ void RegisterMenus(ComponentRegistry& registry)
     registry.Add<MenuMusic>();
     registry.Add<ButtonNavigation>();
     registry.Add<RunProgress>();
+    registry.Add<AccessibilityPanel>();
 
     UiActions& a = UiActions::Global();
+    a.Add("OnClickRebindKey", &AccessibilityPanel::OnClickRebindKey);
+    a.Add("OnClickRebindPadButton", &AccessibilityPanel::OnClickRebindPadButton);
+    a.Add("CancelRebind", &AccessibilityPanel::CancelRebind);
+    a.Add("OnClickResetControls", &AccessibilityPanel::OnClickResetControls);
     a.Add("LoadFirstLevel", &SplashScreen::LoadFirstLevel);
     a.Add("GoToMainMenu", &ChangeScene::GoToMainMenu);
     a.Add("OnClickMainMenu", &MainMenuManager::OnClickMainMenu);

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
+#include "platform/accessibility.h"
 #include "platform/body_adapter.h"
 #include "platform/effect_pools.h"
 #include "platform/follow_target.h"
@@ -27,6 +28,7 @@ void RegisterPlatform(ComponentRegistry& registry)
 void InstallPlatform(Engine& engine)
 {
     InstallPrefs(engine);
+    InstallAccessibility(engine);
     InstallSceneLoader(engine);
     InstallEffectPools(engine);
     InstallVibration(engine);

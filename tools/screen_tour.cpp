@@ -199,6 +199,12 @@ void WalkLaunchAndMenu(Tour& t)
     t.Press("Menu/Pages/Settings/CreditsButton");
     t.Shot("menu-credits");
     t.Press("Menu/Pages/Credits/Back");
+    t.Press("Menu/Pages/Settings/AccessibilityButton");
+    t.Shot("menu-accessibility");
+    t.Press("Menu/Pages/Accessibility/Panel/MainActionRow/Key");
+    t.Shot("menu-accessibility-prompt");
+    t.Press("Menu/Pages/Accessibility/Prompt/Box/Cancel");
+    t.Press("Menu/Pages/Accessibility/Panel/Back");
     t.Press("Menu/Pages/Settings/Back");
 
     t.Press("Menu/Pages/Main/Quit");

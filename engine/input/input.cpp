@@ -353,6 +353,13 @@ bool Input::GetKeyUp(SDL_Keycode key) const
     return k && k->up;
 }
 
+SDL_Keycode Input::FirstKeyDown() const
+{
+    for (const KeyState& k : keys_)
+        if (k.down) return k.key;
+    return SDLK_UNKNOWN;
+}
+
 std::span<const Pointer> Input::Pointers() const
 {
     return pointers_;
@@ -610,6 +617,7 @@ void Input::BeginFrame(Engine& /*engine*/)
         k.down = k.up = false;
     for (ButtonState& b : buttonStates_)
         b.down = b.up = false;
+    firstPadButtonDown_ = SDL_CONTROLLER_BUTTON_INVALID;
     std::erase_if(pointers_, [](const Pointer& p) { return p.phase == PointerPhase::Ended; });
     for (Pointer& p : pointers_)
         p.phase = PointerPhase::Stationary;
@@ -651,8 +659,12 @@ void Input::Apply(const RawEvent& e)
             break;
         case RawKind::PadButton: {
             PadState* pad = e.pad == kScriptedPadId ? &ScriptedPad() : FindPad(e.pad);
-            if (pad && e.code >= 0 && e.code < SDL_CONTROLLER_BUTTON_MAX)
+            if (pad && e.code >= 0 && e.code < SDL_CONTROLLER_BUTTON_MAX) {
+                if (e.down && !pad->buttons[e.code] &&
+                    firstPadButtonDown_ == SDL_CONTROLLER_BUTTON_INVALID)
+                    firstPadButtonDown_ = static_cast<SDL_GameControllerButton>(e.code);
                 pad->buttons[e.code] = e.down;
+            }
             break;
         }
         case RawKind::PadAxis: {

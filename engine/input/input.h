@@ -106,6 +106,10 @@ public:
     bool GetKey(SDL_Keycode key) const;
     bool GetKeyDown(SDL_Keycode key) const;
     bool GetKeyUp(SDL_Keycode key) const;
+    // The first key and pad button that went down this frame, whatever they are bound to
+    // (SDLK_UNKNOWN / SDL_CONTROLLER_BUTTON_INVALID when none did): for "press a key" prompts.
+    SDL_Keycode FirstKeyDown() const;
+    SDL_GameControllerButton FirstPadButtonDown() const { return firstPadButtonDown_; }
     // Escape, pad B and the device's back key, all through the "Cancel" button.
     bool BackKeyDown() const { return GetButtonDown("Cancel"); }
 
@@ -237,6 +241,7 @@ private:
     std::vector<PadState> pads_;
     std::vector<Pointer> pointers_;
     Vec2 mousePosition_{0};
+    SDL_GameControllerButton firstPadButtonDown_ = SDL_CONTROLLER_BUTTON_INVALID;
     int vibrationRequests_ = 0;
     uint64_t playerActivity_ = 0;
 };

@@ -10,6 +10,11 @@ namespace nr {
 
 float CanvasScaler::ScaleFor(Vec2 screen) const
 {
+    return BaseScaleFor(screen) * (sizeMultiplier > 0 ? sizeMultiplier : 1);
+}
+
+float CanvasScaler::BaseScaleFor(Vec2 screen) const
+{
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
         return 1;

@@ -66,6 +66,8 @@ public:
     // smaller than the reference resolution either way and a layout made for it fits any shape.
     bool expand = false;
     float scaleFactor = 1;  // ConstantPixelSize
+    // Multiplies the scale of either mode: a player's "larger interface" option.
+    float sizeMultiplier = 1;
 
     static void Describe(Fields<CanvasScaler>& f)
     {
@@ -74,9 +76,13 @@ public:
         f.Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
         f.Add("expand", &CanvasScaler::expand);
         f.Add("scaleFactor", &CanvasScaler::scaleFactor);
+        f.Add("sizeMultiplier", &CanvasScaler::sizeMultiplier);
     }
 
     float ScaleFor(Vec2 screenSize) const;
+
+private:
+    float BaseScaleFor(Vec2 screenSize) const;
 };
 
 // Applies to its object and everything below: alpha multiplies the drawn colours; with

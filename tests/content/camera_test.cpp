@@ -10,6 +10,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/render/camera.h"
+#include "platform/accessibility.h"
 #include "tests/support/level_kit.h"
 
 namespace nr::testing {
@@ -123,6 +124,32 @@ TEST_F(CameraBehaviorTest, ShakeStaysWithinItsAmplitudeAndEndsWhereItBegan)
     world.Step(3);  // one second of decay at 2 per second has run out
     EXPECT_LE(Follow().ShakeDuration(), 0.0f);
     EXPECT_EQ(At(), start);  // camera speed 0: back where it was
+}
+
+// Shake off: the camera stands still through a shake, and the shake draws the same random
+// numbers as with shake on, so the rest of the run plays out the same either way.
+TEST_F(CameraBehaviorTest, WithScreenShakeOffTheCameraStandsStillAndTheRunStaysTheSame)
+{
+    Load(0, R"("CameraCanOnlyMoveWithinBounds": false)");
+    world.Step();
+    const Vec3 start = At();
+    float nextRandom[2] = {0, 0};
+    for (const bool shake : {true, false}) {
+        SCOPED_TRACE(shake ? "shake on" : "shake off");
+        Accessibility::Get().SetScreenShake(shake);
+        world.GetEngine().Rng().SetSeed(7);
+        Follow().Shake({2, 2, 2});
+        float largest = 0;
+        for (int i = 0; i < 20; ++i) {
+            world.Step();
+            largest = std::max(largest, glm::length(At() - start));
+        }
+        nextRandom[shake ? 0 : 1] = world.GetEngine().Rng().Value();
+        EXPECT_EQ(largest > 0, shake);
+        world.Step(40);  // the shake has run out
+        ASSERT_EQ(At(), start);
+    }
+    EXPECT_EQ(nextRandom[0], nextRandom[1]);
 }
 
 TEST_F(CameraBehaviorTest, PausedCameraStandsStill)

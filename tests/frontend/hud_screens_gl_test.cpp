@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "engine/render/graphics.h"
 #include "engine/ui/selectable.h"
 #include "platform/prefs.h"
+#include "tests/support/shots_folder.h"
 
 namespace nr {
 namespace {
@@ -39,19 +38,7 @@ protected:
     {
         RunState::Get().boolNoAd = false;
         RunState::Get().boolAddLife = false;
-        const char* keep = std::getenv("NR_HUD_SHOTS");
-        dir_ = keep ? std::filesystem::path(keep)
-                    : std::filesystem::temp_directory_path() /
-                          ("ninerun-hud-" + std::to_string(getpid()));
-        keepShots_ = keep != nullptr;
-        std::filesystem::create_directories(dir_);
-        RuntimeDef def;
-        def.headless = true;
-        def.renderOffscreen = true;
-        def.windowWidth = kWidth;
-        def.windowHeight = kHeight;
-        def.prefsPath = (dir_ / "prefs.db").string();
-        runtime_ = std::make_unique<Runtime>(def);
+        runtime_ = std::make_unique<Runtime>(shots_.OffscreenRuntime(kWidth, kHeight));
         graphics_ = Graphics::Get();
         ASSERT_NE(graphics_, nullptr);
         if (!graphics_->HasGpu()) GTEST_SKIP() << "no offscreen GL here";
@@ -61,7 +48,6 @@ protected:
         runtime_.reset();
         RunState::Get().boolNoAd = false;
         RunState::Get().boolAddLife = false;
-        if (!keepShots_) std::filesystem::remove_all(dir_);
     }
     void Load(int normalMode)
     {
@@ -85,7 +71,7 @@ protected:
         graphics_->KeepFrames(true);
         Step(1);
         graphics_->KeepFrames(false);
-        EXPECT_TRUE(graphics_->SaveScreenshot((dir_ / (name + ".png")).string()));
+        EXPECT_TRUE(graphics_->SaveScreenshot((shots_.Path() / (name + ".png")).string()));
     }
     static constexpr int kWidth = 480, kHeight = 270;
     // At a point of the 1920×1080 design, as drawn on the smaller frame.
@@ -118,8 +104,7 @@ protected:
     Graphics* graphics_ = nullptr;
     GameManager* game = nullptr;
     LevelManager* level = nullptr;
-    std::filesystem::path dir_;
-    bool keepShots_ = false;
+    testing::ShotsFolder shots_{"NR_HUD_SHOTS", "ninerun-hud"};
 };
 
 TEST_F(HudScreens, PlayAndPause)

@@ -45,7 +45,9 @@ const char* const kBackButtons[] = {"quitGame",
                                     "backCredits",
                                     "closeNormalModePopUp",
                                     "closeHighModePopUp",
-                                    "closeHowToPlay"};
+                                    "closeHowToPlay",
+                                    "cancelControlPrompt",
+                                    "backAccessibility"};
 
 class BackKey : public ::testing::Test
 {
@@ -102,6 +104,8 @@ TEST_F(BackKey, PressesTheFirstOpenButtonInPriorityOrder)
         {{"backLevelSelection", "backModeSelection"}, "backModeSelection"},
         {{"backCredits", "backLevelSelection"}, "backLevelSelection"},
         {{"backCredits"}, "backCredits"},
+        {{"cancelControlPrompt", "backAccessibility", "backSettings"}, "cancelControlPrompt"},
+        {{"backAccessibility", "backSettings"}, "backAccessibility"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected ? c.expected : "none");

@@ -31,6 +31,7 @@ std::string Managers(const ManagersDef& def)
 
 void LevelTest::LoadLevel(std::string_view scene, uint64_t seed, float frameTime)
 {
+    world.reset();  // one game at a time: the old one goes before the new one starts
     world = std::make_unique<TestWorld>(frameTime, seed);
     world->LoadFile(scene);
     game = GameManager::TryInstance();

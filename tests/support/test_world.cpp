@@ -28,14 +28,20 @@ TestWorld::TestWorld(float dt, uint64_t seed, int windowWidth, int windowHeight,
 {
     // Every test world starts as a fresh launch would.
     RunState::Reset();
-    RuntimeDef def;
-    def.headless = true;
-    def.seed = seed;
-    def.prefsPath = prefsPath_;
-    def.windowWidth = windowWidth;
-    def.windowHeight = windowHeight;
-    def.assetsDir = std::move(assetsDir);
-    runtime_ = std::make_unique<Runtime>(def);
+    def_.headless = true;
+    def_.seed = seed;
+    def_.prefsPath = prefsPath_;
+    def_.windowWidth = windowWidth;
+    def_.windowHeight = windowHeight;
+    def_.assetsDir = std::move(assetsDir);
+    runtime_ = std::make_unique<Runtime>(def_);
+}
+
+void TestWorld::Relaunch()
+{
+    runtime_.reset();
+    RunState::Reset();
+    runtime_ = std::make_unique<Runtime>(def_);
 }
 
 TestWorld::~TestWorld()

@@ -36,6 +36,8 @@ public:
     Assets& GetAssets() { return runtime_->GetAssets(); }
     Runtime& GetRuntime() { return *runtime_; }
     const std::string& PrefsPath() const { return prefsPath_; }
+    // Quits the game and starts it again on the same stored preferences (a player coming back).
+    void Relaunch();
 
     float frameTime;
 
@@ -73,6 +75,7 @@ public:
 
 private:
     std::string prefsPath_;
+    RuntimeDef def_;
     std::unique_ptr<Runtime> runtime_;
 };
 
