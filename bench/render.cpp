@@ -1,6 +1,8 @@
-// Frame time of the demo scene at 1280x720 through the offscreen GL surface, against a frame
-// that only clears and reads back at the same size; and the draw calls a frame takes.
-// Run the two in this order (the default): the demo reports its ratio to the clear frame.
+// Frame time at 1280x720 through the offscreen GL surface (on this machine, the software
+// rasteriser): a frame that only clears and reads back, the demo scene, and every level played
+// by the bot; each reports its ratio to the clear frame and the draw calls it takes.
+// Run the clear frame first (the default order): the others report their ratio to it.
+// Only the frame is timed (game step, drawing, read-back); the bot's thinking is not.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +12,17 @@
 #include <memory>
 #include <string>
 
+#include "app/bot.h"
+#include "app/replay.h"
 #include "app/runtime.h"
 #include "engine/io/assets.h"
 #include "engine/render/graphics.h"
 
 namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr int kFrames = 240;  // timed per benchmark
 
 double g_clearSeconds = 0;
 
@@ -27,28 +35,51 @@ std::unique_ptr<nr::Runtime> MakeRuntime()
     def.renderOffscreen = true;
     def.windowWidth = 1280;
     def.windowHeight = 720;
-    def.prefsPath = "/tmp/ninerun-bench-render.db";
+    def.seed = 3;
+    def.prefsPath = ":memory:";
     return std::make_unique<nr::Runtime>(def);
 }
 
-// Steps frames and reads each back, as a screenshot run does; seconds per frame.
-double RunFrames(benchmark::State& state, nr::Runtime& runtime)
+bool Load(benchmark::State& state, nr::Runtime& runtime, const char* scene)
+{
+    if (!nr::Graphics::Get()->HasGpu()) {
+        state.SkipWithError("no offscreen GL device");
+        return false;
+    }
+    std::string error;
+    if (runtime.GetEngine().LoadSceneNow(scene, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+// Steps frames and reads each back, as a screenshot of every frame would; a bot, when given,
+// plays between the frames. Seconds per frame.
+double RunFrames(benchmark::State& state, nr::Runtime& runtime, nr::AutoplayBot* bot = nullptr)
 {
     nr::Graphics* g = nr::Graphics::Get();
     g->KeepFrames(true);
-    for (int i = 0; i < 10; ++i)
-        runtime.Step(1.0f / 60.0f);  // warm caches and textures
-    int64_t frames = 0;
-    double drawCalls = 0, batches = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    nr::InputFeed feed(runtime.GetEngine());
+    auto step = [&] {
+        const auto t0 = clock_type::now();
         runtime.Step(1.0f / 60.0f);
+        const double s = std::chrono::duration<double>(clock_type::now() - t0).count();
+        if (bot) bot->Think(runtime.GetEngine(), feed);
+        return s;
+    };
+    // Past the countdown (levels start a life after a few seconds), so the world scrolls.
+    const int warmup = bot ? 240 : 10;
+    for (int i = 0; i < warmup; ++i)
+        step();
+    int64_t frames = 0;
+    double drawCalls = 0, batches = 0, seconds = 0;
+    for (auto _ : state) {
+        const double s = step();
+        state.SetIterationTime(s);
+        seconds += s;
         drawCalls += g->Stats().drawCalls;
         batches += g->Stats().worldBatches;
         ++frames;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double n = static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["drawCalls"] = drawCalls / n;
     state.counters["worldBatches"] = batches / n;
@@ -56,42 +87,58 @@ double RunFrames(benchmark::State& state, nr::Runtime& runtime)
     return seconds / n;
 }
 
+void ReportRatio(benchmark::State& state, double seconds)
+{
+    if (g_clearSeconds > 0) state.counters["ratioToClear"] = seconds / g_clearSeconds;
+}
+
 void BM_ClearAndReadBack(benchmark::State& state)
 {
     auto runtime = MakeRuntime();
-    if (!nr::Graphics::Get()->HasGpu()) {
-        state.SkipWithError("no offscreen GL device");
-        return;
-    }
     runtime->GetAssets().AddInlineScene("Clear",
                                         R"({"objects": [{"name": "Cam", "tag": "MainCamera",
         "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]}]})");
-    std::string error;
-    if (!runtime->GetEngine().LoadSceneNow("Clear", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!Load(state, *runtime, "Clear")) return;
     g_clearSeconds = RunFrames(state, *runtime);
 }
 
 void BM_DemoFrame(benchmark::State& state)
 {
     auto runtime = MakeRuntime();
-    if (!nr::Graphics::Get()->HasGpu()) {
-        state.SkipWithError("no offscreen GL device");
-        return;
-    }
-    std::string error;
-    if (!runtime->GetEngine().LoadSceneNow("Demo", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const double seconds = RunFrames(state, *runtime);
-    if (g_clearSeconds > 0) state.counters["ratioToClear"] = seconds / g_clearSeconds;
+    if (!Load(state, *runtime, "Demo")) return;
+    ReportRatio(state, RunFrames(state, *runtime));
+}
+
+void BM_LevelFrame(benchmark::State& state, const char* scene)
+{
+    auto runtime = MakeRuntime();
+    if (!Load(state, *runtime, scene)) return;
+    nr::BotDef botDef;
+    botDef.seed = 3;
+    nr::AutoplayBot bot(botDef);
+    ReportRatio(state, RunFrames(state, *runtime, &bot));
+}
+
+// Milliseconds of the frames themselves, over a fixed count of frames: each benchmark runs
+// once (a level takes seconds to load and warm up) and every level is timed over the same
+// stretch of play.
+void Timed(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ClearAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClearAndReadBack)->Apply(Timed);
+BENCHMARK(BM_DemoFrame)->Apply(Timed);
+// The nine levels, in the order of the strip.
+BENCHMARK_CAPTURE(BM_LevelFrame, Meadow, "Meadow")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, Skyline, "Skyline")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, Rozazo, "RozazoVuDirAdivezozo")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, Lagoon, "Lagoon")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, Cliffs, "Cliffs")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, RevOvirud, "RevOvirud")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, Hills, "Hills")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, Tower, "Tower")->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LevelFrame, Drift, "Drift")->Apply(Timed);
 BENCHMARK_MAIN();

@@ -58,17 +58,28 @@ bool OutsideView(const Box& box, const Mat4& viewProjection)
     return false;
 }
 
-BatchState StateOf(const Renderer& r, bool forceTransparent)
+BatchState StateOf(const Renderer& r)
 {
     const Material& m = r.material;
     BatchState s;
     s.shader = m.shader;
     s.texture = TextureId(m.texture);
     s.additive = m.additive;
-    s.transparent = forceTransparent || m.IsTransparent();
     if (m.shader == ShaderKind::Water || m.shader == ShaderKind::Gradient)
         s.paramsKey = r.CreationIndex();
     return s;
+}
+
+// See-through whatever its vertex colours: blending, a texture with holes (sampled by the
+// plain shaders only) or see-through gradient colours.
+bool MaterialSeeThrough(const Material& m)
+{
+    if (m.IsTransparent()) return true;
+    if (m.shader == ShaderKind::Gradient)
+        return (m.HasColor("_TopColor") && m.GetColor("_TopColor").a < 0.999f) ||
+               (m.HasColor("_BottomColor") && m.GetColor("_BottomColor").a < 0.999f);
+    if (m.shader == ShaderKind::Water) return false;
+    return !TextureIsOpaque(TextureId(m.texture));
 }
 
 uint64_t KeyOf(const BatchState& s)
@@ -131,6 +142,7 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
     const Mat4 view = camera.ViewMatrix();
     opaque_.clear();
     transparent_.clear();
+    bool anyMesh = false;
     for (Renderer* r : Renderer::All()) {
         GameObject& o = r->gameObject();
         if (!camera.CullingMask.Contains(o.layer)) continue;
@@ -141,23 +153,43 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
             continue;
         }
         const bool isMesh = r->Is<MeshRenderer>();
+        anyMesh = anyMesh || isMesh;
         Item item{r,
                   0,
                   0,
                   FrameBuilder::SortingLayerIndex(r->SortingLayer),
                   r->OrderInLayer,
                   r->CreationIndex(),
-                  StateOf(*r, !isMesh)};
+                  StateOf(*r)};
         item.stateKey = KeyOf(item.state);
         item.depth = -(view * Vec4(o.transform().Position(), 1)).z;
-        (item.state.transparent ? transparent_ : opaque_).push_back(item);
+        item.seeThrough = isParticles || MaterialSeeThrough(r->material);
+        (isMesh && !item.seeThrough ? opaque_ : transparent_).push_back(item);
     }
-    // Opaque: grouped by state, front to back inside a group (cheaper for depth testing).
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
-        return a.creation < b.creation;
-    });
-    // Transparent: painter's order by sorting layer, order in layer, then back to front.
+    // Painter's order needs a depth buffer of its own: the pass must start from a cleared one.
+    pass.painterDepth = !anyMesh && pass.clear != CameraClear::Nothing;
+    passes.push_back(pass);  // AddToBatch reads it while the batches are made
+    if (pass.painterDepth)
+        EmitWithPainterDepth(camera);
+    else
+        EmitWithRealDepth(camera);
+    CameraPass& made = passes.back();
+    made.renderers = static_cast<int>(opaque_.size() + transparent_.size());
+    made.batchCount = static_cast<uint32_t>(batches.size()) - made.firstBatch;
+
+    made.firstLine = static_cast<uint32_t>(lines.size());
+    if (withDebugLines)
+        for (const auto& l : debug::DebugLines::Get().Lines()) {
+            const uint32_t c = PackColor(l.color);
+            lines.push_back({l.from, c});
+            lines.push_back({l.to, c});
+        }
+    made.lineVertexCount = static_cast<uint32_t>(lines.size()) - made.firstLine;
+}
+
+// Painter's order by sorting layer, order in layer, then back to front.
+void FrameBuilder::SortPainters()
+{
     std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
@@ -165,57 +197,113 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
         if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
         return a.creation < b.creation;
     });
-    for (const Item& item : opaque_)
-        Emit(item, camera);
-    for (const Item& item : transparent_)
-        Emit(item, camera);
-    pass.renderers = static_cast<int>(opaque_.size() + transparent_.size());
-    pass.batchCount = static_cast<uint32_t>(batches.size()) - pass.firstBatch;
-
-    pass.firstLine = static_cast<uint32_t>(lines.size());
-    if (withDebugLines)
-        for (const auto& l : debug::DebugLines::Get().Lines()) {
-            const uint32_t c = PackColor(l.color);
-            lines.push_back({l.from, c});
-            lines.push_back({l.to, c});
-        }
-    pass.lineVertexCount = static_cast<uint32_t>(lines.size()) - pass.firstLine;
-    passes.push_back(pass);
 }
 
-void FrameBuilder::AddToBatch(const Item& item, uint32_t firstIndex)
+// Models first, grouped by state, writing depth; then the rest in painter's order, tested
+// against the models' depth without writing it, blended only where see-through.
+void FrameBuilder::EmitWithRealDepth(const Camera& camera)
+{
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
+        return a.creation < b.creation;
+    });
+    SortPainters();
+    for (const Item& item : opaque_) {
+        const auto firstIndex = static_cast<uint32_t>(indices.size());
+        Emit(item, camera);
+        AddToBatch(item, firstIndex, false, true);
+    }
+    partSeeThrough_.clear();
+    for (Item& item : transparent_) {
+        const auto firstIndex = static_cast<uint32_t>(indices.size());
+        bool blended = item.seeThrough;
+        if (item.renderer->Is<SpriteRenderer>()) {
+            EmitSpriteVertices(item);
+            EmitSpriteParts(item, Parts::All, false);
+            for (size_t p = item.firstPart; p < partSeeThrough_.size(); ++p)
+                blended = blended || partSeeThrough_[p];
+        } else {
+            Emit(item, camera);
+        }
+        AddToBatch(item, firstIndex, blended, false);
+    }
+}
+
+void FrameBuilder::EmitWithPainterDepth(const Camera& camera)
+{
+    SortPainters();
+    uint32_t place = 1;
+    byState_.clear();
+    for (Item& item : transparent_) {
+        item.firstPlace = place;
+        if (item.renderer->Is<SpriteRenderer>()) {
+            const auto& sr = static_cast<const SpriteRenderer&>(*item.renderer);
+            place += static_cast<uint32_t>(std::max<size_t>(sr.Shape().parts.size(), 1));
+            if (!item.seeThrough) byState_.push_back(&item);
+        } else {
+            ++place;
+        }
+    }
+    // Opaque shapes: grouped by state, front to back inside a group, so what lies behind
+    // something already drawn fails the depth test before it is shaded.
+    std::sort(byState_.begin(), byState_.end(), [](const Item* a, const Item* b) {
+        if (a->stateKey != b->stateKey) return a->stateKey < b->stateKey;
+        return a->firstPlace > b->firstPlace;
+    });
+    partSeeThrough_.clear();
+    for (Item* item : byState_) {
+        const auto firstIndex = static_cast<uint32_t>(indices.size());
+        EmitSpriteVertices(*item);
+        EmitSpriteParts(*item, Parts::Opaque, true);
+        AddToBatch(*item, firstIndex, false, true);
+    }
+    // See-through shapes and renderers: back to front, over what is already there.
+    for (Item& item : transparent_) {
+        const auto firstIndex = static_cast<uint32_t>(indices.size());
+        if (!item.renderer->Is<SpriteRenderer>()) {
+            Emit(item, camera);
+        } else if (item.seeThrough) {
+            EmitSpriteVertices(item);
+            EmitSpriteParts(item, Parts::All, false);
+        } else {
+            EmitSpriteParts(item, Parts::SeeThrough, false);
+        }
+        AddToBatch(item, firstIndex, true, false);
+    }
+}
+
+void FrameBuilder::AddToBatch(const Item& item, uint32_t firstIndex, bool blended, bool writesDepth)
 {
     const uint32_t count = static_cast<uint32_t>(indices.size()) - firstIndex;
     if (count == 0) return;
-    const bool sameAsLast =
-        !batches.empty() && batches.back().state == item.state &&
-        batches.back().firstIndex + batches.back().indexCount == firstIndex &&
-        batches.size() > (passes.empty() ? 0 : passes.back().firstBatch + passes.back().batchCount);
+    BatchState state = item.state;
+    state.blended = blended;
+    state.writesDepth = writesDepth;
+    const bool sameAsLast = batches.size() > passes.back().firstBatch &&
+                            batches.back().state == state &&
+                            batches.back().firstIndex + batches.back().indexCount == firstIndex;
     if (sameAsLast) {
         batches.back().indexCount += count;
         return;
     }
     WorldBatch b;
-    b.state = item.state;
+    b.state = state;
     b.firstIndex = firstIndex;
     b.indexCount = count;
     Params(item.renderer->material, b.params);
     batches.push_back(b);
 }
 
+// Meshes and particles; sprites go through their parts.
 void FrameBuilder::Emit(const Item& item, const Camera& camera)
 {
-    const uint32_t firstIndex = static_cast<uint32_t>(indices.size());
-    if (item.renderer->Is<SpriteRenderer>())
-        EmitSprite(item);
-    else if (item.renderer->Is<MeshRenderer>())
+    if (item.renderer->Is<MeshRenderer>())
         EmitMesh(item);
     else if (item.renderer->Is<ParticleSystem>())
         EmitParticles(item, camera);
-    AddToBatch(item, firstIndex);
 }
 
-void FrameBuilder::EmitSprite(const Item& item)
+void FrameBuilder::EmitSpriteVertices(Item& item)
 {
     const auto& sr = static_cast<const SpriteRenderer&>(*item.renderer);
     const SpriteShape& shape = sr.Shape();
@@ -226,15 +314,39 @@ void FrameBuilder::EmitSprite(const Item& item)
     const uint32_t emission = PackColor(m.GetColor("_EmissionColor"));
     const Vec2 size = glm::max(shape.max - shape.min, Vec2(1e-6f));
     const float fx = sr.FlipX ? -1.0f : 1.0f, fy = sr.FlipY ? -1.0f : 1.0f;
-    const auto base = static_cast<uint32_t>(vertices.size());
-    for (const SpriteVertex& v : shape.vertices) {
-        const Vec2 local{v.position.x * fx, v.position.y * fy};
-        const Vec2 uv = (v.position - shape.min) / size * m.textureScale + m.textureOffset;
-        vertices.push_back({Vec3(toWorld * Vec4(local, 0, 1)), normal, uv,
-                            PackColor(Mul(v.color, tint)), emission});
+    item.vertexBase = static_cast<uint32_t>(vertices.size());
+    item.firstPart = static_cast<uint32_t>(partSeeThrough_.size());
+    for (size_t p = 0; p < shape.parts.size(); ++p) {
+        const SpritePart& part = shape.parts[p];
+        const float place = item.firstPlace > 0 ? static_cast<float>(item.firstPlace + p) : 0.0f;
+        bool seeThrough = false;
+        for (uint32_t i = part.firstVertex; i < part.firstVertex + part.vertexCount; ++i) {
+            const SpriteVertex& v = shape.vertices[i];
+            const Vec2 local{v.position.x * fx, v.position.y * fy};
+            const Vec2 uv = (v.position - shape.min) / size * m.textureScale + m.textureOffset;
+            const uint32_t color = PackColor(Mul(v.color, tint));
+            seeThrough = seeThrough || (color >> 24) != 255;
+            vertices.push_back(
+                {Vec3(toWorld * Vec4(local, 0, 1)), normal, uv, color, emission, place});
+        }
+        partSeeThrough_.push_back(seeThrough ? 1 : 0);
     }
-    for (uint32_t i : shape.indices)
-        indices.push_back(base + i);
+}
+
+void FrameBuilder::EmitSpriteParts(const Item& item, Parts which, bool frontToBack)
+{
+    const auto& sr = static_cast<const SpriteRenderer&>(*item.renderer);
+    const SpriteShape& shape = sr.Shape();
+    const size_t n = shape.parts.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t p = frontToBack ? n - 1 - k : k;
+        if (which != Parts::All &&
+            (partSeeThrough_[item.firstPart + p] != 0) != (which == Parts::SeeThrough))
+            continue;
+        const SpritePart& part = shape.parts[p];
+        for (uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; ++i)
+            indices.push_back(item.vertexBase + shape.indices[i]);
+    }
 }
 
 void FrameBuilder::EmitMesh(const Item& item)
@@ -267,6 +379,7 @@ void FrameBuilder::EmitParticles(const Item& item, const Camera& camera)
     const Mat4 toWorld = ps.transform().LocalToWorld();
     const uint32_t emission = PackColor(m.GetColor("_EmissionColor"));
     const Particle* particles = ps.Particles();
+    const auto place = static_cast<float>(item.firstPlace);
     for (int i = 0; i < ps.ParticleCount(); ++i) {
         const Particle& p = particles[i];
         const float t = p.age / p.lifetime;
@@ -277,10 +390,10 @@ void FrameBuilder::EmitParticles(const Item& item, const Camera& camera)
         const Vec3 r = right * size, u = up * size;
         const auto base = static_cast<uint32_t>(vertices.size());
         const Vec2 s = m.textureScale, o = m.textureOffset;
-        vertices.push_back({c - r - u, normal, Vec2(0, 0) * s + o, color, emission});
-        vertices.push_back({c + r - u, normal, Vec2(1, 0) * s + o, color, emission});
-        vertices.push_back({c + r + u, normal, Vec2(1, 1) * s + o, color, emission});
-        vertices.push_back({c - r + u, normal, Vec2(0, 1) * s + o, color, emission});
+        vertices.push_back({c - r - u, normal, Vec2(0, 0) * s + o, color, emission, place});
+        vertices.push_back({c + r - u, normal, Vec2(1, 0) * s + o, color, emission, place});
+        vertices.push_back({c + r + u, normal, Vec2(1, 1) * s + o, color, emission, place});
+        vertices.push_back({c - r + u, normal, Vec2(0, 1) * s + o, color, emission, place});
         for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
             indices.push_back(base + k);
     }

@@ -3,6 +3,14 @@
 // on the CPU into world space and appended to one vertex buffer, sorted so that renderers
 // sharing a shader, a texture and a blend mode follow each other and draw in one call.
 // It knows no GL, so batching is the same with and without a GPU.
+//
+// Only what is see-through is blended. A pass of sprites and particles alone (the 2D levels)
+// keeps painter's order in the depth buffer: every shape of every sprite gets its place in
+// that order as its depth, the opaque shapes draw first, front to back, without blending and
+// writing depth (so a pixel is painted about once, however many layers cover it), and the
+// see-through shapes follow back to front, blended and hidden where something opaque lies in
+// front. The picture is the one painter's order gives. A pass with models keeps their real
+// depth: its sprites go back to front after the models, blended only where see-through.
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +30,7 @@ struct WorldVertex
     Vec2 uv;
     uint32_t color;     // RGBA8
     uint32_t emission;  // RGBA8
+    float order = 0;    // place in painter's order (passes drawn by it), 1 at the back
 };
 
 struct BatchState
@@ -29,8 +38,9 @@ struct BatchState
     ShaderKind shader = ShaderKind::Unlit;
     int texture = 0;
     bool additive = false;
-    bool transparent = false;  // drawn back to front without writing depth
-    uint64_t paramsKey = 0;    // shaders with their own parameters batch per material
+    bool blended = false;  // see-through: drawn back to front, blended
+    bool writesDepth = true;
+    uint64_t paramsKey = 0;  // shaders with their own parameters batch per material
     friend bool operator==(const BatchState&, const BatchState&) = default;
 };
 
@@ -67,7 +77,13 @@ struct CameraPass
     uint32_t firstBatch = 0, batchCount = 0;
     uint32_t firstLine = 0, lineVertexCount = 0;
     int renderers = 0;
+    // Depth is painter's order (WorldVertex::order), not distance; see the top of this file.
+    bool painterDepth = false;
 };
+
+// Depth of a place in painter's order, in normalised device coordinates: 1 at the far plane,
+// a fixed step nearer per place (the step is a power of two, so each place stays exact).
+inline constexpr float kPainterDepthStep = 1.0f / 524288.0f;
 
 class FrameBuilder
 {
@@ -98,15 +114,31 @@ private:
         int order;
         uint64_t creation;
         BatchState state;
+        bool seeThrough = false;  // the whole renderer (its material, or particles)
+        uint32_t firstPlace = 0;  // painter's place of its first shape
+        uint32_t vertexBase = 0;  // where its vertices went, once emitted
+        uint32_t firstPart = 0;   // its sprite parts' see-through flags in partSeeThrough_
     };
+    enum class Parts : uint8_t
+    {
+        All,
+        Opaque,
+        SeeThrough
+    };
+    void SortPainters();
+    void EmitWithRealDepth(const Camera& camera);
+    void EmitWithPainterDepth(const Camera& camera);
     void Emit(const Item& item, const Camera& camera);
-    void EmitSprite(const Item& item);
+    void EmitSpriteVertices(Item& item);
+    void EmitSpriteParts(const Item& item, Parts which, bool frontToBack);
     void EmitMesh(const Item& item);
     void EmitParticles(const Item& item, const Camera& camera);
-    void AddToBatch(const Item& item, uint32_t firstIndex);
+    void AddToBatch(const Item& item, uint32_t firstIndex, bool blended, bool writesDepth);
 
-    std::vector<Item> opaque_;
-    std::vector<Item> transparent_;
+    std::vector<Item> opaque_;       // models: real depth
+    std::vector<Item> transparent_;  // the rest, in painter's order
+    std::vector<Item*> byState_;
+    std::vector<uint8_t> partSeeThrough_;
 };
 
 uint32_t PackColor(const Color& c);

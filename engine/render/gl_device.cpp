@@ -31,8 +31,10 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aEmission;
+layout(location = 5) in float aOrder;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
+uniform float uPainterStep;  // > 0: depth is the place in painter's order, not the distance
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -40,6 +42,8 @@ out vec3 vEmission;
 out float vDistance;
 void main() {
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    if (uPainterStep > 0.0)
+        gl_Position.z = max(1.0 - aOrder * uPainterStep, -1.0) * gl_Position.w;
     vNormal = aNormal;
     vUv = aUv;
     vColor = aColor;
@@ -154,13 +158,14 @@ GLuint Link(const char* vertex, const char* fragment)
 struct WorldProgram
 {
     GLuint id = 0;
-    GLint viewProjection, cameraPosition, texture, textured, shader, towardsLight, lightColor,
-        ambient, fog, fogColor, fogRange, params;
+    GLint viewProjection, cameraPosition, painterStep, texture, textured, shader, towardsLight,
+        lightColor, ambient, fog, fogColor, fogRange, params;
     void Load()
     {
         id = Link(kWorldVertex, kWorldFragment);
         viewProjection = glGetUniformLocation(id, "uViewProjection");
         cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+        painterStep = glGetUniformLocation(id, "uPainterStep");
         texture = glGetUniformLocation(id, "uTexture");
         textured = glGetUniformLocation(id, "uTextured");
         shader = glGetUniformLocation(id, "uShader");
@@ -407,6 +412,9 @@ private:
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(WorldVertex, emission)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(WorldVertex, order)));
 
         glBindVertexArray(lineVao_);
         glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
@@ -420,6 +428,7 @@ private:
         glVertexAttrib3f(1, 0, 0, -1);
         glVertexAttrib2f(2, 0, 0);
         glVertexAttrib4f(4, 0, 0, 0, 0);
+        glVertexAttrib1f(5, 0);
 
         glBindVertexArray(screenVao_);
         glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
@@ -486,6 +495,7 @@ private:
             glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
             glUniform3f(world_.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y,
                         pass.cameraPosition.z);
+            glUniform1f(world_.painterStep, pass.painterDepth ? kPainterDepthStep : 0.0f);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDisable(GL_CULL_FACE);
@@ -493,18 +503,17 @@ private:
             for (uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
                 const WorldBatch& batch = world.batches[b];
                 const BatchState& s = batch.state;
-                if (s.transparent) {
+                if (s.blended) {
                     glEnable(GL_BLEND);
                     if (s.additive)
                         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
                     else
                         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                             GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
                 } else {
                     glDisable(GL_BLEND);
-                    glDepthMask(GL_TRUE);
                 }
+                glDepthMask(s.writesDepth ? GL_TRUE : GL_FALSE);
                 glUniform1i(world_.shader, static_cast<GLint>(s.shader));
                 glUniform1i(world_.textured, s.texture != 0);
                 glUniform4fv(world_.params, 3, &batch.params[0].x);

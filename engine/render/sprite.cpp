@@ -398,6 +398,7 @@ std::unique_ptr<SpriteShape> MissingSprite(std::string_view name)
     for (Vec2 p : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)})
         s->vertices.push_back({p, magenta});
     s->indices = {0, 1, 2, 0, 2, 3};
+    s->parts = {{0, 4, 0, 6}};
     ComputeBounds(*s);
     return s;
 }
@@ -418,7 +419,13 @@ std::unique_ptr<SpriteShape> TessellateSprite(std::string_view name, std::string
         Tessellator t(*shape, ctx);
         for (size_t i = 0; i < j["shapes"].size(); ++i) {
             LoadContext::Scope item(ctx, i);
+            SpritePart part;
+            part.firstVertex = static_cast<uint32_t>(shape->vertices.size());
+            part.firstIndex = static_cast<uint32_t>(shape->indices.size());
             t.Shape(j["shapes"][i]);
+            part.vertexCount = static_cast<uint32_t>(shape->vertices.size()) - part.firstVertex;
+            part.indexCount = static_cast<uint32_t>(shape->indices.size()) - part.firstIndex;
+            shape->parts.push_back(part);
         }
     } catch (const LoadError& e) {
         error = e.what();

@@ -37,12 +37,21 @@ struct SpriteVertex
     Color color;
 };
 
+// The triangles of one shape of a sprite. Shapes paint over the ones before them, so the
+// renderer keeps them apart: each gets its own place in painter's order.
+struct SpritePart
+{
+    uint32_t firstVertex = 0, vertexCount = 0;
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+
 struct SpriteShape  // tessellated geometry of one sprite
 {
     std::string name;
     std::vector<SpriteVertex> vertices;
     std::vector<uint32_t> indices;
-    Vec2 min{0}, max{0};  // bounds of the vertices
+    std::vector<SpritePart> parts;  // one per shape, back to front; together every vertex and index
+    Vec2 min{0}, max{0};            // bounds of the vertices
 };
 
 // Parses and tessellates sprite JSON text. On failure returns null and explains in error.

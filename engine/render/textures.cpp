@@ -1,6 +1,7 @@
 #include "engine/render/textures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <set>
@@ -122,6 +123,22 @@ void GenerateTexture(int id, Image& out)
             p[3] = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255 + 0.5f);
         }
     ++out.version;
+}
+
+bool TextureIsOpaque(int id)
+{
+    if (id < 0 || id >= kTextureCount) id = 0;
+    static std::array<int8_t, kTextureCount> known{};  // 0 not yet, 1 opaque, -1 not
+    int8_t& k = known[static_cast<size_t>(id)];
+    if (k == 0) {
+        Image image;
+        GenerateTexture(id, image);
+        bool opaque = true;
+        for (size_t i = 3; i < image.rgba.size() && opaque; i += 4)
+            opaque = image.rgba[i] == 255;
+        k = opaque ? 1 : -1;
+    }
+    return k > 0;
 }
 
 }  // namespace nr

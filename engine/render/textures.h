@@ -14,6 +14,8 @@ inline constexpr int kTextureCount = static_cast<int>(std::size(kTextureNames));
 
 // Index into kTextureNames; an empty name is "white"; an unknown name logs once and is white.
 int TextureId(std::string_view name);
+// True when every texel of texture id is opaque (worked out once per texture).
+bool TextureIsOpaque(int id);
 // The pixels of texture id (square, a power of two).
 void GenerateTexture(int id, Image& out);
 

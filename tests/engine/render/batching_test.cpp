@@ -5,12 +5,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/debug_draw.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/graphics.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/support/test_world.h"
@@ -67,14 +69,67 @@ TEST_F(Batching, SortingLayersAndOrdersDecidePaintersOrder)
         {"name": "MidHigh", "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "OrderInLayer": 5, "Color": "#00ff00"}]},
         {"name": "MidLow", "transform": {"position": [0, 0, 3]}, "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "OrderInLayer": -1, "Color": "#ffffff"}]}]})");
     world.Step();
+    // Opaque sprites draw front to back; their place in painter's order is their depth.
     const FrameBuilder& frame = Graphics::Get()->LastBatches();
-    const size_t perSprite = frame.vertices.size() / 4;
-    ASSERT_EQ(frame.vertices.size(), perSprite * 4);
-    const uint32_t expected[] = {PackColor({0, 0, 1, 1}), PackColor({1, 1, 1, 1}),
-                                 PackColor({0, 1, 0, 1}), PackColor({1, 0, 0, 1})};
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(frame.vertices[i * perSprite].color, expected[i]) << "slot " << i;
+    ASSERT_EQ(frame.passes.size(), 1u);
+    EXPECT_TRUE(frame.passes[0].painterDepth);
+    const uint32_t backToFront[] = {PackColor({0, 0, 1, 1}), PackColor({1, 1, 1, 1}),
+                                    PackColor({0, 1, 0, 1}), PackColor({1, 0, 0, 1})};
+    float lastPlace = 0;
+    for (uint32_t colour : backToFront) {
+        auto v = std::find_if(frame.vertices.begin(), frame.vertices.end(),
+                              [&](const WorldVertex& w) { return w.color == colour; });
+        ASSERT_NE(v, frame.vertices.end());
+        EXPECT_GT(v->order, lastPlace) << "colour " << std::hex << colour;
+        lastPlace = v->order;
+    }
     EXPECT_EQ(frame.batches.size(), 1u);  // same state throughout: still one call
+}
+
+// Blending costs a software rasteriser dearly on full-screen layers: only what is see-through
+// (a shape's colour, the renderer's tint, its material) is blended, and only models keep their
+// real depth.
+TEST_F(Batching, OnlySeeThroughShapesAreBlended)
+{
+    SpriteLibrary::Get().AddInline("HalfGlass", R"({"shapes": [
+        {"type": "polygon", "points": [[-1, -1], [1, -1], [1, 1], [-1, 1]], "color": "#336699"},
+        {"type": "circle", "radius": 0.5, "color": "#ffffff80"}]})");
+    world.LoadJson(R"({"objects": [)" + Camera() + R"(,
+        {"name": "Sky", "transform": {"position": [0, 0, 5]}, "components": [{"type": "SpriteRenderer", "Sprite": "HalfGlass", "SortingLayer": "Background"}]},
+        {"name": "Glass", "components": [{"type": "SpriteRenderer", "Sprite": "HalfGlass"}]},
+        {"name": "Solid", "components": [{"type": "SpriteRenderer", "Sprite": "Dot", "SortingLayer": "Foreground"}]}]})");
+    const auto dot = static_cast<uint32_t>(SpriteLibrary::Get().Find("Dot").indices.size());
+    const SpriteShape& shape = SpriteLibrary::Get().Find("HalfGlass");
+    ASSERT_EQ(shape.parts.size(), 2u);
+    const uint32_t square = shape.parts[0].indexCount, circle = shape.parts[1].indexCount;
+    auto count = [](bool blended, bool writesDepth) {
+        uint32_t n = 0;
+        for (const WorldBatch& b : Graphics::Get()->LastBatches().batches)
+            if (b.state.blended == blended && b.state.writesDepth == writesDepth) n += b.indexCount;
+        return n;
+    };
+    world.Step();
+    EXPECT_TRUE(Graphics::Get()->LastBatches().passes[0].painterDepth);
+    EXPECT_EQ(count(false, true), 2 * square + dot) << "opaque shapes write depth, unblended";
+    EXPECT_EQ(count(true, false), 2 * circle) << "see-through shapes blend over them";
+
+    world.Get<SpriteRenderer>("Glass")->color = {1, 1, 1, 0.5f};
+    world.Step();
+    EXPECT_EQ(count(false, true), square + dot);
+    EXPECT_EQ(count(true, false), square + 2 * circle) << "a see-through tint blends it all";
+
+    world.Get<SpriteRenderer>("Glass")->color = {1, 1, 1, 1};
+    world.Get<SpriteRenderer>("Glass")->GetMaterial().additive = true;
+    world.Step();
+    EXPECT_EQ(count(true, false), square + 2 * circle) << "additive always blends";
+    world.Get<SpriteRenderer>("Glass")->GetMaterial().additive = false;
+
+    world.GetScene().Find("Glass")->AddComponent<MeshRenderer>();
+    world.Step();
+    const FrameBuilder& withModel = Graphics::Get()->LastBatches();
+    EXPECT_FALSE(withModel.passes[0].painterDepth) << "a model keeps real depth";
+    EXPECT_EQ(count(false, false), dot) << "opaque sprites after models: unblended, no depth";
+    EXPECT_EQ(count(true, false), 2 * square + 2 * circle) << "others blend whole, in order";
 }
 
 TEST_F(Batching, OnlyWhatTheCameraSeesIsDrawn)

@@ -17,6 +17,7 @@
 #include "engine/io/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/rect_transform.h"
 
 namespace nr {
@@ -235,6 +236,53 @@ TEST_F(GlRender, StatisticsOverlayShowsInTheTopLeftCorner)
         for (int x = 0; x < 120; ++x)
             lit += Pixel(x, y).r > 100;
     EXPECT_GT(lit, 40) << "digits of the frame rate";
+}
+
+// Opaque shapes draw front to back without blending and see-through ones after them: the
+// picture must still be painter's order, between sprites and between the shapes of one.
+TEST_F(GlRender, SeeThroughShapesBlendInPaintersOrder)
+{
+    SpriteLibrary::Get().AddInline("GlSquare", R"({"shapes": [{"type": "polygon",
+        "points": [[-1, -1], [1, -1], [1, 1], [-1, 1]], "color": "#ffffff"}]})");
+    SpriteLibrary::Get().AddInline("GlPane", R"({"shapes": [{"type": "polygon",
+        "points": [[-1, -1], [1, -1], [1, 1], [-1, 1]], "color": "#ffffff80"}]})");
+    SpriteLibrary::Get().AddInline("GlBadge", R"({"shapes": [
+        {"type": "polygon", "points": [[-1, -1], [1, -1], [1, 1], [-1, 1]], "color": "#00ff00"},
+        {"type": "circle", "radius": 0.5, "color": "#ffffff80"}]})");
+    Load(R"({"objects": [
+        {"name": "Cam", "transform": {"position": [0, 0, -10]},
+         "components": [{"type": "Camera", "BackgroundColor": "#000000"}]},
+        {"name": "Front", "transform": {"position": [2, 0, 5]}, "components": [{"type": "SpriteRenderer",
+         "Sprite": "GlSquare", "Color": "#ff0000", "SortingLayer": "Foreground"}]},
+        {"name": "Pane", "transform": {"position": [1, 0, 0]}, "components": [{"type": "SpriteRenderer",
+         "Sprite": "GlPane"}]},
+        {"name": "Back", "transform": {"position": [0, 0, -5]}, "components": [{"type": "SpriteRenderer",
+         "Sprite": "GlSquare", "Color": "#0000ff", "SortingLayer": "Background"}]},
+        {"name": "Badge", "transform": {"position": [-4, 0, 0]}, "components": [{"type": "SpriteRenderer",
+         "Sprite": "GlBadge"}]}]})");
+    Step(1);
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    struct Case
+    {
+        float x;
+        Rgb want;
+        const char* what;
+    };
+    const Case cases[] = {
+        {-0.5f, {0, 0, 255}, "the back square alone"},
+        {0.5f, {128, 128, 255}, "the pane over the back square"},
+        {1.5f, {255, 0, 0}, "the front square hides the pane behind it"},
+        {2.5f, {255, 0, 0}, "the front square alone"},
+        {-4.0f, {128, 255, 128}, "a see-through shape over its own sprite's opaque one"},
+        {-3.3f, {0, 255, 0}, "the badge's opaque shape"},
+    };
+    for (const Case& c : cases) {
+        const Rgb p = PixelAt(cam->WorldToScreenPoint({c.x, 0.3f, 0}));
+        EXPECT_NEAR(p.r, c.want.r, 2) << c.what;
+        EXPECT_NEAR(p.g, c.want.g, 2) << c.what;
+        EXPECT_NEAR(p.b, c.want.b, 2) << c.what;
+    }
 }
 
 }  // namespace
