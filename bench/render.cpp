@@ -1,7 +1,8 @@
 // Frame time at 1280x720 through the offscreen GL surface (on this machine, the software
 // rasteriser): a frame that only clears and reads back, the demo scene, and every level played
 // by the bot; each reports its ratio to the clear frame and the draw calls it takes.
-// Run the clear frame first (the default order): the others report their ratio to it.
+// Run the clear frame first (the default order): the others report their ratio to it, in wall
+// time and in the CPU time of the whole process (steadier on a busy machine).
 // Only the frame is timed (game step, drawing, read-back); the bot's thinking is not.
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,22 @@ using clock_type = std::chrono::steady_clock;
 constexpr int kFrames = 240;  // timed per benchmark
 
 double g_clearSeconds = 0;
+double g_clearCpuSeconds = 0;
+
+// CPU time of every thread of the process (the rasteriser's workers too): on a busy machine
+// the wall time of a frame waits for whichever worker was scheduled last, this does not.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct FrameCost
+{
+    double seconds = 0;     // wall time per frame
+    double cpuSeconds = 0;  // process CPU time per frame
+};
 
 std::unique_ptr<nr::Runtime> MakeRuntime()
 {
@@ -53,16 +71,19 @@ bool Load(benchmark::State& state, nr::Runtime& runtime, const char* scene)
 }
 
 // Steps frames and reads each back, as a screenshot of every frame would; a bot, when given,
-// plays between the frames. Seconds per frame.
-double RunFrames(benchmark::State& state, nr::Runtime& runtime, nr::AutoplayBot* bot = nullptr)
+// plays between the frames.
+FrameCost RunFrames(benchmark::State& state, nr::Runtime& runtime, nr::AutoplayBot* bot = nullptr)
 {
     nr::Graphics* g = nr::Graphics::Get();
     g->KeepFrames(true);
     nr::InputFeed feed(runtime.GetEngine());
+    double cpu = 0;
     auto step = [&] {
+        const double c0 = ProcessCpuSeconds();
         const auto t0 = clock_type::now();
         runtime.Step(1.0f / 60.0f);
         const double s = std::chrono::duration<double>(clock_type::now() - t0).count();
+        cpu += ProcessCpuSeconds() - c0;
         if (bot) bot->Think(runtime.GetEngine(), feed);
         return s;
     };
@@ -70,26 +91,32 @@ double RunFrames(benchmark::State& state, nr::Runtime& runtime, nr::AutoplayBot*
     const int warmup = bot ? 240 : 10;
     for (int i = 0; i < warmup; ++i)
         step();
+    cpu = 0;
     int64_t frames = 0;
-    double drawCalls = 0, batches = 0, seconds = 0;
+    double drawCalls = 0, batches = 0, triangles = 0, seconds = 0;
     for (auto _ : state) {
         const double s = step();
         state.SetIterationTime(s);
         seconds += s;
         drawCalls += g->Stats().drawCalls;
         batches += g->Stats().worldBatches;
+        triangles += g->Stats().triangles;
         ++frames;
     }
     const double n = static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["drawCalls"] = drawCalls / n;
     state.counters["worldBatches"] = batches / n;
+    state.counters["triangles"] = triangles / n;
     state.counters["renderers"] = g->Stats().renderers;
-    return seconds / n;
+    state.counters["cpuMs"] = cpu / n * 1e3;
+    return {seconds / n, cpu / n};
 }
 
-void ReportRatio(benchmark::State& state, double seconds)
+void ReportRatio(benchmark::State& state, const FrameCost& cost)
 {
-    if (g_clearSeconds > 0) state.counters["ratioToClear"] = seconds / g_clearSeconds;
+    if (g_clearSeconds > 0) state.counters["ratioToClear"] = cost.seconds / g_clearSeconds;
+    if (g_clearCpuSeconds > 0)
+        state.counters["cpuRatioToClear"] = cost.cpuSeconds / g_clearCpuSeconds;
 }
 
 void BM_ClearAndReadBack(benchmark::State& state)
@@ -99,7 +126,9 @@ void BM_ClearAndReadBack(benchmark::State& state)
                                         R"({"objects": [{"name": "Cam", "tag": "MainCamera",
         "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]}]})");
     if (!Load(state, *runtime, "Clear")) return;
-    g_clearSeconds = RunFrames(state, *runtime);
+    const FrameCost cost = RunFrames(state, *runtime);
+    g_clearSeconds = cost.seconds;
+    g_clearCpuSeconds = cost.cpuSeconds;
 }
 
 void BM_DemoFrame(benchmark::State& state)

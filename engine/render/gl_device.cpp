@@ -5,9 +5,11 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -52,7 +54,10 @@ void main() {
 }
 )";
 
-constexpr const char* kWorldFragment = R"(#version 300 es
+// One program per look (SHADER 0 unlit, 1 lit, 2 water, 3 gradient; TEXTURED; FOG), put
+// together by WorldFragmentSource: branching on uniforms instead made a software rasteriser
+// run every branch for every pixel, a frame cost ten times a clear.
+constexpr const char* kWorldFragmentBody = R"(
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
@@ -60,43 +65,57 @@ in vec4 vColor;
 in vec3 vEmission;
 in float vDistance;
 uniform sampler2D uTexture;
-uniform int uShader;  // 0 unlit, 1 lit, 2 water, 3 gradient
-uniform bool uTextured;  // false: plain colours, no texture fetch (most sprites and models)
 uniform vec3 uTowardsLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform float uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec4 uParams[3];
 out vec4 fragColor;
 void main() {
     vec4 base = vColor;
-    if (uShader == 2) {
-        // Two layers of the same ripples drifting at different rates look like flowing water.
-        float a = texture(uTexture, vUv + uParams[1].xy).r;
-        float b = texture(uTexture, vUv * 0.73 + uParams[1].yx * 0.6 + vec2(0.31, 0.17)).r;
-        float crest = smoothstep(0.82, 1.0, (a + b) * 0.5);
-        base.rgb = mix(base.rgb * (0.85 + 0.15 * a), uParams[0].rgb, crest * uParams[0].a);
-    } else if (uShader == 3) {
-        base *= mix(uParams[1], uParams[0], clamp(vUv.y, 0.0, 1.0));
-    } else if (uTextured) {
-        base *= texture(uTexture, vUv);
-    }
+#if SHADER == 2
+    // Two layers of the same ripples drifting at different rates look like flowing water.
+    float a = texture(uTexture, vUv + uParams[1].xy).r;
+    float b = texture(uTexture, vUv * 0.73 + uParams[1].yx * 0.6 + vec2(0.31, 0.17)).r;
+    float crest = smoothstep(0.82, 1.0, (a + b) * 0.5);
+    base.rgb = mix(base.rgb * (0.85 + 0.15 * a), uParams[0].rgb, crest * uParams[0].a);
+#elif SHADER == 3
+    base *= mix(uParams[1], uParams[0], clamp(vUv.y, 0.0, 1.0));
+#elif TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     vec3 rgb = base.rgb;
-    if (uShader == 1) {
-        float diffuse = max(dot(normalize(vNormal), uTowardsLight), 0.0);
-        rgb *= uAmbient + uLightColor * diffuse;
-    }
+#if SHADER == 1
+    float diffuse = max(dot(normalize(vNormal), uTowardsLight), 0.0);
+    rgb *= uAmbient + uLightColor * diffuse;
+#endif
     rgb += vEmission;
-    // Fog belongs to the lit world; sprites, particles and skies keep their painted colours.
-    if (uFog > 0.5 && (uShader == 1 || uShader == 2)) {
-        float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        rgb = mix(rgb, uFogColor, f);
-    }
+#if FOG
+    float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor, f);
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
+
+// The world programs, one per combination of these.
+struct WorldLook
+{
+    ShaderKind shader = ShaderKind::Unlit;
+    bool textured = false;  // plain colours fetch no texture (most sprites and models)
+    bool fog = false;       // fog belongs to the lit world and water only
+
+    static constexpr int kCount = 16;
+    int Index() const { return static_cast<int>(shader) | (textured ? 4 : 0) | (fog ? 8 : 0); }
+};
+
+std::string WorldFragmentSource(const WorldLook& look)
+{
+    return fmt::format(
+        "#version 300 es\n#define SHADER {}\n#define TEXTURED {}\n#define FOG {}\n{}",
+        static_cast<int>(look.shader), look.textured ? 1 : 0, look.fog ? 1 : 0, kWorldFragmentBody);
+}
 
 constexpr const char* kScreenVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
@@ -158,21 +177,18 @@ GLuint Link(const char* vertex, const char* fragment)
 struct WorldProgram
 {
     GLuint id = 0;
-    GLint viewProjection, cameraPosition, painterStep, texture, textured, shader, towardsLight,
-        lightColor, ambient, fog, fogColor, fogRange, params;
-    void Load()
+    GLint viewProjection, cameraPosition, painterStep, texture, towardsLight, lightColor, ambient,
+        fogColor, fogRange, params;
+    void Load(const WorldLook& look)
     {
-        id = Link(kWorldVertex, kWorldFragment);
+        id = Link(kWorldVertex, WorldFragmentSource(look).c_str());
         viewProjection = glGetUniformLocation(id, "uViewProjection");
         cameraPosition = glGetUniformLocation(id, "uCameraPosition");
         painterStep = glGetUniformLocation(id, "uPainterStep");
         texture = glGetUniformLocation(id, "uTexture");
-        textured = glGetUniformLocation(id, "uTextured");
-        shader = glGetUniformLocation(id, "uShader");
         towardsLight = glGetUniformLocation(id, "uTowardsLight");
         lightColor = glGetUniformLocation(id, "uLightColor");
         ambient = glGetUniformLocation(id, "uAmbient");
-        fog = glGetUniformLocation(id, "uFog");
         fogColor = glGetUniformLocation(id, "uFogColor");
         fogRange = glGetUniformLocation(id, "uFogRange");
         params = glGetUniformLocation(id, "uParams");
@@ -248,7 +264,6 @@ public:
         log::Info("renderer: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-        world_.Load();
         screen_.Load();
         glGenVertexArrays(1, &worldVao_);
         glGenVertexArrays(1, &lineVao_);
@@ -273,7 +288,8 @@ public:
             glDeleteBuffers(5, buffers);
             const GLuint vaos[] = {worldVao_, lineVao_, screenVao_};
             glDeleteVertexArrays(3, vaos);
-            glDeleteProgram(world_.id);
+            for (const WorldProgram& p : worlds_)
+                if (p.id) glDeleteProgram(p.id);
             glDeleteProgram(screen_.id);
             SDL_GL_DeleteContext(context_);
         }
@@ -470,18 +486,8 @@ private:
                      static_cast<GLsizeiptr>(world.indices.size() * sizeof(uint32_t)),
                      world.indices.data(), GL_STREAM_DRAW);
 
-        const LightingState& l = world.lighting;
-        glUseProgram(world_.id);
-        glUniform1i(world_.texture, 0);
         glActiveTexture(GL_TEXTURE0);
-        const Vec3 towards = glm::normalize(l.towardsLight);
-        glUniform3f(world_.towardsLight, towards.x, towards.y, towards.z);
-        glUniform3f(world_.lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
-        glUniform3f(world_.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-        glUniform1f(world_.fog, l.fog ? 1.0f : 0.0f);
-        glUniform3f(world_.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
-        glUniform2f(world_.fogRange, l.fogStart, l.fogEnd);
-
+        using_ = nullptr;
         for (const CameraPass& pass : world.passes) {
             GLbitfield clear = 0;
             if (pass.clear == CameraClear::SolidColor) {
@@ -492,10 +498,6 @@ private:
             }
             glDepthMask(GL_TRUE);
             if (clear) glClear(clear);
-            glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
-            glUniform3f(world_.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y,
-                        pass.cameraPosition.z);
-            glUniform1f(world_.painterStep, pass.painterDepth ? kPainterDepthStep : 0.0f);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDisable(GL_CULL_FACE);
@@ -514,9 +516,12 @@ private:
                     glDisable(GL_BLEND);
                 }
                 glDepthMask(s.writesDepth ? GL_TRUE : GL_FALSE);
-                glUniform1i(world_.shader, static_cast<GLint>(s.shader));
-                glUniform1i(world_.textured, s.texture != 0);
-                glUniform4fv(world_.params, 3, &batch.params[0].x);
+                WorldLook look;
+                look.shader = s.shader;
+                look.textured = s.texture != 0;
+                look.fog = world.lighting.fog;
+                const WorldProgram& program = UseWorld(look, world, pass);
+                glUniform4fv(program.params, 3, &batch.params[0].x);
                 glBindTexture(GL_TEXTURE_2D, WorldTexture(s.texture));
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount),
                                GL_UNSIGNED_INT,
@@ -535,8 +540,7 @@ private:
                 glBufferData(GL_ARRAY_BUFFER,
                              static_cast<GLsizeiptr>(pass.lineVertexCount * sizeof(LineVertex)),
                              &world.lines[pass.firstLine], GL_STREAM_DRAW);
-                glUniform1i(world_.shader, 0);
-                glUniform1i(world_.textured, 0);
+                UseWorld(WorldLook{}, world, pass);
                 glBindTexture(GL_TEXTURE_2D, WorldTexture(0));
                 glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(pass.lineVertexCount));
                 ++stats.drawCalls;
@@ -544,6 +548,35 @@ private:
         }
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
+    }
+
+    // The program of this look, made on first use, current and with the frame's light and the
+    // pass's camera set.
+    const WorldProgram& UseWorld(WorldLook look, const FrameBuilder& world, const CameraPass& pass)
+    {
+        // Only the plain shaders sample a texture, and only lit ones and water take fog.
+        look.textured =
+            look.textured && (look.shader == ShaderKind::Unlit || look.shader == ShaderKind::Lit);
+        look.fog = look.fog && (look.shader == ShaderKind::Lit || look.shader == ShaderKind::Water);
+        WorldProgram& p = worlds_[static_cast<size_t>(look.Index())];
+        if (&p == using_ && &pass == usingPass_) return p;
+        if (!p.id) p.Load(look);
+        glUseProgram(p.id);
+        using_ = &p;
+        usingPass_ = &pass;
+        const LightingState& l = world.lighting;
+        glUniform1i(p.texture, 0);
+        const Vec3 towards = glm::normalize(l.towardsLight);
+        glUniform3f(p.towardsLight, towards.x, towards.y, towards.z);
+        glUniform3f(p.lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
+        glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        glUniform3f(p.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+        glUniform2f(p.fogRange, l.fogStart, l.fogEnd);
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
+        glUniform3f(p.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y,
+                    pass.cameraPosition.z);
+        glUniform1f(p.painterStep, pass.painterDepth ? kPainterDepthStep : 0.0f);
+        return p;
     }
 
     GLuint UiTexture(const Image* image)
@@ -618,7 +651,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
-    WorldProgram world_;
+    std::array<WorldProgram, WorldLook::kCount> worlds_{};
+    const WorldProgram* using_ = nullptr;  // current program, and the pass it was set up for
+    const CameraPass* usingPass_ = nullptr;
     ScreenProgram screen_;
     GLuint worldVao_ = 0, lineVao_ = 0, screenVao_ = 0;
     GLuint worldVbo_ = 0, worldIbo_ = 0, lineVbo_ = 0, screenVbo_ = 0, screenIbo_ = 0;
