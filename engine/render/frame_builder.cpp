@@ -65,6 +65,7 @@ BatchState StateOf(const Renderer& r)
     s.shader = m.shader;
     s.texture = TextureId(m.texture);
     s.additive = m.additive;
+    s.emissive = (PackColor(m.GetColor("_EmissionColor")) & 0xff000000u) != 0;
     if (m.shader == ShaderKind::Water || m.shader == ShaderKind::Gradient)
         s.paramsKey = r.CreationIndex();
     return s;
@@ -85,6 +86,7 @@ bool MaterialSeeThrough(const Material& m)
 uint64_t KeyOf(const BatchState& s)
 {
     return (static_cast<uint64_t>(s.shader) << 60) | (static_cast<uint64_t>(s.additive) << 59) |
+           (static_cast<uint64_t>(s.emissive) << 58) |
            (static_cast<uint64_t>(s.texture & 0xff) << 48) | (s.paramsKey & 0xffffffffffffull);
 }
 

@@ -38,7 +38,8 @@ struct BatchState
     ShaderKind shader = ShaderKind::Unlit;
     int texture = 0;
     bool additive = false;
-    bool blended = false;  // see-through: drawn back to front, blended
+    bool emissive = false;  // the material adds light of its own
+    bool blended = false;   // see-through: drawn back to front, blended
     bool writesDepth = true;
     uint64_t paramsKey = 0;  // shaders with their own parameters batch per material
     friend bool operator==(const BatchState&, const BatchState&) = default;

@@ -54,7 +54,7 @@ void main() {
 }
 )";
 
-// One program per look (SHADER 0 unlit, 1 lit, 2 water, 3 gradient; TEXTURED; FOG), put
+// One program per look (SHADER 0 unlit, 1 lit, 2 water, 3 gradient; TEXTURED; FOG; EMISSION), put
 // together by WorldFragmentSource: branching on uniforms instead made a software rasteriser
 // run every branch for every pixel, a frame cost ten times a clear.
 constexpr const char* kWorldFragmentBody = R"(
@@ -90,7 +90,9 @@ void main() {
     float diffuse = max(dot(normalize(vNormal), uTowardsLight), 0.0);
     rgb *= uAmbient + uLightColor * diffuse;
 #endif
+#if EMISSION
     rgb += vEmission;
+#endif
 #if FOG
     float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     rgb = mix(rgb, uFogColor, f);
@@ -105,16 +107,22 @@ struct WorldLook
     ShaderKind shader = ShaderKind::Unlit;
     bool textured = false;  // plain colours fetch no texture (most sprites and models)
     bool fog = false;       // fog belongs to the lit world and water only
+    bool emission = false;  // most materials add no light: no need to carry it per pixel
 
-    static constexpr int kCount = 16;
-    int Index() const { return static_cast<int>(shader) | (textured ? 4 : 0) | (fog ? 8 : 0); }
+    static constexpr int kCount = 32;
+    int Index() const
+    {
+        return static_cast<int>(shader) | (textured ? 4 : 0) | (fog ? 8 : 0) | (emission ? 16 : 0);
+    }
 };
 
 std::string WorldFragmentSource(const WorldLook& look)
 {
     return fmt::format(
-        "#version 300 es\n#define SHADER {}\n#define TEXTURED {}\n#define FOG {}\n{}",
-        static_cast<int>(look.shader), look.textured ? 1 : 0, look.fog ? 1 : 0, kWorldFragmentBody);
+        "#version 300 es\n#define SHADER {}\n#define TEXTURED {}\n#define FOG {}\n"
+        "#define EMISSION {}\n{}",
+        static_cast<int>(look.shader), look.textured ? 1 : 0, look.fog ? 1 : 0,
+        look.emission ? 1 : 0, kWorldFragmentBody);
 }
 
 constexpr const char* kScreenVertex = R"(#version 300 es
@@ -520,6 +528,7 @@ private:
                 look.shader = s.shader;
                 look.textured = s.texture != 0;
                 look.fog = world.lighting.fog;
+                look.emission = s.emissive;
                 const WorldProgram& program = UseWorld(look, world, pass);
                 glUniform4fv(program.params, 3, &batch.params[0].x);
                 glBindTexture(GL_TEXTURE_2D, WorldTexture(s.texture));

@@ -2,6 +2,7 @@
 // its images, clipping and the statistics overlay. Checks content, not exact pixels.
 
 #include <SDL_image.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/runtime.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
 #include "engine/render/camera.h"
@@ -283,6 +287,45 @@ TEST_F(GlRender, SeeThroughShapesBlendInPaintersOrder)
         EXPECT_NEAR(p.g, c.want.g, 2) << c.what;
         EXPECT_NEAR(p.b, c.want.b, 2) << c.what;
     }
+}
+
+// Each look of the world (shader, texture, fog, light of its own) is a program of its own:
+// every one must compile and draw, with fog off and on.
+TEST_F(GlRender, EveryLookOfTheWorldDraws)
+{
+    std::vector<std::string> errors;
+    log::SetSink([&errors](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    const char* materials[] = {
+        R"({"shader": "Unlit", "color": "#ff8040"})",
+        R"({"shader": "Unlit", "color": "#ff8040", "texture": "checker"})",
+        R"({"shader": "Lit", "color": "#ff8040"})",
+        R"({"shader": "Lit", "color": "#ff8040", "texture": "stripes"})",
+        R"({"shader": "Unlit", "color": "#200000", "colors": {"_EmissionColor": "#ff8040"}})",
+        R"({"shader": "Water", "color": "#ff8040", "texture": "waves"})",
+        R"({"shader": "Gradient", "colors": {"_TopColor": "#ff8040", "_BottomColor": "#ff8040"}})",
+    };
+    for (bool fog : {false, true}) {
+        std::string objects =
+            fmt::format(R"({{"name": "Cam", "transform": {{"position": [0, 0, -10]}},
+            "components": [{{"type": "Camera", "BackgroundColor": "#000000"}},
+                           {{"type": "RenderSettings", "Fog": {}, "FogColor": "#ff8040", "FogStart": 50, "FogEnd": 60}}]}})",
+                        fog);
+        for (size_t i = 0; i < std::size(materials); ++i)
+            objects += fmt::format(R"(, {{"name": "M{}", "transform": {{"position": [{}, 0, 0]}},
+                "components": [{{"type": "MeshRenderer", "Primitive": "Box", "Material": {}}}]}})",
+                                   i, -6.0 + 2.0 * static_cast<double>(i), materials[i]);
+        Load(R"({"objects": [)" + objects + "]}");
+        Step(1);
+        for (size_t i = 0; i < std::size(materials); ++i) {
+            const Rgb p = PixelAt(
+                Camera::Main()->WorldToScreenPoint({-6.0f + 2.0f * static_cast<float>(i), 0, 0}));
+            EXPECT_GT(p.r + p.g + p.b, 60) << materials[i] << (fog ? " with fog" : "");
+        }
+    }
+    log::SetSink(nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace
