@@ -14,6 +14,7 @@
 #include "engine/ui/input_prompt.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/shape_fit.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -32,6 +33,7 @@ void RegisterUi(ComponentRegistry& registry)
     registry.Add<UiImage>();
     registry.Add<Text>();
     registry.Add<InputPrompt>();
+    registry.Add<ShapeFit>();
     registry.Add<Button>();
     registry.Add<Toggle>();
     registry.Add<ToggleGroup>();
