@@ -124,7 +124,7 @@ void MainMenuManager::OnClickPrivacyPolicy()
         shown.remove_prefix(scheme + 3);
     if (Text* text = notice->GetComponent<Text>())
         text->text = shown.empty() ? std::string("No browser could be opened.")
-                                   : fmt::format("No browser opened. The policy is at {}", shown);
+                                   : fmt::format("No browser opened. Visit {}", shown);
 }
 
 }  // namespace nr

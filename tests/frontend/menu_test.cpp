@@ -344,7 +344,7 @@ TEST_F(Menu, PrivacyLinkOpensOnlyHttpsAddresses)
         EXPECT_EQ(notice->ActiveInHierarchy(), !opens);
     }
     EXPECT_EQ(notice->GetComponent<Text>()->text,
-              "No browser opened. The policy is at nineruns.example.com/privacy");
+              "No browser opened. Visit nineruns.example.com/privacy");
     menu->OnClickMainMenu();  // leaving the page puts the notice away
     menu->OnClickSettings();
     EXPECT_FALSE(notice->ActiveInHierarchy());
