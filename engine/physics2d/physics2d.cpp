@@ -26,6 +26,9 @@ BodyLink2D* LinkOf(b2Body* b)
 
 // Rays longer than this are cut: Box2D needs a finite segment.
 constexpr float kLongestRay = 1e7f;
+// Content moves by velocity within what Box2D lets a body travel and turn in one step.
+constexpr float kLongestSweep = 0.9f * b2_maxTranslation;
+constexpr float kWidestTurn = 0.9f * b2_maxRotation;
 }  // namespace
 
 // ============================================================================
@@ -77,6 +80,7 @@ public:
     // the top. Box2D re-enables every contact each step, so the test runs every step.
     void PreSolve(b2Contact* contact, const b2Manifold*) override
     {
+        KeepContentSurfaceStill(contact);
         b2Fixture* platform = OneWayPlatformOf(contact);
         if (!platform) return;
         b2Fixture* other =
@@ -106,6 +110,31 @@ public:
     }
 
     void Reserve(size_t n) { standing_.reserve(n); }
+
+    // Moving content is placed by velocity, but its surface does not carry what stands on it:
+    // the ground scrolls under a character as it did when content was put in place each step.
+    // The contact's tangent speed takes the content's own motion out of the friction.
+    static void KeepContentSurfaceStill(b2Contact* contact)
+    {
+        b2Body* a = contact->GetFixtureA()->GetBody();
+        b2Body* b = contact->GetFixtureB()->GetBody();
+        const bool contentA = IsMovingContent(*a), contentB = IsMovingContent(*b);
+        if (contentA == contentB) return;
+        b2WorldManifold m;
+        contact->GetWorldManifold(&m);
+        const b2Vec2 tangent(m.normal.y, -m.normal.x);
+        b2Body* content = contentA ? a : b;
+        const float surface = b2Dot(content->GetLinearVelocityFromWorldPoint(m.points[0]), tangent);
+        contact->SetTangentSpeed(contentA ? -surface : surface);
+    }
+
+    static bool IsMovingContent(const b2Body& body)
+    {
+        if (body.GetType() != b2_kinematicBody) return false;
+        if (LinkOf(const_cast<b2Body*>(&body))->rigidbody) return false;
+        const b2Vec2 v = body.GetLinearVelocity();
+        return v.x != 0 || v.y != 0 || body.GetAngularVelocity() != 0;
+    }
 
 private:
     // How deep a body may already be in a one-way platform and still be put on its top, and
@@ -174,6 +203,7 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     world_->SetContactListener(listener_.get());
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
+    swept_.reserve(256);
     listener_->Reserve(32);
     g_physics2D = this;
 }
@@ -206,9 +236,10 @@ void Physics2D::Simulate(float dt)
     lastStep_ = dt;
     BuildPending();
     RefreshColliders();
-    PushTransforms();
+    PushTransforms(SyncMode::Step, dt);
     StartMoves(dt);
     world_->Step(dt, def_.velocityIterations, def_.positionIterations);
+    StopSweeps();
     PullTransforms();
     Hooks hooks;
     contacts_.Deliver(hooks);
@@ -266,32 +297,90 @@ static float AngleOf(const Quat& q)
     return std::atan2(right.y, right.x);
 }
 
-void Physics2D::SyncBody(b2Body& body)
+namespace {
+// The turn from one angle to another, the short way round.
+float TurnBetween(float from, float to)
+{
+    return std::remainder(to - from, 2 * b2_pi);
+}
+}  // namespace
+
+// Whether content left to sweep could reach into the area by the end of its move: its boxes
+// grown by the move and by the turn of its farthest corner.
+static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, const b2AABB& area)
+{
+    const b2Vec2 origin = body.GetPosition();
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            b2AABB box = f->GetAABB(i);
+            const b2Vec2 far =
+                b2Max(b2Abs(box.lowerBound - origin), b2Abs(box.upperBound - origin));
+            const float grow = delta.Length() + std::abs(turn) * far.Length();
+            box.lowerBound -= b2Vec2(grow, grow);
+            box.upperBound += b2Vec2(grow, grow);
+            if (b2TestOverlap(box, area)) return true;
+        }
+    return false;
+}
+
+void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, const b2AABB* area)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
     // An unchanged stamp is an unchanged world pose: nothing to compare.
     if (t.WorldStamp() == link.syncedStamp) return;
-    link.syncedStamp = t.WorldStamp();
     const Vec3 p = t.Position();
     const float angle = AngleOf(t.Rotation());
-    if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) return;
+    if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) {
+        link.syncedStamp = t.WorldStamp();
+        return;
+    }
+    // Moving content (a collider with no rigidbody) goes where its transform says during the
+    // coming step, by velocity, as a Box2D game moves a kinematic body: the broad phase then
+    // grows its boxes along the motion instead of re-inserting them every step, and no new
+    // contact search is forced. A jump too far for one step is a teleport. A query between
+    // steps puts only the content that may reach its area where the transform says.
+    const b2Vec2 target(p.x, p.y);
+    const b2Vec2 delta = target - body.GetPosition();
+    const float turn = TurnBetween(body.GetAngle(), angle);
+    const bool content = !link.rigidbody;
+    const bool sweep = content && delta.LengthSquared() < kLongestSweep * kLongestSweep &&
+                       std::abs(turn) < kWidestTurn;
+    if (sweep && mode == SyncMode::Query && !(area && MayReach(body, delta, turn, *area))) return;
+    link.syncedStamp = t.WorldStamp();
     link.lastPosition = {p.x, p.y};
     link.lastAngle = angle;
-    body.SetTransform(b2Vec2(p.x, p.y), angle);
     // A collider without a rigidbody that moves (moving content, a platform) turns kinematic:
     // Box2D never wakes a resting body for a static one, so it would pass through it unseen.
     // Kinematic and static bodies meet the same things, so nothing else changes.
-    if (body.GetType() == b2_staticBody && !link.rigidbody) body.SetType(b2_kinematicBody);
+    if (body.GetType() == b2_staticBody && content) body.SetType(b2_kinematicBody);
+    if (sweep && mode == SyncMode::Step && dt > 0) {
+        body.SetLinearVelocity((1.0f / dt) * delta);
+        body.SetAngularVelocity(turn / dt);
+        body.SetAwake(true);
+        swept_.push_back(&body);
+        return;
+    }
+    body.SetTransform(target, angle);
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
 }
 
-void Physics2D::PushTransforms()
+void Physics2D::PushTransforms(SyncMode mode, float dt, const b2AABB* area)
 {
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (Rigidbody2D* rb = LinkOf(b)->rigidbody) rb->ApplyChangedSettings();
-        SyncBody(*b);
+        SyncBody(*b, mode, dt, area);
     }
+}
+
+// Content arrived where its transform said: it stands still until it is moved again.
+void Physics2D::StopSweeps()
+{
+    for (b2Body* b : swept_) {
+        b->SetLinearVelocity(b2Vec2(0, 0));
+        b->SetAngularVelocity(0);
+    }
+    swept_.clear();
 }
 
 void Physics2D::StartMoves(float dt)
@@ -359,7 +448,13 @@ void Physics2D::SyncTransforms()
     Physics2D* self = Instance();
     if (!self) return;
     self->BuildPending();
-    self->PushTransforms();
+    self->PushTransforms(SyncMode::Snap);
+}
+
+void Physics2D::SyncForQuery(const b2AABB& area)
+{
+    BuildPending();
+    PushTransforms(SyncMode::Query, 0, &area);
 }
 
 namespace {
@@ -423,17 +518,29 @@ void Complete(RaycastHit2D& hit)
 }
 }  // namespace
 
+namespace {
+b2AABB PointBox(b2Vec2 p)
+{
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
+    return box;
+}
+}  // namespace
+
 Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
 {
     Physics2D* self = Instance();
     if (!self) return nullptr;
-    SyncTransforms();
-    const b2Vec2 p(point.x, point.y);
-    PointQuery query(p, mask, self->def_.queriesHitTriggers);
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
-    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
-    self->world_->QueryAABB(&query, box);
+    const b2AABB box = PointBox(b2Vec2(point.x, point.y));
+    self->SyncForQuery(box);
+    return self->OverlapPointNow(box, mask);
+}
+
+Collider2D* Physics2D::OverlapPointNow(const b2AABB& box, LayerMask mask)
+{
+    PointQuery query(box.GetCenter(), mask, def_.queriesHitTriggers);
+    world_->QueryAABB(&query, box);
     return query.found;
 }
 
@@ -444,8 +551,15 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
     const float length = glm::length(direction);
     if (!self || length <= 0 || !(distance >= 0)) return std::nullopt;
     const Vec2 dir = direction / length;
+    const float reach = std::min(distance, kLongestRay);
+    const b2Vec2 from(origin.x, origin.y);
+    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
+    const b2AABB start = PointBox(from);
+    b2AABB area;
+    area.Combine(start, PointBox(to));
+    self->SyncForQuery(area);
     if (self->def_.queriesStartInColliders) {
-        if (Collider2D* inside = OverlapPoint(origin, mask)) {
+        if (Collider2D* inside = self->OverlapPointNow(start, mask)) {
             RaycastHit2D hit;
             hit.point = origin;
             hit.normal = -dir;
@@ -453,13 +567,8 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
             Complete(hit);
             return hit;
         }
-    } else {
-        SyncTransforms();
     }
-    const float reach = std::min(distance, kLongestRay);
     if (reach <= 0) return std::nullopt;
-    const b2Vec2 from(origin.x, origin.y);
-    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
     NearestRay ray(mask, self->def_.queriesHitTriggers);
     self->world_->RayCast(&ray, from, to);
     if (!ray.hit) return std::nullopt;

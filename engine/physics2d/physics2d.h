@@ -31,6 +31,7 @@
 
 class b2World;
 class b2Body;
+struct b2AABB;
 class b2Fixture;
 
 namespace nr {
@@ -98,7 +99,8 @@ public:
     static void SetGravity(Vec2 gravity);
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
-    // Pushes moved transforms into the bodies now (the step does it on its own).
+    // Puts every moved transform's body where the transform says now (the step and the
+    // queries above do what they need on their own).
     static void SyncTransforms();
 
     // ---- Module
@@ -118,7 +120,17 @@ public:
     void AddLive(Collider2D& collider);
     void ForgetCollider(Collider2D& collider);
     void BuildPending();
-    void SyncBody(b2Body& body);
+    // How a moved transform reaches its body: Snap puts it there now; Step gives moving
+    // content the velocity that takes it there over the coming step of dt; Query leaves that
+    // content for the step unless it may reach into the area, and snaps the rest.
+    enum class SyncMode
+    {
+        Snap,
+        Step,
+        Query
+    };
+    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, float dt = 0,
+                  const b2AABB* area = nullptr);
     float LastStep() const { return lastStep_; }
     // Working storage for building shapes, kept so that a rebuild allocates nothing.
     struct ShapeScratch;
@@ -128,7 +140,10 @@ private:
     class Listener;
     struct Hooks;
     void RefreshColliders();
-    void PushTransforms();
+    void PushTransforms(SyncMode mode, float dt = 0, const b2AABB* area = nullptr);
+    void SyncForQuery(const b2AABB& area);
+    Collider2D* OverlapPointNow(const b2AABB& box, LayerMask mask);
+    void StopSweeps();
     void StartMoves(float dt);
     void PullTransforms();
 
@@ -138,6 +153,7 @@ private:
     std::unique_ptr<ShapeScratch> scratch_;
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
+    std::vector<b2Body*> swept_;        // content moving by velocity this step
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
     friend class Listener;
