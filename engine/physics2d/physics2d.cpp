@@ -29,6 +29,8 @@ constexpr float kLongestRay = 1e7f;
 // Content moves by velocity within what Box2D lets a body travel and turn in one step.
 constexpr float kLongestSweep = 0.9f * b2_maxTranslation;
 constexpr float kWidestTurn = 0.9f * b2_maxRotation;
+// Room around a dynamic body within which content is put in place rather than swept.
+constexpr float kMoverMargin = 0.5f;
 }  // namespace
 
 // ============================================================================
@@ -204,6 +206,7 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
     swept_.reserve(256);
+    movers_.reserve(16);
     listener_->Reserve(32);
     g_physics2D = this;
 }
@@ -236,7 +239,8 @@ void Physics2D::Simulate(float dt)
     lastStep_ = dt;
     BuildPending();
     RefreshColliders();
-    PushTransforms(SyncMode::Step, dt);
+    FindMovers(dt);
+    PushTransforms(SyncMode::Step, dt, movers_);
     StartMoves(dt);
     world_->Step(dt, def_.velocityIterations, def_.positionIterations);
     StopSweeps();
@@ -305,10 +309,11 @@ float TurnBetween(float from, float to)
 }
 }  // namespace
 
-// Whether content left to sweep could reach into the area by the end of its move: its boxes
-// grown by the move and by the turn of its farthest corner.
-static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, const b2AABB& area)
+// Whether content left to sweep could reach into one of the areas by the end of its move: its
+// boxes grown by the move and by the turn of its farthest corner.
+static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, std::span<const b2AABB> areas)
 {
+    if (areas.empty()) return false;
     const b2Vec2 origin = body.GetPosition();
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
@@ -318,12 +323,13 @@ static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, const b2AABB&
             const float grow = delta.Length() + std::abs(turn) * far.Length();
             box.lowerBound -= b2Vec2(grow, grow);
             box.upperBound += b2Vec2(grow, grow);
-            if (b2TestOverlap(box, area)) return true;
+            for (const b2AABB& area : areas)
+                if (b2TestOverlap(box, area)) return true;
         }
     return false;
 }
 
-void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, const b2AABB* area)
+void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const b2AABB> near)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
@@ -335,26 +341,26 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, const b2AABB* ar
         link.syncedStamp = t.WorldStamp();
         return;
     }
-    // Moving content (a collider with no rigidbody) goes where its transform says during the
-    // coming step, by velocity, as a Box2D game moves a kinematic body: the broad phase then
-    // grows its boxes along the motion instead of re-inserting them every step, and no new
-    // contact search is forced. A jump too far for one step is a teleport. A query between
-    // steps puts only the content that may reach its area where the transform says.
+    // Moving content (a collider with no rigidbody) that cannot reach anything that moves on
+    // its own goes where its transform says during the coming step, by velocity, as a Box2D
+    // game moves a kinematic body: the broad phase then grows its boxes along the motion
+    // instead of re-inserting them every step, and no new contact search is forced. Content
+    // near a dynamic body, or in a query's area, is put in place, so what touches it meets it
+    // exactly where its transform says. A jump too far for one step is always put in place.
     const b2Vec2 target(p.x, p.y);
     const b2Vec2 delta = target - body.GetPosition();
     const float turn = TurnBetween(body.GetAngle(), angle);
     const bool content = !link.rigidbody;
-    const bool sweep = content && delta.LengthSquared() < kLongestSweep * kLongestSweep &&
-                       std::abs(turn) < kWidestTurn;
-    if (sweep && mode == SyncMode::Query && !(area && MayReach(body, delta, turn, *area))) return;
+    const bool sweep = mode != SyncMode::Snap && content &&
+                       delta.LengthSquared() < kLongestSweep * kLongestSweep &&
+                       std::abs(turn) < kWidestTurn && !MayReach(body, delta, turn, near);
+    // A query leaves what it cannot meet for the step.
+    if (sweep && mode == SyncMode::Query) return;
     link.syncedStamp = t.WorldStamp();
     link.lastPosition = {p.x, p.y};
     link.lastAngle = angle;
-    // A collider without a rigidbody that moves (moving content, a platform) turns kinematic:
-    // Box2D never wakes a resting body for a static one, so it would pass through it unseen.
-    // Kinematic and static bodies meet the same things, so nothing else changes.
-    if (body.GetType() == b2_staticBody && content) body.SetType(b2_kinematicBody);
-    if (sweep && mode == SyncMode::Step && dt > 0) {
+    if (sweep && dt > 0) {
+        if (body.GetType() == b2_staticBody) body.SetType(b2_kinematicBody);
         body.SetLinearVelocity((1.0f / dt) * delta);
         body.SetAngularVelocity(turn / dt);
         body.SetAwake(true);
@@ -362,14 +368,35 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, const b2AABB* ar
         return;
     }
     body.SetTransform(target, angle);
+    // A collider without a rigidbody that moves (moving content, a platform) turns kinematic:
+    // Box2D never wakes a resting body for a static one, so it would pass through it unseen.
+    // Kinematic and static bodies meet the same things, so nothing else changes.
+    if (body.GetType() == b2_staticBody && content) body.SetType(b2_kinematicBody);
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
 }
 
-void Physics2D::PushTransforms(SyncMode mode, float dt, const b2AABB* area)
+void Physics2D::PushTransforms(SyncMode mode, float dt, std::span<const b2AABB> near)
 {
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (Rigidbody2D* rb = LinkOf(b)->rigidbody) rb->ApplyChangedSettings();
-        SyncBody(*b, mode, dt, area);
+        SyncBody(*b, mode, dt, near);
+    }
+}
+
+// Where each dynamic body may be during the coming step: its boxes grown by its travel.
+void Physics2D::FindMovers(float dt)
+{
+    movers_.clear();
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody) continue;
+        const float travel = b->GetLinearVelocity().Length() * dt + kMoverMargin;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                b2AABB box = f->GetAABB(i);
+                box.lowerBound -= b2Vec2(travel, travel);
+                box.upperBound += b2Vec2(travel, travel);
+                movers_.push_back(box);
+            }
     }
 }
 
@@ -454,7 +481,11 @@ void Physics2D::SyncTransforms()
 void Physics2D::SyncForQuery(const b2AABB& area)
 {
     BuildPending();
-    PushTransforms(SyncMode::Query, 0, &area);
+    // What the query may meet, and what the bodies moving on their own may meet by the next
+    // step, is put in place now, in the order the step would have put it.
+    FindMovers(lastStep_);
+    movers_.push_back(area);
+    PushTransforms(SyncMode::Query, 0, movers_);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -130,7 +131,7 @@ public:
         Query
     };
     void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, float dt = 0,
-                  const b2AABB* area = nullptr);
+                  std::span<const b2AABB> near = {});
     float LastStep() const { return lastStep_; }
     // Working storage for building shapes, kept so that a rebuild allocates nothing.
     struct ShapeScratch;
@@ -140,7 +141,8 @@ private:
     class Listener;
     struct Hooks;
     void RefreshColliders();
-    void PushTransforms(SyncMode mode, float dt = 0, const b2AABB* area = nullptr);
+    void PushTransforms(SyncMode mode, float dt = 0, std::span<const b2AABB> near = {});
+    void FindMovers(float dt);
     void SyncForQuery(const b2AABB& area);
     Collider2D* OverlapPointNow(const b2AABB& box, LayerMask mask);
     void StopSweeps();
@@ -154,6 +156,7 @@ private:
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
     std::vector<b2Body*> swept_;        // content moving by velocity this step
+    std::vector<b2AABB> movers_;        // where the dynamic bodies may be this step
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
     friend class Listener;
