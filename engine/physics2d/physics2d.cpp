@@ -305,7 +305,8 @@ namespace {
 // The turn from one angle to another, the short way round.
 float TurnBetween(float from, float to)
 {
-    return std::remainder(to - from, 2 * b2_pi);
+    const float turn = to - from;
+    return std::abs(turn) <= b2_pi ? turn : std::remainder(turn, 2 * b2_pi);
 }
 }  // namespace
 
@@ -335,8 +336,15 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const 
     const Transform& t = *link.transform;
     // An unchanged stamp is an unchanged world pose: nothing to compare.
     if (t.WorldStamp() == link.syncedStamp) return;
-    const Vec3 p = t.Position();
-    const float angle = AngleOf(t.Rotation());
+    // Content left for the step is asked again by every query until then: read its pose once.
+    if (t.WorldStamp() != link.readStamp) {
+        link.readStamp = t.WorldStamp();
+        const Vec3 read = t.Position();
+        link.readPosition = {read.x, read.y};
+        link.readAngle = AngleOf(t.Rotation());
+    }
+    const Vec2 p = link.readPosition;
+    const float angle = link.readAngle;
     if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) {
         link.syncedStamp = t.WorldStamp();
         return;

@@ -175,6 +175,10 @@ struct BodyLink2D
     Vec2 lastPosition{0};      // the pose last written to or read from the transform
     float lastAngle = 0;       // radians
     uint64_t syncedStamp = 0;  // the transform's world stamp when the pose above was taken
+    // The transform's pose as last read, and its stamp then.
+    uint64_t readStamp = 0;
+    Vec2 readPosition{0};
+    float readAngle = 0;
 };
 
 class Rigidbody2D : public Component
