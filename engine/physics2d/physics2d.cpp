@@ -353,8 +353,9 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const 
     // its own goes where its transform says during the coming step, by velocity, as a Box2D
     // game moves a kinematic body: the broad phase then grows its boxes along the motion
     // instead of re-inserting them every step, and no new contact search is forced. Content
-    // near a dynamic body, or in a query's area, is put in place, so what touches it meets it
-    // exactly where its transform says. A jump too far for one step is always put in place.
+    // near a dynamic body is put in place, so what touches it meets it exactly where its
+    // transform says, as do queries, which put everything in place first. A jump too far for
+    // one step is always put in place.
     const b2Vec2 target(p.x, p.y);
     const b2Vec2 delta = target - body.GetPosition();
     const float turn = TurnBetween(body.GetAngle(), angle);
@@ -362,8 +363,6 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const 
     const bool sweep = mode != SyncMode::Snap && content &&
                        delta.LengthSquared() < kLongestSweep * kLongestSweep &&
                        std::abs(turn) < kWidestTurn && !MayReach(body, delta, turn, near);
-    // A query leaves what it cannot meet for the step.
-    if (sweep && mode == SyncMode::Query) return;
     link.syncedStamp = t.WorldStamp();
     link.lastPosition = {p.x, p.y};
     link.lastAngle = angle;
@@ -486,16 +485,6 @@ void Physics2D::SyncTransforms()
     self->PushTransforms(SyncMode::Snap);
 }
 
-void Physics2D::SyncForQuery(const b2AABB& area)
-{
-    BuildPending();
-    // What the query may meet, and what the bodies moving on their own may meet by the next
-    // step, is put in place now, in the order the step would have put it.
-    FindMovers(lastStep_);
-    movers_.push_back(area);
-    PushTransforms(SyncMode::Query, 0, movers_);
-}
-
 namespace {
 class NearestRay : public b2RayCastCallback
 {
@@ -572,7 +561,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
     Physics2D* self = Instance();
     if (!self) return nullptr;
     const b2AABB box = PointBox(b2Vec2(point.x, point.y));
-    self->SyncForQuery(box);
+    SyncTransforms();
     return self->OverlapPointNow(box, mask);
 }
 
@@ -594,9 +583,7 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
     const b2Vec2 from(origin.x, origin.y);
     const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
     const b2AABB start = PointBox(from);
-    b2AABB area;
-    area.Combine(start, PointBox(to));
-    self->SyncForQuery(area);
+    SyncTransforms();
     if (self->def_.queriesStartInColliders) {
         if (Collider2D* inside = self->OverlapPointNow(start, mask)) {
             RaycastHit2D hit;

@@ -101,7 +101,7 @@ public:
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
     // Puts every moved transform's body where the transform says now (the step and the
-    // queries above do what they need on their own).
+    // queries above do it on their own).
     static void SyncTransforms();
 
     // ---- Module
@@ -121,14 +121,13 @@ public:
     void AddLive(Collider2D& collider);
     void ForgetCollider(Collider2D& collider);
     void BuildPending();
-    // How a moved transform reaches its body: Snap puts it there now; Step gives moving
-    // content the velocity that takes it there over the coming step of dt; Query leaves that
-    // content for the step unless it may reach into the area, and snaps the rest.
+    // How a moved transform reaches its body: Snap puts it there now (queries, and code that
+    // reads a body at once); Step gives moving content that nothing near can meet the velocity
+    // that takes it there over the coming step of dt, and snaps the rest.
     enum class SyncMode
     {
         Snap,
-        Step,
-        Query
+        Step
     };
     void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, float dt = 0,
                   std::span<const b2AABB> near = {});
@@ -143,7 +142,6 @@ private:
     void RefreshColliders();
     void PushTransforms(SyncMode mode, float dt = 0, std::span<const b2AABB> near = {});
     void FindMovers(float dt);
-    void SyncForQuery(const b2AABB& area);
     Collider2D* OverlapPointNow(const b2AABB& box, LayerMask mask);
     void StopSweeps();
     void StartMoves(float dt);
