@@ -336,7 +336,7 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const 
     const Transform& t = *link.transform;
     // An unchanged stamp is an unchanged world pose: nothing to compare.
     if (t.WorldStamp() == link.syncedStamp) return;
-    // Content left for the step is asked again by every query until then: read its pose once.
+    // The pose is read once per change of the transform, however often it is asked.
     if (t.WorldStamp() != link.readStamp) {
         link.readStamp = t.WorldStamp();
         const Vec3 read = t.Position();
@@ -546,29 +546,17 @@ void Complete(RaycastHit2D& hit)
 }
 }  // namespace
 
-namespace {
-b2AABB PointBox(b2Vec2 p)
-{
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
-    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
-    return box;
-}
-}  // namespace
-
 Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
 {
     Physics2D* self = Instance();
     if (!self) return nullptr;
-    const b2AABB box = PointBox(b2Vec2(point.x, point.y));
     SyncTransforms();
-    return self->OverlapPointNow(box, mask);
-}
-
-Collider2D* Physics2D::OverlapPointNow(const b2AABB& box, LayerMask mask)
-{
-    PointQuery query(box.GetCenter(), mask, def_.queriesHitTriggers);
-    world_->QueryAABB(&query, box);
+    const b2Vec2 p(point.x, point.y);
+    PointQuery query(p, mask, self->def_.queriesHitTriggers);
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
+    self->world_->QueryAABB(&query, box);
     return query.found;
 }
 
@@ -579,13 +567,8 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
     const float length = glm::length(direction);
     if (!self || length <= 0 || !(distance >= 0)) return std::nullopt;
     const Vec2 dir = direction / length;
-    const float reach = std::min(distance, kLongestRay);
-    const b2Vec2 from(origin.x, origin.y);
-    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
-    const b2AABB start = PointBox(from);
-    SyncTransforms();
     if (self->def_.queriesStartInColliders) {
-        if (Collider2D* inside = self->OverlapPointNow(start, mask)) {
+        if (Collider2D* inside = OverlapPoint(origin, mask)) {
             RaycastHit2D hit;
             hit.point = origin;
             hit.normal = -dir;
@@ -593,8 +576,13 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
             Complete(hit);
             return hit;
         }
+    } else {
+        SyncTransforms();
     }
+    const float reach = std::min(distance, kLongestRay);
     if (reach <= 0) return std::nullopt;
+    const b2Vec2 from(origin.x, origin.y);
+    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
     NearestRay ray(mask, self->def_.queriesHitTriggers);
     self->world_->RayCast(&ray, from, to);
     if (!ray.hit) return std::nullopt;

@@ -142,7 +142,6 @@ private:
     void RefreshColliders();
     void PushTransforms(SyncMode mode, float dt = 0, std::span<const b2AABB> near = {});
     void FindMovers(float dt);
-    Collider2D* OverlapPointNow(const b2AABB& box, LayerMask mask);
     void StopSweeps();
     void StartMoves(float dt);
     void PullTransforms();
