@@ -22,13 +22,19 @@ std::vector<UiVertex>& ScratchVertices()
     v.clear();
     return v;
 }
+std::vector<uint32_t>& ScratchIndices()
+{
+    static std::vector<uint32_t> v;
+    v.clear();
+    return v;
+}
 
 constexpr int kCornerSegments = 6;
 constexpr int kRimPoints = 4 * (kCornerSegments + 1);
 
 // The rim's directions from the corner centres, clockwise from the top right (screen y down),
 // each corner sweeping 90 degrees, and the fan of triangles over them: the same for every
-// rounded rectangle, so they are worked out once.
+// rounded rectangle and frame, so they are worked out once.
 struct RoundedRectFan
 {
     Vec2 directions[kRimPoints];
@@ -51,9 +57,15 @@ struct RoundedRectFan
     }
 };
 
-void AddRoundedRect(UiDrawList& list, const ScreenRect& r, float radius, const Color& color)
+const RoundedRectFan& Fan()
 {
     static const RoundedRectFan fan;
+    return fan;
+}
+
+void AddRoundedRect(UiDrawList& list, const ScreenRect& r, float radius, const Color& color)
+{
+    const RoundedRectFan& fan = Fan();
     UiVertex verts[1 + kRimPoints];
     const Vec2 center{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     verts[0] = {center, {0, 0}, color};
@@ -75,7 +87,7 @@ void AddRoundedFrame(UiDrawList& list, const ScreenRect& r, float radius, float 
     auto& idx = ScratchIndices();
     const float inner = std::max(radius - width, 0.0f);
     const ScreenRect in{r.x + width, r.y + width, r.width - 2 * width, r.height - 2 * width};
-    constexpr float kQuarter = 1.57079632679f;
+    const RoundedRectFan& fan = Fan();
     // Outer and inner rim points in pairs, corner by corner clockwise from the top right.
     for (int c = 0; c < 4; ++c) {
         const bool right = c < 2, bottom = c == 1 || c == 2;
@@ -83,10 +95,8 @@ void AddRoundedFrame(UiDrawList& list, const ScreenRect& r, float radius, float 
                                bottom ? r.y + r.height - radius : r.y + radius};
         const Vec2 innerCentre{right ? in.x + in.width - inner : in.x + inner,
                                bottom ? in.y + in.height - inner : in.y + inner};
-        const float start = -kQuarter + kQuarter * static_cast<float>(c);
         for (int s = 0; s <= kCornerSegments; ++s) {
-            const float a = start + kQuarter * static_cast<float>(s) / kCornerSegments;
-            const Vec2 dir{std::cos(a), std::sin(a)};
+            const Vec2 dir = fan.directions[c * (kCornerSegments + 1) + s];
             verts.push_back({outerCentre + dir * radius, {0, 0}, color});
             verts.push_back({innerCentre + dir * inner, {0, 0}, color});
         }
