@@ -75,6 +75,23 @@ const Json* Describe(const GameObject& object, const Json& scene, Assets& assets
     return Match(candidates, object, siblings, assets);
 }
 
+// The scene file as parsed for the last copy: the copies a scene makes as it starts (parallax
+// layers and the like) read it once, not once each.
+const Json& ParsedScene(const std::string& text)
+{
+    struct Kept
+    {
+        std::string text;
+        Json scene;
+    };
+    static Kept kept;
+    if (kept.text != text || kept.scene.is_null()) {
+        kept.text = text;
+        kept.scene = Json::parse(text, nullptr, false);
+    }
+    return kept.scene;
+}
+
 }  // namespace
 
 GameObject* CopySceneObject(const GameObject& original, const Vec3& position, const Quat& rotation)
@@ -84,9 +101,8 @@ GameObject* CopySceneObject(const GameObject& original, const Vec3& position, co
     const std::string& sceneName = engine.ActiveSceneName();
     const auto text = assets ? assets->SceneText(sceneName) : std::nullopt;
     const Json* description = nullptr;
-    Json scene;
     if (text) {
-        scene = Json::parse(*text, nullptr, false);
+        const Json& scene = ParsedScene(*text);
         if (!scene.is_discarded()) description = Describe(original, scene, *assets);
     }
     if (!description) {

@@ -51,6 +51,7 @@ std::string GameObject::Path() const
 
 void GameObject::OnParentChanged()
 {
+    scene_.TouchHierarchy();
     RefreshActiveInHierarchy();
 }
 

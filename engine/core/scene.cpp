@@ -89,6 +89,7 @@ void Scene::RefreshLive(Component& c)
     const bool live = o.activeInHierarchy_ && c.enabled_ && !o.dying_;
     if (live == c.live_) return;
     c.live_ = live;
+    ++liveVersion_;
     if (live) {
         c.OnEnable();
         return;

@@ -67,6 +67,11 @@ public:
     // Grows whenever a component can have appeared in the look-ups (added, or a batch
     // committed), so a cached "there is none" knows when to look again.
     uint64_t LookupVersion() const { return lookupVersion_; }
+    // Grows whenever a component goes live or stops being live (objects made, destroyed,
+    // switched on or off) and whenever an object changes parent, so a cached layout of the
+    // hierarchy knows when to look again.
+    uint64_t LiveVersion() const { return liveVersion_; }
+    void TouchHierarchy() { ++liveVersion_; }
 
     // ---- Hook dispatch, used by the engine's frame
     void RunStarts();
@@ -103,6 +108,7 @@ private:
     std::vector<GameObject*> dyingTree_;
     bool flushing_ = false;
     uint64_t lookupVersion_;
+    uint64_t liveVersion_ = 0;
 };
 
 }  // namespace nr

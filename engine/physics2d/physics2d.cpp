@@ -26,6 +26,11 @@ BodyLink2D* LinkOf(b2Body* b)
 
 // Rays longer than this are cut: Box2D needs a finite segment.
 constexpr float kLongestRay = 1e7f;
+// Content moves by velocity within what Box2D lets a body travel and turn in one step.
+constexpr float kLongestSweep = 0.9f * b2_maxTranslation;
+constexpr float kWidestTurn = 0.9f * b2_maxRotation;
+// Room around a dynamic body within which content is put in place rather than swept.
+constexpr float kMoverMargin = 0.5f;
 }  // namespace
 
 // ============================================================================
@@ -77,6 +82,7 @@ public:
     // the top. Box2D re-enables every contact each step, so the test runs every step.
     void PreSolve(b2Contact* contact, const b2Manifold*) override
     {
+        KeepContentSurfaceStill(contact);
         b2Fixture* platform = OneWayPlatformOf(contact);
         if (!platform) return;
         b2Fixture* other =
@@ -106,6 +112,31 @@ public:
     }
 
     void Reserve(size_t n) { standing_.reserve(n); }
+
+    // Moving content is placed by velocity, but its surface does not carry what stands on it:
+    // the ground scrolls under a character as it did when content was put in place each step.
+    // The contact's tangent speed takes the content's own motion out of the friction.
+    static void KeepContentSurfaceStill(b2Contact* contact)
+    {
+        b2Body* a = contact->GetFixtureA()->GetBody();
+        b2Body* b = contact->GetFixtureB()->GetBody();
+        const bool contentA = IsMovingContent(*a), contentB = IsMovingContent(*b);
+        if (contentA == contentB) return;
+        b2WorldManifold m;
+        contact->GetWorldManifold(&m);
+        const b2Vec2 tangent(m.normal.y, -m.normal.x);
+        b2Body* content = contentA ? a : b;
+        const float surface = b2Dot(content->GetLinearVelocityFromWorldPoint(m.points[0]), tangent);
+        contact->SetTangentSpeed(contentA ? -surface : surface);
+    }
+
+    static bool IsMovingContent(const b2Body& body)
+    {
+        if (body.GetType() != b2_kinematicBody) return false;
+        if (LinkOf(const_cast<b2Body*>(&body))->rigidbody) return false;
+        const b2Vec2 v = body.GetLinearVelocity();
+        return v.x != 0 || v.y != 0 || body.GetAngularVelocity() != 0;
+    }
 
 private:
     // How deep a body may already be in a one-way platform and still be put on its top, and
@@ -174,6 +205,8 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     world_->SetContactListener(listener_.get());
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
+    swept_.reserve(256);
+    movers_.reserve(16);
     listener_->Reserve(32);
     g_physics2D = this;
 }
@@ -206,9 +239,11 @@ void Physics2D::Simulate(float dt)
     lastStep_ = dt;
     BuildPending();
     RefreshColliders();
-    PushTransforms();
+    FindMovers(dt);
+    PushTransforms(SyncMode::Step, dt, movers_);
     StartMoves(dt);
     world_->Step(dt, def_.velocityIterations, def_.positionIterations);
+    StopSweeps();
     PullTransforms();
     Hooks hooks;
     contacts_.Deliver(hooks);
@@ -266,32 +301,120 @@ static float AngleOf(const Quat& q)
     return std::atan2(right.y, right.x);
 }
 
-void Physics2D::SyncBody(b2Body& body)
+namespace {
+// The turn from one angle to another, the short way round.
+float TurnBetween(float from, float to)
+{
+    const float turn = to - from;
+    return std::abs(turn) <= b2_pi ? turn : std::remainder(turn, 2 * b2_pi);
+}
+}  // namespace
+
+// Whether content left to sweep could reach into one of the areas by the end of its move: its
+// boxes grown by the move and by the turn of its farthest corner.
+static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, std::span<const b2AABB> areas)
+{
+    if (areas.empty()) return false;
+    const b2Vec2 origin = body.GetPosition();
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            b2AABB box = f->GetAABB(i);
+            const b2Vec2 far =
+                b2Max(b2Abs(box.lowerBound - origin), b2Abs(box.upperBound - origin));
+            const float grow = delta.Length() + std::abs(turn) * far.Length();
+            box.lowerBound -= b2Vec2(grow, grow);
+            box.upperBound += b2Vec2(grow, grow);
+            for (const b2AABB& area : areas)
+                if (b2TestOverlap(box, area)) return true;
+        }
+    return false;
+}
+
+void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const b2AABB> near)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
     // An unchanged stamp is an unchanged world pose: nothing to compare.
     if (t.WorldStamp() == link.syncedStamp) return;
+    // The pose is read once per change of the transform, however often it is asked.
+    if (t.WorldStamp() != link.readStamp) {
+        link.readStamp = t.WorldStamp();
+        const Vec3 read = t.Position();
+        link.readPosition = {read.x, read.y};
+        link.readAngle = AngleOf(t.Rotation());
+    }
+    const Vec2 p = link.readPosition;
+    const float angle = link.readAngle;
+    if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) {
+        link.syncedStamp = t.WorldStamp();
+        return;
+    }
+    // Moving content (a collider with no rigidbody) that cannot reach anything that moves on
+    // its own goes where its transform says during the coming step, by velocity, as a Box2D
+    // game moves a kinematic body: the broad phase then grows its boxes along the motion
+    // instead of re-inserting them every step, and no new contact search is forced. Content
+    // near a dynamic body is put in place, so what touches it meets it exactly where its
+    // transform says, as do queries, which put everything in place first. A jump too far for
+    // one step is always put in place.
+    const b2Vec2 target(p.x, p.y);
+    const b2Vec2 delta = target - body.GetPosition();
+    const float turn = TurnBetween(body.GetAngle(), angle);
+    const bool content = !link.rigidbody;
+    const bool sweep = mode != SyncMode::Snap && content &&
+                       delta.LengthSquared() < kLongestSweep * kLongestSweep &&
+                       std::abs(turn) < kWidestTurn && !MayReach(body, delta, turn, near);
     link.syncedStamp = t.WorldStamp();
-    const Vec3 p = t.Position();
-    const float angle = AngleOf(t.Rotation());
-    if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) return;
     link.lastPosition = {p.x, p.y};
     link.lastAngle = angle;
-    body.SetTransform(b2Vec2(p.x, p.y), angle);
+    if (sweep && dt > 0) {
+        if (body.GetType() == b2_staticBody) body.SetType(b2_kinematicBody);
+        body.SetLinearVelocity((1.0f / dt) * delta);
+        body.SetAngularVelocity(turn / dt);
+        body.SetAwake(true);
+        swept_.push_back(&body);
+        return;
+    }
+    body.SetTransform(target, angle);
     // A collider without a rigidbody that moves (moving content, a platform) turns kinematic:
     // Box2D never wakes a resting body for a static one, so it would pass through it unseen.
     // Kinematic and static bodies meet the same things, so nothing else changes.
-    if (body.GetType() == b2_staticBody && !link.rigidbody) body.SetType(b2_kinematicBody);
+    if (body.GetType() == b2_staticBody && content) body.SetType(b2_kinematicBody);
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
 }
 
-void Physics2D::PushTransforms()
+void Physics2D::PushTransforms(SyncMode mode, float dt, std::span<const b2AABB> near)
 {
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (Rigidbody2D* rb = LinkOf(b)->rigidbody) rb->ApplyChangedSettings();
-        SyncBody(*b);
+        SyncBody(*b, mode, dt, near);
     }
+}
+
+// Where each dynamic body may be during the coming step: its boxes grown by its travel.
+void Physics2D::FindMovers(float dt)
+{
+    movers_.clear();
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody) continue;
+        const float travel = b->GetLinearVelocity().Length() * dt + kMoverMargin;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                b2AABB box = f->GetAABB(i);
+                box.lowerBound -= b2Vec2(travel, travel);
+                box.upperBound += b2Vec2(travel, travel);
+                movers_.push_back(box);
+            }
+    }
+}
+
+// Content arrived where its transform said: it stands still until it is moved again.
+void Physics2D::StopSweeps()
+{
+    for (b2Body* b : swept_) {
+        b->SetLinearVelocity(b2Vec2(0, 0));
+        b->SetAngularVelocity(0);
+    }
+    swept_.clear();
 }
 
 void Physics2D::StartMoves(float dt)
@@ -359,7 +482,7 @@ void Physics2D::SyncTransforms()
     Physics2D* self = Instance();
     if (!self) return;
     self->BuildPending();
-    self->PushTransforms();
+    self->PushTransforms(SyncMode::Snap);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -31,6 +32,7 @@
 
 class b2World;
 class b2Body;
+struct b2AABB;
 class b2Fixture;
 
 namespace nr {
@@ -98,7 +100,8 @@ public:
     static void SetGravity(Vec2 gravity);
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
-    // Pushes moved transforms into the bodies now (the step does it on its own).
+    // Puts every moved transform's body where the transform says now (the step and the
+    // queries above do it on their own).
     static void SyncTransforms();
 
     // ---- Module
@@ -118,7 +121,16 @@ public:
     void AddLive(Collider2D& collider);
     void ForgetCollider(Collider2D& collider);
     void BuildPending();
-    void SyncBody(b2Body& body);
+    // How a moved transform reaches its body: Snap puts it there now (queries, and code that
+    // reads a body at once); Step gives moving content that nothing near can meet the velocity
+    // that takes it there over the coming step of dt, and snaps the rest.
+    enum class SyncMode
+    {
+        Snap,
+        Step
+    };
+    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, float dt = 0,
+                  std::span<const b2AABB> near = {});
     float LastStep() const { return lastStep_; }
     // Working storage for building shapes, kept so that a rebuild allocates nothing.
     struct ShapeScratch;
@@ -128,7 +140,9 @@ private:
     class Listener;
     struct Hooks;
     void RefreshColliders();
-    void PushTransforms();
+    void PushTransforms(SyncMode mode, float dt = 0, std::span<const b2AABB> near = {});
+    void FindMovers(float dt);
+    void StopSweeps();
     void StartMoves(float dt);
     void PullTransforms();
 
@@ -138,6 +152,8 @@ private:
     std::unique_ptr<ShapeScratch> scratch_;
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
+    std::vector<b2Body*> swept_;        // content moving by velocity this step
+    std::vector<b2AABB> movers_;        // where the dynamic bodies may be this step
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
     friend class Listener;
@@ -156,6 +172,10 @@ struct BodyLink2D
     Vec2 lastPosition{0};      // the pose last written to or read from the transform
     float lastAngle = 0;       // radians
     uint64_t syncedStamp = 0;  // the transform's world stamp when the pose above was taken
+    // The transform's pose as last read, and its stamp then.
+    uint64_t readStamp = 0;
+    Vec2 readPosition{0};
+    float readAngle = 0;
 };
 
 class Rigidbody2D : public Component

@@ -30,34 +30,53 @@ std::vector<uint32_t>& ScratchIndices()
 }
 
 constexpr int kCornerSegments = 6;
+constexpr int kRimPoints = 4 * (kCornerSegments + 1);
+
+// The rim's directions from the corner centres, clockwise from the top right (screen y down),
+// each corner sweeping 90 degrees, and the fan of triangles over them: the same for every
+// rounded rectangle and frame, so they are worked out once.
+struct RoundedRectFan
+{
+    Vec2 directions[kRimPoints];
+    uint32_t indices[3 * kRimPoints];
+    RoundedRectFan()
+    {
+        constexpr float kQuarter = 1.57079632679f;
+        for (int c = 0; c < 4; ++c) {
+            const float start = -kQuarter + kQuarter * static_cast<float>(c);
+            for (int s = 0; s <= kCornerSegments; ++s) {
+                const float a = start + kQuarter * static_cast<float>(s) / kCornerSegments;
+                directions[c * (kCornerSegments + 1) + s] = Vec2(std::cos(a), std::sin(a));
+            }
+        }
+        for (uint32_t i = 0; i < kRimPoints; ++i) {
+            indices[3 * i] = 0;
+            indices[3 * i + 1] = 1 + i;
+            indices[3 * i + 2] = 1 + (i + 1) % kRimPoints;
+        }
+    }
+};
+
+const RoundedRectFan& Fan()
+{
+    static const RoundedRectFan fan;
+    return fan;
+}
 
 void AddRoundedRect(UiDrawList& list, const ScreenRect& r, float radius, const Color& color)
 {
-    auto& verts = ScratchVertices();
-    auto& idx = ScratchIndices();
+    const RoundedRectFan& fan = Fan();
+    UiVertex verts[1 + kRimPoints];
     const Vec2 center{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    verts.push_back({center, {0, 0}, color});
-    // Corner centres clockwise from the top right (screen y down), each sweeping 90 degrees.
+    verts[0] = {center, {0, 0}, color};
     const Vec2 corners[4] = {{r.x + r.width - radius, r.y + radius},
                              {r.x + r.width - radius, r.y + r.height - radius},
                              {r.x + radius, r.y + r.height - radius},
                              {r.x + radius, r.y + radius}};
-    constexpr float kQuarter = 1.57079632679f;
-    for (int c = 0; c < 4; ++c) {
-        const float start = -kQuarter + kQuarter * static_cast<float>(c);
-        for (int s = 0; s <= kCornerSegments; ++s) {
-            const float a = start + kQuarter * static_cast<float>(s) / kCornerSegments;
-            verts.push_back({corners[c] + Vec2(std::cos(a), std::sin(a)) * radius, {0, 0}, color});
-        }
-    }
-    const auto rim = static_cast<uint32_t>(verts.size() - 1);
-    for (uint32_t i = 0; i < rim; ++i) {
-        idx.push_back(0);
-        idx.push_back(1 + i);
-        idx.push_back(1 + (i + 1) % rim);
-    }
-    list.AddTriangles(verts.data(), static_cast<uint32_t>(verts.size()), idx.data(),
-                      static_cast<uint32_t>(idx.size()));
+    for (int i = 0; i < kRimPoints; ++i)
+        verts[1 + i] = {
+            corners[i / (kCornerSegments + 1)] + fan.directions[i] * radius, {0, 0}, color};
+    list.AddTriangles(verts, 1 + kRimPoints, fan.indices, 3 * kRimPoints);
 }
 
 // The band between the rounded rectangle r and the same shape inset by width: a frame.
@@ -68,7 +87,7 @@ void AddRoundedFrame(UiDrawList& list, const ScreenRect& r, float radius, float 
     auto& idx = ScratchIndices();
     const float inner = std::max(radius - width, 0.0f);
     const ScreenRect in{r.x + width, r.y + width, r.width - 2 * width, r.height - 2 * width};
-    constexpr float kQuarter = 1.57079632679f;
+    const RoundedRectFan& fan = Fan();
     // Outer and inner rim points in pairs, corner by corner clockwise from the top right.
     for (int c = 0; c < 4; ++c) {
         const bool right = c < 2, bottom = c == 1 || c == 2;
@@ -76,10 +95,8 @@ void AddRoundedFrame(UiDrawList& list, const ScreenRect& r, float radius, float 
                                bottom ? r.y + r.height - radius : r.y + radius};
         const Vec2 innerCentre{right ? in.x + in.width - inner : in.x + inner,
                                bottom ? in.y + in.height - inner : in.y + inner};
-        const float start = -kQuarter + kQuarter * static_cast<float>(c);
         for (int s = 0; s <= kCornerSegments; ++s) {
-            const float a = start + kQuarter * static_cast<float>(s) / kCornerSegments;
-            const Vec2 dir{std::cos(a), std::sin(a)};
+            const Vec2 dir = fan.directions[c * (kCornerSegments + 1) + s];
             verts.push_back({outerCentre + dir * radius, {0, 0}, color});
             verts.push_back({innerCentre + dir * inner, {0, 0}, color});
         }

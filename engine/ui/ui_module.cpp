@@ -143,11 +143,33 @@ void UiModule::SortCanvases()
 
 void UiModule::UpdateLayout()
 {
+    laidOut_ = {true, ScreenSize(), LiveVersionNow()};
     Walk walk;
     elements_.clear();
     SortCanvases();
     for (Canvas* c : canvases_)
         if (c->RootCanvas() == c && c->IsActiveAndEnabled()) LayoutCanvas(*c, walk);
+}
+
+uint64_t UiModule::LiveVersionNow()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->GetScene().LiveVersion() : 0;
+}
+
+bool UiModule::LayoutCurrent() const
+{
+    return laidOut_.valid && laidOut_.screen == ScreenSize() &&
+           laidOut_.liveVersion == LiveVersionNow();
+}
+
+bool UiModule::PressBegins()
+{
+    const Input* input = Input::GetOrNull();
+    if (!input) return false;
+    for (const Pointer& p : input->Pointers())
+        if (p.phase == PointerPhase::Began) return true;
+    return false;
 }
 
 void UiModule::LayoutCanvas(Canvas& canvas, Walk& walk)
@@ -439,7 +461,10 @@ void UiModule::UiEvents(Engine& engine)
         pendingFirstSelected_.Reset();
         SetSelected(first);
     }
-    UpdateLayout();
+    // The last frame's drawing laid everything out after the last game code ran; only what
+    // happened since (objects switched, made or destroyed at the end of the frame, a new
+    // screen size, code between frames) needs it again, and a press needs it exact.
+    if (!LayoutCurrent() || PressBegins()) UpdateLayout();
     // Tints ease in real time; the layout above placed every graphic, so advance them here once.
     const float dt = engine.Time().unscaledDeltaTime;
     for (const UiElement& e : elements_)
@@ -503,6 +528,7 @@ void UiModule::SceneUnloaded(Engine& /*engine*/)
         s.data = {};
     }
     elements_.clear();
+    laidOut_ = {};
     // Focus named in the old scene must not pick an object of the same name in the new one.
     gui::FocusControl("");
     appliedFocus_.clear();

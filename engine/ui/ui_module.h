@@ -57,7 +57,8 @@ public:
     void SetSafeArea(const ScreenRect& r) { safeArea_ = r; }
 
     // ---- Layout and hit tests
-    // Lays every canvas out now and refreshes the element list.
+    // Lays every canvas out now and refreshes the element list. The frame lays out once, before
+    // drawing; pointer events reuse that layout unless something changed since.
     void UpdateLayout();
     // The graphics of the last layout, back to front.
     const std::vector<UiElement>& Elements() const { return elements_; }
@@ -109,6 +110,9 @@ private:
         ScreenRect clip;
     };
 
+    static uint64_t LiveVersionNow();
+    bool LayoutCurrent() const;
+    static bool PressBegins();
     void LayoutCanvas(Canvas& canvas, Walk& walk);
     void LayoutObject(GameObject& object, const Rect& parentRect, Vec2 parentScale,
                       const Inherited& parent, Walk& walk);
@@ -138,6 +142,14 @@ private:
     Vec2 screenOverride_{0};
     ScreenRect safeArea_;
     Ref<GameObject> pendingFirstSelected_;
+    // What the last layout was made for.
+    struct LaidOut
+    {
+        bool valid = false;
+        Vec2 screen{0};
+        uint64_t liveVersion = 0;
+    };
+    LaidOut laidOut_;
 };
 
 }  // namespace nr

@@ -247,6 +247,62 @@ TEST_F(Physics2DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
     EXPECT_EQ(Log("Crate").triggerEnter, 1);
 }
 
+// Content moved through its transform (no rigidbody) under a body resting on it: it slides
+// under the body sideways without dragging it along, and lifts it when it rises.
+struct ContentUnderfoot
+{
+    const char* name;
+    Vec3 perStep;     // the platform's move each step
+    Vec3 crateMoves;  // where the crate ends up after 50 steps, relative to where it rested
+};
+
+class MovingContent : public Physics2DTest, public ::testing::WithParamInterface<ContentUnderfoot>
+{};
+
+TEST_P(MovingContent, CarriesOrSlidesUnderWhatRestsOnIt)
+{
+    world.LoadJson(
+        Scene({R"({"name": "Platform", "transform": {"position": [0, 1]},
+        "components": [{"type": "BoxCollider2D", "size": [20, 0.5]}]})",
+               R"({"name": "Crate", "layer": "Player", "transform": {"position": [0, 1.75]},
+        "components": [{"type": "Rigidbody2D", "freezeRotation": true}, {"type": "BoxCollider2D"},
+                       {"type": "ContactLog"}]})"}));
+    Transform& platform = world.Find("Platform")->transform();
+    // The first move turns the platform kinematic, which renews its contacts: settle after it.
+    platform.Translate(GetParam().perStep);
+    world.StepSeconds(1);
+    const Vec3 rested = Pos("Crate");
+    for (int i = 0; i < 50; ++i) {
+        platform.Translate(GetParam().perStep);
+        world.Step();
+    }
+    const Vec3 moved = Pos("Crate") - rested;
+    EXPECT_NEAR(moved.x, GetParam().crateMoves.x, 0.02f);
+    EXPECT_NEAR(moved.y, GetParam().crateMoves.y, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics2DTest, MovingContent,
+                         ::testing::Values(ContentUnderfoot{"Scrolling", {-0.12f, 0, 0}, {0, 0, 0}},
+                                           ContentUnderfoot{"Rising", {0, 0.02f, 0}, {0, 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics2DTest, ARayBetweenStepsSeesContentWhereItsTransformIs)
+{
+    world.LoadJson(Scene({R"({"name": "Ledge", "layer": "Ground", "transform": {"position": [0, 1]},
+        "components": [{"type": "BoxCollider2D", "size": [2, 0.5]}]})"}));
+    Transform& ledge = world.Find("Ledge")->transform();
+    for (int i = 0; i < 10; ++i) {
+        ledge.Translate({0.1f, -0.05f, 0});
+        world.Step();
+    }
+    // Moved since the last step: the ray finds it there, not where the step left it.
+    ledge.Translate({0.1f, -0.05f, 0});
+    auto hit = Physics2D::Raycast({1.05f, 5}, {0, -1}, 10, Mask("Ground"));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.45f + 0.25f, 1e-4f);
+    EXPECT_FALSE(Physics2D::Raycast({-0.95f, 5}, {0, -1}, 10, Mask("Ground")));
+}
+
 TEST_F(Physics2DTest, KinematicBodyMovedByTransformAndSwitchedAtRunTime)
 {
     world.LoadJson(
@@ -318,7 +374,7 @@ TEST_P(DestroyInsideNotification, IsSafeAndExitsFollowTheRules)
         EXPECT_EQ(world.Find("Coin"), nullptr);
         EXPECT_EQ(ball.triggerExit, 0);  // a destroyed collider's pairs end without an exit
     } else if (action == "deactivateSelf") {
-        EXPECT_EQ(ball.triggerExit, 1);     // like a disabled collider
+        EXPECT_EQ(ball.triggerExit, 1);      // like a disabled collider
         EXPECT_EQ(coinLog->triggerExit, 0);  // its own behaviours are off
         EXPECT_FALSE(world.Find("Coin")->ActiveSelf());
     } else {
