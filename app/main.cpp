@@ -45,6 +45,7 @@ struct Options
     std::string record;
     std::string replay;
     std::string assets;
+    bool watch = false;
 };
 
 // The end of a run as a record keeps it.
@@ -181,6 +182,9 @@ int main(int argc, char** argv)
     cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
     cli.add_option("--assets", opt.assets,
                    "assets folder to play from (default: the installed one, else the source tree)");
+    cli.add_flag("--watch", opt.watch,
+                 "reload the running scene when its file or a template it uses changes; a file "
+                 "that does not load is shown on screen over the last good scene");
     cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
     cli.footer("ninerun bench --help lists the options of the bench.");
     CLI::App* benchCommand =
@@ -257,6 +261,7 @@ int main(int argc, char** argv)
     def.prefsPath = unplayed ? prefs.Path() : opt.prefs;
     def.screenshotPath = opt.screenshot;
     def.fullscreen = opt.fullscreen;
+    def.watchFiles = opt.watch;
     if (!opt.window.empty()) {
         int w = 0, h = 0;
         char extra = 0;
@@ -278,7 +283,8 @@ int main(int argc, char** argv)
     std::string error;
     if (!engine.LoadSceneNow(opt.scene, error)) {
         std::fprintf(stderr, "ninerun: %s\n", error.c_str());
-        return 2;
+        // Watching, the message shows on screen and the scene loads once it is mended.
+        if (!opt.watch) return 2;
     }
 
 #ifdef NR_INSPECTOR

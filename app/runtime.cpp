@@ -19,6 +19,7 @@
 #include "engine/render/setup.h"
 #include "engine/ui/setup.h"
 #include "frontend/setup.h"
+#include "platform/live_reload.h"
 #include "platform/setup.h"
 
 #ifndef NR_ASSETS_DIR
@@ -72,6 +73,7 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     InstallCharacters(e);
     InstallContent(e);
     InstallFrontend(e);
+    if (def_.watchFiles) InstallLiveReload(e);
 }
 
 Runtime::~Runtime() = default;

@@ -17,6 +17,7 @@ struct EngineConfig
     bool fullscreen = false;
     std::string screenshotPath;    // write the last frame here as PNG at exit
     bool renderOffscreen = false;  // headless, but draw through the offscreen GL surface
+    bool watchFiles = false;       // reload the running scene when its files change (--watch)
 };
 
 }  // namespace nr

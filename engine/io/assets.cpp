@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -335,6 +336,7 @@ bool Assets::SceneExists(std::string_view name) const
 bool Assets::TemplateExists(std::string_view path) const
 {
     if (!IsValidTemplatePath(path)) return false;
+    if (building_ && !inlineTemplates_.contains(path)) NoteBuildFile(TemplatePath(path));
     return inlineTemplates_.contains(path) || templates_.contains(path) ||
            fs::exists(TemplatePath(path));
 }
@@ -349,6 +351,12 @@ std::optional<std::string> Assets::SceneText(std::string_view name) const
     if (!IsValidName(name)) return std::nullopt;
     if (auto it = inlineScenes_.find(name); it != inlineScenes_.end()) return it->second;
     return ReadFile(ScenePath(name));
+}
+
+void Assets::NoteBuildFile(std::string file) const
+{
+    if (std::find(buildFiles_.begin(), buildFiles_.end(), file) == buildFiles_.end())
+        buildFiles_.push_back(std::move(file));
 }
 
 void Assets::AddInlineScene(std::string name, std::string jsonText)
@@ -371,10 +379,12 @@ const nlohmann::json& Assets::Template(std::string_view path)
     if (auto it = templates_.find(path); it != templates_.end()) return it->second;
     const std::string file = TemplatePath(path);
     std::optional<std::string> text;
-    if (auto it = inlineTemplates_.find(path); it != inlineTemplates_.end())
+    if (auto it = inlineTemplates_.find(path); it != inlineTemplates_.end()) {
         text = it->second;
-    else
+    } else {
+        if (building_) NoteBuildFile(file);
         text = ReadFile(file);
+    }
     if (!text) throw LoadError(fmt::format("{}: no such template", file));
     return templates_.emplace(std::string(path), Parse(*text, file)).first->second;
 }
@@ -410,6 +420,20 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
             fmt::format("'{}' is not a scene name (letters, digits, '_', '-' and '.' only)", name);
         return false;
     }
+    buildFiles_.clear();
+    if (!inlineScenes_.contains(name)) NoteBuildFile(file);
+    decltype(templates_) kept;
+    if (rereadEachBuild_) kept.swap(templates_);
+    building_ = true;
+    const bool built = BuildSceneText(engine, name, file, error);
+    building_ = false;
+    if (!built && rereadEachBuild_) templates_.swap(kept);
+    return built;
+}
+
+bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::string& file,
+                            std::string& error)
+{
     const std::optional<std::string> text = SceneText(name);
     if (!text) {
         error = fmt::format("{}: no such scene file", file);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/io/settings_reader.h"
@@ -48,15 +49,32 @@ public:
     SettingsReader ReadSettings();
     std::string SettingsFile() const;
 
+    // ---- Live reload
+    // The files the last scene build read: its scene file and every template it used, nested
+    // and referenced ones included (a missing one too, so its arrival is noticed). Text given
+    // inline has no file and is not listed.
+    const std::vector<std::string>& BuildFiles() const { return buildFiles_; }
+    // Every scene build reads its templates from their files again instead of the parsed ones
+    // kept from earlier loads. A build that fails puts the kept ones back, so the scene that
+    // goes on running copies its templates as they were when it was built.
+    void SetRereadEachBuild(bool on) { rereadEachBuild_ = on; }
+
     static bool IsValidName(std::string_view name);          // letters, digits, _ - .
     static bool IsValidTemplatePath(std::string_view path);  // names joined by '/'
 
 private:
+    bool BuildSceneText(Engine& engine, std::string_view name, const std::string& file,
+                        std::string& error);
+    void NoteBuildFile(std::string file) const;
+
     std::string dir_;
     std::map<std::string, std::string, std::less<>> inlineScenes_;
     std::map<std::string, std::string, std::less<>> inlineTemplates_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
     std::optional<nlohmann::json> settings_;
+    bool rereadEachBuild_ = false;
+    bool building_ = false;
+    mutable std::vector<std::string> buildFiles_;  // noted by the look-ups a build makes
 };
 
 // Makes the Assets module and sets it as the engine's scene source.

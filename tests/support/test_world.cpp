@@ -22,18 +22,31 @@ std::string TempPrefsPath()
 
 TestWorld::TestWorld(float dt, uint64_t seed) : TestWorld(dt, seed, 1280, 720) {}
 
+namespace {
+RuntimeDef WindowOf(uint64_t seed, int width, int height, std::string assetsDir)
+{
+    RuntimeDef def;
+    def.seed = seed;
+    def.windowWidth = width;
+    def.windowHeight = height;
+    def.assetsDir = std::move(assetsDir);
+    return def;
+}
+}  // namespace
+
 TestWorld::TestWorld(float dt, uint64_t seed, int windowWidth, int windowHeight,
                      std::string assetsDir)
-    : frameTime(dt), prefsPath_(TempPrefsPath())
+    : TestWorld(dt, WindowOf(seed, windowWidth, windowHeight, std::move(assetsDir)))
+{
+}
+
+TestWorld::TestWorld(float dt, RuntimeDef def) : frameTime(dt), prefsPath_(TempPrefsPath())
 {
     // Every test world starts as a fresh launch would.
     RunState::Reset();
+    def_ = std::move(def);
     def_.headless = true;
-    def_.seed = seed;
     def_.prefsPath = prefsPath_;
-    def_.windowWidth = windowWidth;
-    def_.windowHeight = windowHeight;
-    def_.assetsDir = std::move(assetsDir);
     runtime_ = std::make_unique<Runtime>(def_);
 }
 

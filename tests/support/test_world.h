@@ -29,6 +29,9 @@ public:
     // this assets folder (empty: the source tree's).
     TestWorld(float frameTime, uint64_t seed, int windowWidth, int windowHeight,
               std::string assetsDir = {});
+    // A world started from this definition (live reload, say); the preferences file is the
+    // test's own and the run is headless.
+    TestWorld(float frameTime, RuntimeDef def);
     ~TestWorld();
 
     Engine& GetEngine() { return runtime_->GetEngine(); }

@@ -1,0 +1,251 @@
+// Live reload as a level designer meets it: a copy of the assets is played with --watch, its
+// files are edited between frames stepped by hand, and the game reloads, shows what is broken
+// over the scene that goes on running, and carries on once the file is mended.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/assets_lookup.h"
+#include "app/bot.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+#include "platform/live_reload.h"
+#include "platform/prefs.h"
+#include "tests/support/level_kit.h"
+
+namespace nr {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::StepUntil;
+using testing::TestWorld;
+
+// A copy of the game's assets in a temporary folder, found through the assets lookup as
+// --assets finds it, and a world playing from it with live reload on.
+class LiveReloadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("ninerun-watch-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::copy(DefaultAssetsDir(), dir, fs::copy_options::recursive);
+        fs::create_directories(dir / "templates/watch");
+    }
+    void TearDown() override
+    {
+        world.reset();
+        fs::remove_all(dir);
+    }
+    void Start()
+    {
+        const AssetsLookup found = FindAssets(dir.string(), "");
+        ASSERT_EQ(found.error, "");
+        RuntimeDef def;
+        def.assetsDir = found.dir;
+        def.watchFiles = true;
+        world = std::make_unique<TestWorld>(1.0f / 60.0f, def);
+        reload = world->GetEngine().GetModule<LiveReload>();
+        ASSERT_NE(reload, nullptr);
+    }
+
+    std::string Read(const std::string& file) const
+    {
+        std::ifstream in(dir / file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Writes as an editor saves. The time stamp moves on by a clear second, so the change is
+    // seen whatever the file system's clock granularity.
+    void Write(const std::string& file, const std::string& text)
+    {
+        const fs::path path = dir / file;
+        std::error_code none;
+        const auto before = fs::last_write_time(path, none);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        if (!none) fs::last_write_time(path, before + std::chrono::seconds(1));
+    }
+    void Replace(const std::string& file, const std::string& from, const std::string& to)
+    {
+        std::string text = Read(file);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << file;
+        Write(file, text.replace(at, from.size(), to));
+    }
+    bool Reloaded(int times)
+    {
+        return StepUntil(
+            *world, [&] { return reload->Reloads() >= times; }, 3);
+    }
+    bool ShowsError()
+    {
+        return StepUntil(
+            *world, [&] { return !reload->Error().empty(); }, 3);
+    }
+    // The message on screen over the scene, "" when none shows.
+    std::string Overlay()
+    {
+        Text* text = world->Get<Text>("LiveReloadError/Panel/Message");
+        return text && text->gameObject().ActiveInHierarchy() ? text->text : "";
+    }
+
+    fs::path dir;
+    std::unique_ptr<TestWorld> world;
+    LiveReload* reload = nullptr;
+};
+
+TEST_F(LiveReloadTest, ALevelReloadsShowsItsBrokenFileOverTheRunningSceneAndGoesOnWhenMended)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Prefs::Get().SetInt("TotalPoints", 1234);
+    Prefs::Get().SetInt("Meadow", 321);
+    world->LoadFile("Meadow");
+    const std::string scene = "scenes/Meadow.json";
+    const auto watched = [&](const std::string& file) {
+        for (const std::string& f : reload->WatchedFiles())
+            if (f == (dir / file).string()) return true;
+        return false;
+    };
+    EXPECT_TRUE(watched(scene));
+    EXPECT_TRUE(watched("templates/GUI/HUD.json"));
+    EXPECT_TRUE(watched("templates/ui/Text.json"));        // through the HUD
+    EXPECT_TRUE(watched("templates/meadow/Spikes.json"));  // a pool's field
+
+    // A run under way, points earned.
+    AutoplayBot bot(BotDef{.seed = 2});
+    testing::PlayWithBot(*world, bot, 12);
+    Ref<GameManager> firstRun = GameManager::TryInstance();
+    ASSERT_GT(firstRun->Points, 0);
+
+    // An edit reloads the level where the player is, and its run starts again.
+    Replace(scene, "\"InitialSpeed\": 8.5", "\"InitialSpeed\": 9.5");
+    ASSERT_TRUE(Reloaded(1));
+    EXPECT_FALSE(firstRun) << "the old scene's run is gone";
+    EXPECT_EQ(world->GetEngine().ActiveSceneName(), "Meadow");
+    ASSERT_NE(LevelManager::TryInstance(), nullptr);
+    EXPECT_EQ(LevelManager::TryInstance()->InitialSpeed, 9.5f);
+    EXPECT_EQ(GameManager::TryInstance()->Points, 0);
+
+    // A broken edit: the loader's message on screen, the last good scene playing on.
+    Ref<LevelManager> good = LevelManager::TryInstance();
+    testing::PlayWithBot(*world, bot, 6);
+    Replace(scene, "\"InitialSpeed\": 9.5", "\"InitialSpeed\": \"fast\"");
+    ASSERT_TRUE(ShowsError());
+    const std::string shown = Overlay();
+    EXPECT_NE(shown.find(scene), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/InitialSpeed"), std::string::npos) << "the place: " << shown;
+    EXPECT_NE(shown.find("expected"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"fast\""), std::string::npos) << shown;
+    ASSERT_TRUE(good) << "the last good scene goes on";
+    const float before = GameManager::TryInstance()->Points;
+    testing::PlayWithBot(*world, bot, 3);
+    EXPECT_GT(GameManager::TryInstance()->Points, before) << "and its run plays on";
+    EXPECT_EQ(reload->Reloads(), 1);
+
+    // Mended: the game goes on from the file, the message gone.
+    Replace(scene, "\"InitialSpeed\": \"fast\"", "\"InitialSpeed\": 7.5");
+    ASSERT_TRUE(Reloaded(2));
+    EXPECT_EQ(reload->Error(), "");
+    EXPECT_EQ(Overlay(), "");
+    EXPECT_FALSE(good);
+    EXPECT_EQ(LevelManager::TryInstance()->InitialSpeed, 7.5f);
+
+    // Reloads book no run and change no setting.
+    EXPECT_EQ(Prefs::Get().GetInt("TotalPoints"), 1234);
+    EXPECT_EQ(Prefs::Get().GetInt("Meadow"), 321);
+}
+
+// Every kind of file a scene is built from is watched: the scene itself, a template it copies,
+// one that template copies, one a field names; broken in each, the message names that file.
+TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBroken)
+{
+    const std::string inner = R"({"name": "Inner", "components": [{"type": "TestBox"}]})";
+    const std::string box =
+        R"({"name": "Box", "children": [{"template": "watch/Inner"}],
+            "components": [{"type": "SimpleObjectPool", "Template": "watch/Pooled"}]})";
+    const std::string pooled = R"({"name": "Pooled"})";
+    const std::string scene =
+        R"({"objects": [{"template": "watch/Box"}, {"name": "Mark", "tag": "Untagged"}]})";
+    struct Case
+    {
+        const char* file;
+        const char* broken;  // the file's text that does not load; null: the file removed
+        const char* says;    // in the message besides the file's name
+    };
+    const Case cases[] = {
+        {"scenes/Watched.json", R"({"objects": [{"name": 3}]})", "/objects/0/name"},
+        {"scenes/Watched.json", R"({"objects": [)", "malformed JSON"},
+        {"templates/watch/Box.json", R"({"name": "Box", "colour": 1})", "unknown key 'colour'"},
+        {"templates/watch/Box.json", nullptr, "no template file"},
+        {"templates/watch/Inner.json", R"({"components": [{"type": "TestBox", "Size": 2}]})",
+         "/components/0/Size"},
+        {"templates/watch/Pooled.json", R"({"name": )", "malformed JSON"},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    testing::RegisterTestComponents();
+    const std::map<std::string, std::string> good = {{"scenes/Watched.json", scene},
+                                                     {"templates/watch/Box.json", box},
+                                                     {"templates/watch/Inner.json", inner},
+                                                     {"templates/watch/Pooled.json", pooled}};
+    for (const auto& [file, text] : good)
+        Write(file, text);
+    world->LoadFile("Watched");
+    int reloads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " -> " + (c.broken ? c.broken : "removed"));
+        // A good edit (one more space) reloads.
+        Write(c.file, good.at(c.file) + " ");
+        ASSERT_TRUE(Reloaded(++reloads));
+        Ref<GameObject> mark = world->Find("Mark");
+        if (c.broken)
+            Write(c.file, c.broken);
+        else
+            fs::remove(dir / c.file);
+        ASSERT_TRUE(ShowsError());
+        EXPECT_NE(reload->Error().find(c.file), std::string::npos) << reload->Error();
+        EXPECT_NE(reload->Error().find(c.says), std::string::npos) << reload->Error();
+        EXPECT_EQ(Overlay(), reload->Error());
+        EXPECT_TRUE(mark) << "the last good scene stays";
+        EXPECT_NE(world->Find("Box/Inner"), nullptr);
+        // and copies its templates as they were when it was built
+        for (const char* t : {"watch/Box", "watch/Inner", "watch/Pooled"})
+            EXPECT_NE(Instantiate(TemplateRef{t}), nullptr) << t;
+        // Mended, the scene loads again.
+        Write(c.file, good.at(c.file));
+        ASSERT_TRUE(Reloaded(++reloads));
+        EXPECT_EQ(reload->Error(), "");
+        EXPECT_FALSE(mark);
+        EXPECT_NE(world->Find("Mark"), nullptr);
+    }
+}
+
+// A scene that does not load at start-up waits on screen for its mending instead of ending
+// the game; an unwatched world keeps the game's own rule (tested with the command line).
+TEST_F(LiveReloadTest, ASceneBrokenAtStartUpLoadsOnceMended)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Write("scenes/Watched.json", R"({"objects": [{"name": "Mark", "active": "yes"}]})");
+    std::string error;
+    ASSERT_FALSE(world->GetEngine().LoadSceneNow("Watched", error));
+    world->Step(2);
+    EXPECT_EQ(reload->SceneName(), "Watched");
+    EXPECT_NE(Overlay().find("/objects/0/active"), std::string::npos) << Overlay();
+    Write("scenes/Watched.json", R"({"objects": [{"name": "Mark", "active": true}]})");
+    ASSERT_TRUE(Reloaded(1));
+    EXPECT_NE(world->Find("Mark"), nullptr);
+    EXPECT_EQ(Overlay(), "");
+}
+
+}  // namespace
+}  // namespace nr
