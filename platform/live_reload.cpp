@@ -1,10 +1,13 @@
 #include "platform/live_reload.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace nr {
@@ -25,7 +28,7 @@ constexpr const char* kOverlayJson = R"({
     "name": "Panel",
     "components": [
       {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
-       "anchoredPosition": [0, -24], "sizeDelta": [-48, 460]},
+       "anchoredPosition": [0, -24], "sizeDelta": [-48, 220]},
       {"type": "Image", "color": "#2a0d0ef0", "cornerRadius": 18}
     ],
     "children": [
@@ -34,24 +37,28 @@ constexpr const char* kOverlayJson = R"({
          {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
           "anchoredPosition": [0, -20], "sizeDelta": [-60, 56]},
          {"type": "Text", "fontSize": 40, "fontStyle": "Bold", "color": "#ff9d8a",
-          "text": "This scene does not load: the last good one goes on running"}
+          "text": "This scene does not load"}
        ]},
       {"name": "Message",
        "components": [
          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
           "anchoredPosition": [0, 6], "sizeDelta": [-60, -168]},
-         {"type": "Text", "fontSize": 30, "color": "#fff4ec", "lineSpacing": 1.1}
+         {"type": "Text", "fontSize": 30, "color": "#fff4ec", "lineSpacing": 1.1,
+          "verticalOverflow": "Overflow"}
        ]},
       {"name": "Hint",
        "components": [
          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
           "anchoredPosition": [0, 18], "sizeDelta": [-60, 40]},
          {"type": "Text", "fontSize": 26, "color": "#c9b2ad",
-          "text": "Mend the file and save it: the scene loads again by itself."}
+          "text": "The last good one plays on. Save the mended file to load it again."}
        ]}
     ]
   }]
 })";
+
+// Units of the panel around the message: the title above it, the hint below.
+constexpr float kPanelFrame = 168;
 
 }  // namespace
 
@@ -77,6 +84,7 @@ void LiveReload::BeginFrame(Engine& engine)
     const double now = engine.Time().unscaledTime;
     if (now < nextPoll_) return;
     nextPoll_ = now + def_.pollSeconds;
+    if (message_) FitPanel();                              // the window may have changed shape
     if (scene_.empty() || engine.IsLoadPending()) return;  // a load on its way sets the files
     if (def_.backend->Poll()) {
         settling_ = true;
@@ -97,6 +105,8 @@ void LiveReload::Loaded(const std::string& name)
     scene_ = name;
     error_.clear();
     message_.Reset();  // the overlay went with the scene it was shown over
+    panel_.Reset();
+    canvas_.Reset();
     goodFiles_ = assets_.BuildFiles();
     Watch(goodFiles_);
 }
@@ -127,10 +137,30 @@ void LiveReload::ShowError()
 {
     if (!message_) {
         GameObject* overlay = Instantiate(TemplateRef{kOverlayTemplate});
-        GameObject* text = overlay ? overlay->Find("Panel/Message") : nullptr;
-        message_ = text ? text->GetComponent<Text>() : nullptr;
+        if (!overlay) return;  // logged; the message is in the log as well
+        canvas_ = overlay->GetComponent<Canvas>();
+        if (GameObject* panel = overlay->Find("Panel"))
+            panel_ = panel->GetComponent<RectTransform>();
+        if (GameObject* text = overlay->Find("Panel/Message"))
+            message_ = text->GetComponent<Text>();
     }
-    if (Text* text = message_.Get()) text->text = error_;
+    Text* text = message_.Get();
+    if (!text) return;
+    text->text = error_;
+    Canvas::ForceUpdateCanvases();
+    FitPanel();
+}
+
+// The panel grows with the message, so a short one hides little of the scene and a long one
+// is read whole.
+void LiveReload::FitPanel()
+{
+    Text* text = message_.Get();
+    RectTransform* panel = panel_.Get();
+    const Canvas* canvas = canvas_.Get();
+    if (!text || !panel || !canvas || canvas->ScaleFactor() <= 0) return;
+    const float height = kPanelFrame + text->TextBounds().height / canvas->ScaleFactor();
+    if (std::abs(panel->sizeDelta.y - height) > 0.5f) panel->sizeDelta.y = height;
 }
 
 LiveReload& InstallLiveReload(Engine& engine, LiveReloadDef def)

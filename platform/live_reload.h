@@ -21,6 +21,8 @@
 namespace nr {
 
 class Assets;
+class Canvas;
+class RectTransform;
 class Text;
 
 struct LiveReloadDef
@@ -53,6 +55,7 @@ private:
     void Failed(const std::string& name, const std::string& error);
     void Watch(std::vector<std::string> files);
     void ShowError();
+    void FitPanel();
 
     Engine& engine_;
     Assets& assets_;
@@ -62,6 +65,8 @@ private:
     std::vector<std::string> goodFiles_;  // what the running scene was built from
     std::vector<std::string> watched_;
     Ref<Text> message_;
+    Ref<RectTransform> panel_;
+    Ref<Canvas> canvas_;
     double nextPoll_ = 0;
     bool settling_ = false;
     bool reloading_ = false;
