@@ -66,7 +66,7 @@ LiveReload::LiveReload(Engine& engine, LiveReloadDef def)
     : engine_(engine), assets_(*engine.GetModule<Assets>()), def_(std::move(def))
 {
     if (!def_.backend) def_.backend = MakeFileWatchBackend();
-    assets_.SetRereadEachBuild(true);
+    assets_.SetLiveReload(true);
     assets_.AddInlineTemplate(kOverlayTemplate, kOverlayJson);
     loadedSubscription_ = engine_.OnSceneLoaded([this](const std::string& name) { Loaded(name); });
     failedSubscription_ = engine_.OnSceneLoadFailed(

@@ -420,14 +420,15 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
             fmt::format("'{}' is not a scene name (letters, digits, '_', '-' and '.' only)", name);
         return false;
     }
+    if (!liveReload_) return BuildSceneText(engine, name, file, error);
     buildFiles_.clear();
     if (!inlineScenes_.contains(name)) NoteBuildFile(file);
     decltype(templates_) kept;
-    if (rereadEachBuild_) kept.swap(templates_);
+    kept.swap(templates_);
     building_ = true;
     const bool built = BuildSceneText(engine, name, file, error);
     building_ = false;
-    if (!built && rereadEachBuild_) templates_.swap(kept);
+    if (!built) templates_.swap(kept);
     return built;
 }
 

@@ -50,14 +50,15 @@ public:
     std::string SettingsFile() const;
 
     // ---- Live reload
-    // The files the last scene build read: its scene file and every template it used, nested
-    // and referenced ones included (a missing one too, so its arrival is noticed). Text given
-    // inline has no file and is not listed.
+    // On while the game watches its files: each scene build notes the files it reads (its
+    // scene file and every template it uses, nested and referenced ones included, a missing
+    // one too, so its arrival is noticed; text given inline has no file) and reads its
+    // templates from their files again instead of the parsed ones kept from earlier loads. A
+    // build that fails puts the kept ones back, so the scene that goes on running copies its
+    // templates as they were when it was built.
+    void SetLiveReload(bool on) { liveReload_ = on; }
+    // The files the last scene build read, while live reload is on.
     const std::vector<std::string>& BuildFiles() const { return buildFiles_; }
-    // Every scene build reads its templates from their files again instead of the parsed ones
-    // kept from earlier loads. A build that fails puts the kept ones back, so the scene that
-    // goes on running copies its templates as they were when it was built.
-    void SetRereadEachBuild(bool on) { rereadEachBuild_ = on; }
 
     static bool IsValidName(std::string_view name);          // letters, digits, _ - .
     static bool IsValidTemplatePath(std::string_view path);  // names joined by '/'
@@ -72,8 +73,8 @@ private:
     std::map<std::string, std::string, std::less<>> inlineTemplates_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
     std::optional<nlohmann::json> settings_;
-    bool rereadEachBuild_ = false;
-    bool building_ = false;
+    bool liveReload_ = false;
+    bool building_ = false;  // a scene build under live reload is noting its files
     mutable std::vector<std::string> buildFiles_;  // noted by the look-ups a build makes
 };
 

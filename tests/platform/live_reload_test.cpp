@@ -153,13 +153,17 @@ TEST_F(LiveReloadTest, ALevelReloadsShowsItsBrokenFileOverTheRunningSceneAndGoes
     EXPECT_GT(GameManager::TryInstance()->Points, before) << "and its run plays on";
     EXPECT_EQ(reload->Reloads(), 1);
 
-    // Mended: the game goes on from the file, the message gone.
+    // Mended while the game is paused: the game goes on from the file, the message gone.
+    GameManager::TryInstance()->Pause();
+    ASSERT_EQ(world->GetEngine().Time().timeScale, 0);
     Replace(scene, "\"InitialSpeed\": \"fast\"", "\"InitialSpeed\": 7.5");
     ASSERT_TRUE(Reloaded(2));
     EXPECT_EQ(reload->Error(), "");
     EXPECT_EQ(Overlay(), "");
     EXPECT_FALSE(good);
     EXPECT_EQ(LevelManager::TryInstance()->InitialSpeed, 7.5f);
+    world->Step();
+    EXPECT_GT(world->GetEngine().Time().timeScale, 0) << "the new run is not paused";
 
     // Reloads book no run and change no setting.
     EXPECT_EQ(Prefs::Get().GetInt("TotalPoints"), 1234);
