@@ -18,7 +18,9 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_module.h"
 #include "platform/live_reload.h"
 #include "platform/prefs.h"
 #include "tests/support/level_kit.h"
@@ -148,6 +150,13 @@ TEST_F(LiveReloadTest, ALevelReloadsShowsItsBrokenFileOverTheRunningSceneAndGoes
     EXPECT_NE(shown.find("expected"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\"fast\""), std::string::npos) << shown;
     ASSERT_TRUE(good) << "the last good scene goes on";
+    // and takes the pointer through the message (its pause button lies under it)
+    const ScreenRect panel = world->Get<RectTransform>("LiveReloadError/Panel")->GetScreenRect();
+    ASSERT_GT(panel.width, 0);
+    for (float x = 0.05f; x < 1; x += 0.1f) {
+        GameObject* hit = UiModule::Get().Raycast({panel.x + panel.width * x, panel.y + 10});
+        EXPECT_TRUE(!hit || hit->transform().Root()->GetGameObject().name != "LiveReloadError");
+    }
     const float before = GameManager::TryInstance()->Points;
     testing::PlayWithBot(*world, bot, 3);
     EXPECT_GT(GameManager::TryInstance()->Points, before) << "and its run plays on";
