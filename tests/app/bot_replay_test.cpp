@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime.h"
+
 extern char** environ;
 
 namespace {
@@ -389,6 +391,26 @@ TEST_F(NinerunTest, AReportThatCannotBeWrittenFailsTheRun)
         EXPECT_EQ(run.exitCode, 2) << run.out;
         EXPECT_NE(run.out.find("could not write the report to " + path), std::string::npos)
             << run.out;
+    }
+}
+
+TEST_F(NinerunTest, ABrokenStartSceneEndsTheGameUnlessItIsWatched)
+{
+    // A small assets folder of its own, as --assets takes it.
+    const fs::path assets = dir / "assets";
+    for (const char* sub : {"scenes", "templates", "sprites", "sounds"})
+        fs::create_directories(assets / sub);
+    fs::copy_file(fs::path(nr::DefaultAssetsDir()) / "settings.json", assets / "settings.json");
+    WriteText(assets / "scenes" / "Broken.json", R"({"objects": [{"name": 7}]})");
+    const std::vector<std::string> args = {
+        "--headless", "--assets", assets.string(), "--scene", "Broken", "--frames", "5"};
+    for (const bool watch : {false, true}) {
+        std::vector<std::string> run = args;
+        if (watch) run.push_back("--watch");
+        const RunResult r = Ninerun(run, dir / "broken.log");
+        EXPECT_EQ(r.exitCode, watch ? 0 : 2) << r.out;
+        EXPECT_NE(r.out.find("Broken.json: /objects/0/name: expected a string"), std::string::npos)
+            << r.out;
     }
 }
 
