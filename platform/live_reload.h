@@ -1,6 +1,6 @@
 #pragma once
-// Live reload for level designers (--watch): the running scene's file and every template it
-// used are watched; when one changes, the scene is built again where the player is (a level
+// Live reload for level designers (--watch): the running scene's file and every template and
+// sprite it used are watched; when one changes, the scene is built again where the player is (a level
 // starts its run afresh). A file that does not load leaves the last good scene running with
 // the loader's message over it (file, place, what was expected); the next save that loads
 // takes the message away. Stored scores and settings are never written by a reload: the

@@ -355,6 +355,7 @@ std::optional<std::string> Assets::SceneText(std::string_view name) const
 
 void Assets::NoteBuildFile(std::string file) const
 {
+    if (!building_) return;
     if (std::find(buildFiles_.begin(), buildFiles_.end(), file) == buildFiles_.end())
         buildFiles_.push_back(std::move(file));
 }
@@ -382,7 +383,7 @@ const nlohmann::json& Assets::Template(std::string_view path)
     if (auto it = inlineTemplates_.find(path); it != inlineTemplates_.end()) {
         text = it->second;
     } else {
-        if (building_) NoteBuildFile(file);
+        NoteBuildFile(file);
         text = ReadFile(file);
     }
     if (!text) throw LoadError(fmt::format("{}: no such template", file));
@@ -422,10 +423,10 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
     }
     if (!liveReload_) return BuildSceneText(engine, name, file, error);
     buildFiles_.clear();
+    building_ = true;
     if (!inlineScenes_.contains(name)) NoteBuildFile(file);
     decltype(templates_) kept;
     kept.swap(templates_);
-    building_ = true;
     const bool built = BuildSceneText(engine, name, file, error);
     building_ = false;
     if (!built) templates_.swap(kept);

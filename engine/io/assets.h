@@ -57,6 +57,11 @@ public:
     // build that fails puts the kept ones back, so the scene that goes on running copies its
     // templates as they were when it was built.
     void SetLiveReload(bool on) { liveReload_ = on; }
+    // A scene build under live reload is under way (its files are being noted).
+    bool BuildingUnderLiveReload() const { return building_; }
+    // A file the scene being built depends on, noted by the libraries that read it (sprites);
+    // nothing happens outside a build under live reload.
+    void NoteBuildFile(std::string file) const;
     // The files the last scene build read, while live reload is on.
     const std::vector<std::string>& BuildFiles() const { return buildFiles_; }
 
@@ -66,7 +71,6 @@ public:
 private:
     bool BuildSceneText(Engine& engine, std::string_view name, const std::string& file,
                         std::string& error);
-    void NoteBuildFile(std::string file) const;
 
     std::string dir_;
     std::map<std::string, std::string, std::less<>> inlineScenes_;

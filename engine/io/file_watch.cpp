@@ -4,10 +4,10 @@ namespace nr {
 
 namespace fs = std::filesystem;
 
-PollingFileWatch::Stamp PollingFileWatch::Look(const fs::path& path)
+FileStamp StampOf(const fs::path& path)
 {
     std::error_code error;
-    Stamp s;
+    FileStamp s;
     s.modified = fs::last_write_time(path, error);
     if (error) return {};  // missing, or unreadable: both read as absent
     s.size = fs::file_size(path, error);
@@ -20,14 +20,14 @@ void PollingFileWatch::Watch(const std::vector<std::string>& files)
     entries_.clear();
     entries_.reserve(files.size());
     for (const std::string& f : files)
-        entries_.push_back({fs::path(f), Look(f)});
+        entries_.push_back({fs::path(f), StampOf(f)});
 }
 
 bool PollingFileWatch::Poll()
 {
     bool changed = false;
     for (Entry& e : entries_) {
-        const Stamp now = Look(e.path);
+        const FileStamp now = StampOf(e.path);
         if (now == e.seen) continue;
         e.seen = now;
         changed = true;

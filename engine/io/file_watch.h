@@ -12,6 +12,17 @@
 
 namespace nr {
 
+// What a look at a file finds: whether it is there, when it was last written and its size.
+struct FileStamp
+{
+    bool exists = false;
+    std::filesystem::file_time_type modified{};
+    uintmax_t size = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// Allocates nothing given a path made beforehand; a file that cannot be read is absent.
+FileStamp StampOf(const std::filesystem::path& path);
+
 class FileWatchBackend
 {
 public:
@@ -32,19 +43,11 @@ public:
     bool Poll() override;
 
 private:
-    struct Stamp
-    {
-        bool exists = false;
-        std::filesystem::file_time_type modified{};
-        uintmax_t size = 0;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
     struct Entry
     {
         std::filesystem::path path;  // made once, so a poll allocates nothing
-        Stamp seen;
+        FileStamp seen;
     };
-    static Stamp Look(const std::filesystem::path& path);
 
     std::vector<Entry> entries_;
 };

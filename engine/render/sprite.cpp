@@ -468,6 +468,9 @@ void SpriteLibrary::Clear()
 {
     shapes_.clear();
     errors_.clear();
+    stamps_.clear();
+    editErrors_.clear();
+    retired_.clear();
 }
 
 const SpriteShape& SpriteLibrary::Find(std::string_view name)
@@ -487,6 +490,10 @@ const SpriteShape& SpriteLibrary::Find(std::string_view name)
 
 bool SpriteLibrary::Check(std::string_view name, std::string& error)
 {
+    if (const std::string* broken = RefreshIfEdited(name)) {
+        error = *broken;
+        return false;
+    }
     if (auto it = errors_.find(name); it != errors_.end()) {
         error = it->second;
         return false;
@@ -503,17 +510,69 @@ bool SpriteLibrary::Check(std::string_view name, std::string& error)
     return ok;
 }
 
+// A broken edit leaves the shape read before in place: the scene that goes on running keeps
+// drawing and copying it, while the scene builds that check it fail until the file is mended.
+const std::string* SpriteLibrary::RefreshIfEdited(std::string_view name)
+{
+    Engine* engine = Engine::CurrentOrNull();
+    const Assets* assets = engine ? engine->GetModule<Assets>() : nullptr;
+    if (!assets || !assets->BuildingUnderLiveReload() || !Assets::IsValidTemplatePath(name))
+        return nullptr;
+    const std::string file = FileOf(name);
+    assets->NoteBuildFile(file);
+    const FileStamp now = StampOf(file);
+    auto seen = stamps_.find(name);
+    if (seen == stamps_.end()) {
+        stamps_.emplace(std::string(name), now);  // read by the caller when not read yet
+        return nullptr;
+    }
+    if (seen->second != now) {
+        seen->second = now;
+        std::string why;
+        std::unique_ptr<SpriteShape> fresh = Read(name, why);
+        if (!fresh) {
+            editErrors_[std::string(name)] = why;
+        } else {
+            if (auto it = editErrors_.find(name); it != editErrors_.end()) editErrors_.erase(it);
+            if (auto it = errors_.find(name); it != errors_.end()) errors_.erase(it);
+            Replace(std::move(fresh));
+        }
+    }
+    const auto broken = editErrors_.find(name);
+    return broken != editErrors_.end() ? &broken->second : nullptr;
+}
+
+void SpriteLibrary::Replace(std::unique_ptr<SpriteShape> fresh)
+{
+    for (auto& s : shapes_)
+        if (s->name == fresh->name) {
+            retired_.push_back(std::move(s));
+            s = std::move(fresh);
+            return;
+        }
+    shapes_.push_back(std::move(fresh));
+}
+
+static std::string AssetsDir()
+{
+    if (Engine* e = Engine::CurrentOrNull()) {
+        if (Assets* a = e->GetModule<Assets>()) return a->Dir();
+    }
+    return "assets";
+}
+
+std::string SpriteLibrary::FileOf(std::string_view name)
+{
+    return fmt::format("{}/sprites/{}.json", AssetsDir(), name);
+}
+
 std::unique_ptr<SpriteShape> SpriteLibrary::Read(std::string_view name, std::string& error)
 {
     if (!Assets::IsValidTemplatePath(name)) {
         error = fmt::format("sprite name '{}' is not a valid asset name", name);
         return nullptr;
     }
-    std::string dir = "assets";
-    if (Engine* e = Engine::CurrentOrNull()) {
-        if (Assets* a = e->GetModule<Assets>()) dir = a->Dir();
-    }
-    const std::string path = fmt::format("{}/sprites/{}.json", dir, name);
+    const std::string path = FileOf(name);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = fmt::format("no sprite file {}", path);
@@ -522,7 +581,8 @@ std::unique_ptr<SpriteShape> SpriteLibrary::Read(std::string_view name, std::str
     std::ostringstream text;
     text << in.rdbuf();
     std::unique_ptr<SpriteShape> shape = TessellateSprite(name, text.str(), error);
-    if (!shape) error = fmt::format("{}/{}", dir, error);  // the message starts sprites/NAME.json
+    // The message starts sprites/NAME.json.
+    if (!shape) error = fmt::format("{}/{}", AssetsDir(), error);
     return shape;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/io/file_watch.h"
 
 namespace nr {
 
@@ -67,6 +68,8 @@ public:
     const SpriteShape& Find(std::string_view name);
     // Reads the sprite now if it was not read yet; false, with the reason naming its file, when
     // the file is missing or broken (scene loads fail then instead of showing the square).
+    // Under live reload a file edited since it was read is read again, and noted as a file of
+    // the scene being built.
     bool Check(std::string_view name, std::string& error);
     // Sprite text given directly (tests), ahead of files with the same name.
     void AddInline(std::string name, std::string_view jsonText);
@@ -74,10 +77,19 @@ public:
 
 private:
     std::unique_ptr<SpriteShape> Read(std::string_view name, std::string& error);
+    static std::string FileOf(std::string_view name);
+    // The reason an edit of the sprite does not load, or null.
+    const std::string* RefreshIfEdited(std::string_view name);
+    void Replace(std::unique_ptr<SpriteShape> fresh);
 
     std::vector<std::unique_ptr<SpriteShape>> shapes_;
     std::map<std::string, std::string, std::less<>> errors_;  // why a sprite is the square
     std::string dir_;
+    // Under live reload: each sprite file as it was when last read, and the shapes an edit
+    // replaced, kept for the renderers of the scene that was built with them.
+    std::map<std::string, FileStamp, std::less<>> stamps_;
+    std::map<std::string, std::string, std::less<>> editErrors_;  // the shape before stays
+    std::vector<std::unique_ptr<SpriteShape>> retired_;
 };
 
 // A sprite field of a scene or template: the name, and the sprite file read and checked now

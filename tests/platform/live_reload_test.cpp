@@ -18,6 +18,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_module.h"
@@ -43,6 +44,7 @@ protected:
         fs::remove_all(dir);
         fs::copy(DefaultAssetsDir(), dir, fs::copy_options::recursive);
         fs::create_directories(dir / "templates/watch");
+        fs::create_directories(dir / "sprites/watch");
     }
     void TearDown() override
     {
@@ -180,13 +182,16 @@ TEST_F(LiveReloadTest, ALevelReloadsShowsItsBrokenFileOverTheRunningSceneAndGoes
 }
 
 // Every kind of file a scene is built from is watched: the scene itself, a template it copies,
-// one that template copies, one a field names; broken in each, the message names that file.
+// one that template copies, one a field names, a sprite; broken in each, the message names
+// that file.
 TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBroken)
 {
     const std::string inner = R"({"name": "Inner", "components": [{"type": "TestBox"}]})";
     const std::string box =
-        R"({"name": "Box", "children": [{"template": "watch/Inner"}],
+        R"({"name": "Box", "children": [{"template": "watch/Inner"},
+              {"name": "Dot", "components": [{"type": "SpriteRenderer", "Sprite": "watch/Dot"}]}],
             "components": [{"type": "SimpleObjectPool", "Template": "watch/Pooled"}]})";
+    const std::string dot = R"({"shapes": [{"type": "circle", "radius": 1}]})";
     const std::string pooled = R"({"name": "Pooled"})";
     const std::string scene =
         R"({"objects": [{"template": "watch/Box"}, {"name": "Mark", "tag": "Untagged"}]})";
@@ -204,13 +209,15 @@ TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBr
         {"templates/watch/Inner.json", R"({"components": [{"type": "TestBox", "Size": 2}]})",
          "/components/0/Size"},
         {"templates/watch/Pooled.json", R"({"name": )", "malformed JSON"},
+        {"sprites/watch/Dot.json", R"({"shapes": [{"type": "star"}]})", "star"},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     testing::RegisterTestComponents();
     const std::map<std::string, std::string> good = {{"scenes/Watched.json", scene},
                                                      {"templates/watch/Box.json", box},
                                                      {"templates/watch/Inner.json", inner},
-                                                     {"templates/watch/Pooled.json", pooled}};
+                                                     {"templates/watch/Pooled.json", pooled},
+                                                     {"sprites/watch/Dot.json", dot}};
     for (const auto& [file, text] : good)
         Write(file, text);
     world->LoadFile("Watched");
@@ -241,6 +248,14 @@ TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBr
         EXPECT_FALSE(mark);
         EXPECT_NE(world->Find("Mark"), nullptr);
     }
+    // The new scene draws the sprite as edited; a broken edit keeps the old one drawn.
+    const auto dotWidth = [&] { return world->Get<SpriteRenderer>("Box/Dot")->Shape().max.x; };
+    Write("sprites/watch/Dot.json", R"({"shapes": [{"type": "circle", "radius": 2}]})");
+    ASSERT_TRUE(Reloaded(++reloads));
+    EXPECT_FLOAT_EQ(dotWidth(), 2);
+    Write("sprites/watch/Dot.json", R"({"shapes": [{"type": "circle", "radius": "big"}]})");
+    ASSERT_TRUE(ShowsError());
+    EXPECT_FLOAT_EQ(dotWidth(), 2);
 }
 
 // A scene that does not load at start-up waits on screen for its mending instead of ending
