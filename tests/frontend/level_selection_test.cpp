@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <string>
 
 #include <SDL_keycode.h>
@@ -20,6 +21,7 @@
 #include "frontend/level_table.h"
 #include "frontend/run_progress.h"
 #include "platform/prefs.h"
+#include "tests/support/assets_copy.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -179,6 +181,11 @@ TEST_F(Strip, MasksOpenThePointsNeededPopupAndOkClosesIt)
 class MenuStrip : public ::testing::Test
 {
 protected:
+    MenuStrip() = default;
+    explicit MenuStrip(std::string assetsDir)
+        : world(1.0f / 60.0f, 1, 1280, 720, std::move(assetsDir))
+    {}
+
     static constexpr const char* kStrip = "Menu/Pages/Levels/Viewport/Strip";
     void ShowLevels()
     {
@@ -219,13 +226,27 @@ TEST_F(MenuStrip, TheTableFillsTitlesThresholdsAndTargets)
     }
 }
 
-TEST_F(MenuStrip, AMissingSceneIsComingSoonAndOpensOnceItExists)
+// A modder's copy of the assets whose level table names a level without its scene file.
+class MenuStripWithoutAScene : public MenuStrip
+{
+protected:
+    MenuStripWithoutAScene() : MenuStrip(Copy().Dir()) {}
+    static const testing::AssetsCopy& Copy()
+    {
+        static const testing::AssetsCopy copy;
+        static const bool removed = std::filesystem::remove(copy.Path() / "scenes/Skyline.json");
+        EXPECT_TRUE(removed);
+        return copy;
+    }
+};
+
+TEST_F(MenuStripWithoutAScene, IsComingSoonAndOpensOnceTheSceneExists)
 {
     const auto levels = LevelTable();
     int k = -1;
     for (int i = 0; i < static_cast<int>(levels.size()) && k < 0; ++i)
         if (!world.GetAssets().SceneExists(levels[i].scene)) k = i;
-    if (k < 0) GTEST_SKIP() << "every level scene exists";
+    ASSERT_EQ(k, 1) << "Skyline's scene is the one left out";
 
     Prefs::Get().SetFloat("TotalPoints", 1e6f);  // points are not what holds it back
     ShowLevels();

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_module.h"
 #include "platform/live_reload.h"
 #include "platform/prefs.h"
+#include "tests/support/assets_copy.h"
 #include "tests/support/level_kit.h"
 
 namespace nr {
@@ -40,17 +41,10 @@ class LiveReloadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("ninerun-watch-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::copy(DefaultAssetsDir(), dir, fs::copy_options::recursive);
         fs::create_directories(dir / "templates/watch");
         fs::create_directories(dir / "sprites/watch");
     }
-    void TearDown() override
-    {
-        world.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
     void Start()
     {
         const AssetsLookup found = FindAssets(dir.string(), "");
@@ -104,7 +98,8 @@ protected:
         return text && text->gameObject().ActiveInHierarchy() ? text->text : "";
     }
 
-    fs::path dir;
+    testing::AssetsCopy assets;
+    const fs::path& dir = assets.Path();
     std::unique_ptr<TestWorld> world;
     LiveReload* reload = nullptr;
 };

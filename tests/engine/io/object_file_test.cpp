@@ -14,6 +14,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/sprite_renderer.h"
 #include "platform/follow_target.h"
+#include "tests/support/assets_copy.h"
 #include "tests/support/level_kit.h"
 
 namespace nr::testing {
@@ -22,27 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // A copy of the game's assets that a test may write into.
-class AssetsCopy
-{
-public:
-    AssetsCopy()
-    {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("ninerun-assets-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        fs::copy(DefaultAssetsDir(), dir_, fs::copy_options::recursive);
-    }
-    ~AssetsCopy()
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Dir() const { return dir_.string(); }
-
-private:
-    fs::path dir_;
-};
-
 class ObjectFileTest : public ::testing::Test
 {
 protected:
@@ -82,7 +62,7 @@ protected:
     GameObject& SpawnerObject() { return *world.Find("Level/Spawner"); }
     DistanceSpawner& Spawner() { return *world.Get<DistanceSpawner>("Level/Spawner"); }
 
-    AssetsCopy assets;
+    testing::AssetsCopy assets;
     TestWorld world{0.02f, 1, 1280, 720, assets.Dir()};
 };
 
