@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,17 +18,29 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
+// "TAP" as a word of its own (not in "TAPE" or "UNTAPPED"). No <regex>: GCC 12 warns inside it
+// under the sanitizers, and warnings fail the build.
+bool SaysTap(const std::string& text)
+{
+    const auto isLetter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = text.find("TAP"); at != std::string::npos; at = text.find("TAP", at + 1)) {
+        const bool before = at > 0 && isLetter(text[at - 1]);
+        const bool after = at + 3 < text.size() && isLetter(text[at + 3]);
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
 // Objects whose Text says TAP without an InputPrompt beside it, as "file: object".
 void FindBareTaps(const Json& object, const std::string& where, std::vector<std::string>& out)
 {
     if (!object.is_object()) return;
-    static const std::regex kTap(R"(\bTAP\b)");
     bool taps = false, prompted = false;
     if (const auto c = object.find("components"); c != object.end() && c->is_array())
         for (const Json& component : *c) {
             const std::string type = component.value("type", "");
             if (type == "InputPrompt") prompted = true;
-            if (type == "Text" && std::regex_search(component.value("text", ""), kTap)) taps = true;
+            if (type == "Text" && SaysTap(component.value("text", ""))) taps = true;
         }
     if (taps && !prompted) out.push_back(where + ": " + object.value("name", "?"));
     for (const char* list : {"children", "objects"})
