@@ -82,12 +82,15 @@ public:
                     runtime_->GetEngine().ActiveSceneName().c_str());
     }
     // The run's last life goes: the continue offer in normal mode, game over in high-score mode.
-    void LoseTheLastLife()
+    void LoseTheLastLife() { LoseALife(1); }
+    // Every character dies with this many lives left: a lost life's prompt above one, the
+    // continue offer or game over at one.
+    void LoseALife(int livesBefore)
     {
         GameManager* game = GameManager::TryInstance();
         LevelManager* level = LevelManager::TryInstance();
-        if (!game || !level) return Fail("lose", "the last life", "not in a level");
-        game->SetLives(1);
+        if (!game || !level) return Fail("lose", "a life", "not in a level");
+        game->SetLives(livesBefore);
         runtime_->Step(kFrame);
         level->AllCharactersAreDead();
         Wait(0.5);
@@ -251,6 +254,8 @@ void WalkLevel(Tour& t, const char* scene)
     Prefs::Get().SetInt("NormalMode", 0);
     t.Load(scene);
     t.Wait(6.0);
+    t.LoseALife(3);
+    t.Shot("level-life-lost");
     t.LoseTheLastLife();
     t.Shot("level-game-over");
 }
