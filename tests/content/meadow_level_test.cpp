@@ -304,7 +304,7 @@ TEST(MeadowLevelPicture, ShowsSkyAndGround)
     if (!picture.HasGpu()) GTEST_SKIP() << "no offscreen GL here";
     ASSERT_EQ(picture.LoadError(), "");
     picture.Step(150);
-    const auto sky = picture.At(320, 110);
+    const auto sky = picture.At(560, 110);  // beside the instructions banner
     EXPECT_GT(sky[2], sky[0]) << "blue sky above the mountains";
     EXPECT_GT(sky[2], 150);
     const auto soil = picture.At(80, 340);  // the start ground under the character
