@@ -22,6 +22,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/render/graphics.h"
 #include "engine/render/render_device.h"
 #include "engine/ui/selectable.h"
@@ -106,6 +107,14 @@ public:
             browser->SetService(std::make_unique<NoBrowser>());
     }
 
+    // A short press of the main action, as a player's first tap (a level may wait for one).
+    void Tap()
+    {
+        Input::Get().ScriptButton("MainAction", true);
+        runtime_->Step(kFrame);
+        Input::Get().ScriptButton("MainAction", false);
+        Wait(0.5);
+    }
     void Pause()
     {
         if (GameManager* game = GameManager::TryInstance()) game->Pause();
@@ -237,6 +246,7 @@ void WalkLevel(Tour& t, const char* scene)
     t.Wait(1.0);
     t.Shot("level-countdown");
     t.Wait(3.0);
+    t.Tap();
     t.Shot("level-play");
     t.Pause();
     t.Shot("level-pause");
@@ -253,9 +263,14 @@ void WalkLevel(Tour& t, const char* scene)
 
     Prefs::Get().SetInt("NormalMode", 0);
     t.Load(scene);
-    t.Wait(6.0);
+    t.Wait(4.0);
+    t.Tap();
+    t.Wait(2.0);
     t.LoseALife(3);
     t.Shot("level-life-lost");
+    t.Tap();  // the next life, as the prompt asks
+    t.Wait(4.0);
+    t.Tap();
     t.LoseTheLastLife();
     t.Shot("level-game-over");
 }
