@@ -75,23 +75,6 @@ const Json* Describe(const GameObject& object, const Json& scene, Assets& assets
     return Match(candidates, object, siblings, assets);
 }
 
-// The scene file as parsed for the last copy: the copies a scene makes as it starts (parallax
-// layers and the like) read it once, not once each.
-const Json& ParsedScene(const std::string& text)
-{
-    struct Kept
-    {
-        std::string text;
-        Json scene;
-    };
-    static Kept kept;
-    if (kept.text != text || kept.scene.is_null()) {
-        kept.text = text;
-        kept.scene = Json::parse(text, nullptr, false);
-    }
-    return kept.scene;
-}
-
 }  // namespace
 
 GameObject* CopySceneObject(const GameObject& original, const Vec3& position, const Quat& rotation)
@@ -99,12 +82,10 @@ GameObject* CopySceneObject(const GameObject& original, const Vec3& position, co
     Engine& engine = Engine::Current();
     Assets* assets = engine.GetModule<Assets>();
     const std::string& sceneName = engine.ActiveSceneName();
-    const auto text = assets ? assets->SceneText(sceneName) : std::nullopt;
-    const Json* description = nullptr;
-    if (text) {
-        const Json& scene = ParsedScene(*text);
-        if (!scene.is_discarded()) description = Describe(original, scene, *assets);
-    }
+    // The scene as its build parsed it: the copies a scene makes as it starts (parallax layers
+    // and the like) parse nothing.
+    const Json* scene = assets ? assets->BuiltScene(sceneName) : nullptr;
+    const Json* description = scene ? Describe(original, *scene, *assets) : nullptr;
     if (!description) {
         log::Error("cannot copy '{}': it is not described in the file of scene '{}'",
                    original.Path(), sceneName);
@@ -113,7 +94,7 @@ GameObject* CopySceneObject(const GameObject& original, const Vec3& position, co
     // Built as a template named after its own text, so a second copy reuses the parsed one.
     const std::string body = description->dump();
     const TemplateRef ref{fmt::format("scene-copies/{:016x}", std::hash<std::string>{}(body))};
-    if (!assets->TemplateExists(ref.path)) assets->AddInlineTemplate(ref.path, body);
+    if (!assets->TemplateExists(ref.path)) assets->AddParsedTemplate(ref.path, *description);
     return Instantiate(ref, position, rotation, original.transform().Parent());
 }
 

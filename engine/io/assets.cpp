@@ -353,6 +353,11 @@ std::optional<std::string> Assets::SceneText(std::string_view name) const
     return ReadFile(ScenePath(name));
 }
 
+const nlohmann::json* Assets::BuiltScene(std::string_view name) const
+{
+    return name == builtSceneName_ && !builtScene_.is_null() ? &builtScene_ : nullptr;
+}
+
 void Assets::NoteBuildFile(std::string file) const
 {
     if (!building_) return;
@@ -369,6 +374,12 @@ void Assets::AddInlineTemplate(std::string path, std::string jsonText)
 {
     templates_.erase(path);
     inlineTemplates_[std::move(path)] = std::move(jsonText);
+}
+
+void Assets::AddParsedTemplate(std::string path, nlohmann::json parsed)
+{
+    inlineTemplates_.erase(path);
+    templates_[std::move(path)] = std::move(parsed);
 }
 
 // ============================================================================
@@ -442,7 +453,7 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
         return false;
     }
     try {
-        const Json j = Parse(*text, file);
+        Json j = Parse(*text, file);
         LoadContext ctx(file);
         if (!j.is_object()) ctx.Fail("a scene {\"objects\": [...]}", j);
         for (const auto& [key, value] : j.items())
@@ -463,6 +474,8 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
         }
         ctx.SetBuildRoots(std::move(roots), false);
         ctx.ResolveReferences();
+        builtSceneName_.assign(name);
+        builtScene_ = std::move(j);
         return true;
     } catch (const LoadError& e) {
         error = e.what();

@@ -29,10 +29,15 @@ public:
     bool SceneExists(std::string_view name) const;
     // The JSON text of a scene (inline or its file), for code that rebuilds part of a scene.
     std::optional<std::string> SceneText(std::string_view name) const;
+    // The scene as parsed for its last build, kept while it is the one built last, so code
+    // that copies part of it as it starts does not parse the file again; null for another.
+    const nlohmann::json* BuiltScene(std::string_view name) const;
 
     // Scenes and templates given as text, ahead of files with the same name (tests).
     void AddInlineScene(std::string name, std::string jsonText);
     void AddInlineTemplate(std::string path, std::string jsonText);
+    // A template made in code from JSON already parsed (a copy of part of a scene).
+    void AddParsedTemplate(std::string path, nlohmann::json parsed);
 
     // Builds the named scene into the engine's scene; the engine's SceneSource.
     bool BuildScene(Engine& engine, std::string_view name, std::string& error);
@@ -77,6 +82,8 @@ private:
     std::map<std::string, std::string, std::less<>> inlineTemplates_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
     std::optional<nlohmann::json> settings_;
+    std::string builtSceneName_;
+    nlohmann::json builtScene_;
     bool liveReload_ = false;
     bool building_ = false;  // a scene build under live reload is noting its files
     mutable std::vector<std::string> buildFiles_;  // noted by the look-ups a build makes
