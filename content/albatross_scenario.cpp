@@ -1,8 +1,18 @@
 #include "content/albatross_scenario.h"
 
+#include "content/text_pop.h"
 #include "engine/core/game_object.h"
 
 namespace nr {
+
+void AlbatrossScenario::Awake()
+{
+    ScenarioManager::Awake();
+    Text* text = ScoreText.Get();
+    if (!text) return;
+    text->ExpectGlyphs("0123456789");
+    if (auto* pop = text->GetComponent<TextPop>()) pop->ExpectPop();
+}
 
 void AlbatrossScenario::Scenario()
 {

@@ -27,6 +27,7 @@ public:
         f.Add("ScoreText", &AlbatrossScenario::ScoreText);
     }
 
+    void Awake() override;
     void Scenario() override;
 
     virtual void SwitchToRocksSpawner();

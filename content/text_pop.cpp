@@ -1,6 +1,7 @@
 #include "content/text_pop.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -21,6 +22,28 @@ void TextPop::Awake()
     _text = GetComponent<Text>();
     _sound = GetComponent<AudioSource>();
     if (Text* text = _text.Get()) _alpha = text->color.a;
+    ExpectPop();
+}
+
+void TextPop::ExpectPop()
+{
+    // The ease overshoots: a pop from above the rest dips below it before it settles.
+    float lowest = 1, highest = 1;
+    for (int i = 0; i <= 32; ++i) {
+        const float s = ScaleAt(static_cast<float>(i) / 32);
+        lowest = std::min(lowest, s);
+        highest = std::max(highest, s);
+    }
+    // The pop scales the texts under it too (a caption): all of them are drawn that large.
+    std::vector<Text*> texts;
+    gameObject().GetComponentsInChildren(texts, true);
+    for (Text* t : texts)
+        t->ExpectScale(highest, lowest);
+}
+
+float TextPop::ScaleAt(float progress) const
+{
+    return PopScale + (1 - PopScale) * EaseOutBack(std::clamp(progress, 0.0f, 1.0f));
 }
 
 void TextPop::OnEnable()
@@ -55,8 +78,7 @@ void TextPop::Restart()
 Routine TextPop::Show()
 {
     for (float t = 0; t < PopDuration; t += Time().deltaTime) {
-        const float k = EaseOutBack(std::clamp(t / PopDuration, 0.0f, 1.0f));
-        transform().SetLocalScale(Vec3(PopScale + (1 - PopScale) * k));
+        transform().SetLocalScale(Vec3(ScaleAt(t / PopDuration)));
         co_await NextFrame();
     }
     transform().SetLocalScale(Vec3(1));

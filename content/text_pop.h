@@ -30,6 +30,11 @@ public:
     }
 
     void Awake() override;
+    // Tells its texts how large the pop draws them, so they are prepared at load; a pop on an
+    // object hidden at load is not awake then, so whoever shows it calls this.
+    void ExpectPop();
+    // The scale the pop draws at a fraction of its duration.
+    float ScaleAt(float progress) const;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -74,7 +74,10 @@ constexpr float kMultiplierPop = 3.8f;  // the label starts a pop this many time
 void GameManager::Awake()
 {
     SceneSingleton<GameManager>::Awake();
-    if (Text* label = multiplier.Get()) label->ExpectScale(kMultiplierPop);
+    if (Text* label = multiplier.Get()) {
+        label->ExpectScale(kMultiplierPop);
+        label->ExpectGlyphs("X2345");  // the label pops as it reaches X2 to X5
+    }
 }
 
 void GameManager::Start()

@@ -168,6 +168,13 @@ void GUIManager::SetLevelName(std::string_view name)
     if (Text* level = LevelText.Get()) level->text.assign(name);
 }
 
+void GUIManager::ExpectTexts(std::string_view levelName, std::string_view countdown)
+{
+    if (Text* level = LevelText.Get()) level->ExpectGlyphs(levelName);
+    if (Text* text = CountdownText.Get()) text->ExpectGlyphs(countdown);
+    if (Text* points = PointsText.Get()) points->ExpectGlyphs("0123456789 ,-");
+}
+
 // ============================================================================
 // Fader, sound page, notices
 // ============================================================================

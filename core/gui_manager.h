@@ -60,6 +60,8 @@ public:
     virtual void SetGameOverScreen(bool state);
     virtual void RefreshPoints();
     virtual void SetLevelName(std::string_view name);
+    // What the level name and the countdown will read; the points always need every digit.
+    void ExpectTexts(std::string_view levelName, std::string_view countdown);
     virtual void FaderOn(bool state, float duration);
     virtual void FaderTo(Color newColor, float duration);
     void OnEnable() override;

@@ -9,6 +9,13 @@
 
 namespace nr {
 
+void Instructions::Awake()
+{
+    const LevelManager* level = LevelManager::TryInstance();
+    if (Text* label = InstructionsText.Get(); label && level)
+        label->ExpectGlyphs(level->InstructionsText);
+}
+
 void Instructions::Start()
 {
     const LevelManager* level = LevelManager::TryInstance();

@@ -29,6 +29,7 @@ public:
         f.Add("FadeDuration", &Instructions::FadeDuration);
     }
 
+    void Awake() override;
     void Start() override;
     void Disappear();
     void DestroyInstructions();

@@ -85,6 +85,19 @@ const char* LevelManager::ControlsPath(Controls scheme)
 // Start of the level and of each life
 // ============================================================================
 
+// The HUD learns at load what the level will show as it starts, so those glyphs are drawn
+// with the scene instead of in the first frame.
+void LevelManager::Awake()
+{
+    SceneSingleton<LevelManager>::Awake();
+    std::string countdown = StartText;
+    for (int32_t n = std::min(StartCountdown, 10); n > 0; --n)
+        countdown += std::to_string(n % 10);
+    if (GUIManager* hud = GUIManager::TryInstance()) hud->ExpectTexts(ActiveSceneName(), countdown);
+    if (RectTransform* label = pickedPoint.Get())
+        if (Text* text = label->GetComponent<Text>()) text->ExpectGlyphs(text->text);
+}
+
 void LevelManager::Start()
 {
     Speed = InitialSpeed;

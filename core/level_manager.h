@@ -77,6 +77,7 @@ public:
     static void Describe(Fields<LevelManager>& f);
 
     // ---- Overridable operations, in order
+    void Awake() override;
     void Start() override;
     virtual void StartPointPlus();
     virtual void PrepareStart();

@@ -30,6 +30,12 @@ std::string NumberText(float value)
 }
 }  // namespace
 
+void RevOvirudGUIManager::Awake()
+{
+    GUIManager::Awake();
+    if (Text* points = PointsText.Get()) points->ExpectScale(kPointsPop);
+}
+
 void RevOvirudGUIManager::Describe(Fields<RevOvirudGUIManager>& f)
 {
     f.Add("UnderGUIFader", &RevOvirudGUIManager::UnderGUIFader);
@@ -201,7 +207,7 @@ void RevOvirudGUIManager::RefreshPoints()
     Text* points = PointsText.Get();
     if (!points) return;
     FormatGrouped(GameManager::Instance().Points, points->text);
-    if (!IsRoutineRunning(_pop)) _pop = StartRoutine(MakeTextPop(2));
+    if (!IsRoutineRunning(_pop)) _pop = StartRoutine(MakeTextPop(kPointsPop));
 }
 
 Routine RevOvirudGUIManager::MakeTextPop(float newSize)

@@ -41,8 +41,10 @@ public:
     static constexpr float kSlideSeconds = 0.5f;
     // Scale units per second of the score pop.
     static constexpr float kPopRate = 8;
+    static constexpr float kPointsPop = 2;  // the points label beats up to this times its size
 
     // ---- Operations replaced
+    void Awake() override;
     void HandleGameEvent(const GameEvent& e) override;
     void Initialize() override;
     void OnGameStart() override;

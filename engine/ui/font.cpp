@@ -205,6 +205,15 @@ size_t Fonts::FaceCount(FontStyle style) const
     return faces_[style == FontStyle::Bold ? 1 : 0].size();
 }
 
+uint64_t Fonts::AtlasChanges() const
+{
+    uint64_t sum = 0;
+    for (const auto& list : faces_)
+        for (const auto& f : list)
+            sum += f->Atlas().version;
+    return sum;
+}
+
 // The smallest open face at or above the size, else the largest below it.
 FontFace* Fonts::Nearest(FontStyle style, int pixelSize)
 {

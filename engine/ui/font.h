@@ -78,6 +78,8 @@ public:
     // face's PixelSize() may differ from the size asked for once the cache is full.
     FontFace* Get(FontStyle style, int pixelSize);
     size_t FaceCount(FontStyle style) const;
+    // Changes whenever a glyph is drawn into any open face (the sum of their atlas versions).
+    uint64_t AtlasChanges() const;
 
     // The size to rasterise text at that is drawn at `pixels` and rests at `restPixels`: the
     // rest size itself while the drawn size rounds to it, else the ladder step at or above

@@ -176,19 +176,45 @@ void Text::UpdateLayout(const ScreenRect& rect, float scale, Vec2 objectScale)
     if (!same) Layout(rect, scale, objectScale);
 }
 
-void Text::PrepareFaces(Fonts& fonts) const
+void Text::ExpectGlyphs(std::string_view shown)
 {
-    const int restPixels = static_cast<int>(std::lround(laidFontSize_ * laidScale_));
+    expectedGlyphs_.append(shown);
+}
+
+namespace {
+void DrawGlyphs(FontFace* face, std::string_view text)
+{
+    if (!face) return;
+    for (size_t i = 0; i < text.size();)
+        face->GetGlyph(NextCodepoint(text, i));
+}
+}  // namespace
+
+void Text::PrepareFaces(Fonts& fonts, float canvasScale) const
+{
+    const float scale = laidScale_ > 0 ? laidScale_ : canvasScale;
+    const int restPixels = static_cast<int>(std::lround(fontSize * scale));
     if (restPixels <= 0) return;
-    fonts.Get(fontStyle, restPixels);
+    const auto prepare = [&](int pixels) {
+        FontFace* face = fonts.Get(fontStyle, pixels);
+        DrawGlyphs(face, text);
+        DrawGlyphs(face, expectedGlyphs_);
+    };
+    prepare(restPixels);
     const Vec2 drawnScale = glm::abs(laidObjectScale_);
-    const float drawn =
-        static_cast<float>(restPixels) * std::max({drawnScale.x, drawnScale.y, expectedScale_});
+    const float rest = static_cast<float>(restPixels);
+    const float drawn = rest * std::max({drawnScale.x, drawnScale.y, expectedScale_});
+    const float low = rest * std::min(std::max(drawnScale.x, drawnScale.y), expectedLowScale_);
     if (!(drawn >= 0.5f)) return;
-    const int from = std::min(restPixels, static_cast<int>(std::floor(drawn)));
+    const int from = std::min(restPixels, static_cast<int>(std::floor(std::min(drawn, low))));
     const int to = std::max(restPixels, static_cast<int>(std::ceil(drawn)));
-    for (int px = std::max(from, 1); px <= to; ++px)
-        fonts.Get(fontStyle, Fonts::RasterSize(restPixels, static_cast<float>(px)));
+    int last = restPixels;
+    for (int px = std::max(from, 1); px <= to; ++px) {
+        const int rung = Fonts::RasterSize(restPixels, static_cast<float>(px));
+        if (rung == last) continue;
+        prepare(rung);
+        last = rung;
+    }
 }
 
 void Text::RefreshNow()

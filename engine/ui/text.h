@@ -97,11 +97,26 @@ public:
     void UpdateLayout(const ScreenRect& rect, float scale, Vec2 objectScale);
     // Opens the faces this text needs as last laid out: its own size and, when it is drawn
     // scaled (a label that pops or grows from there), every ladder step between the two, so
-    // the animation opens none in the middle of play.
-    void PrepareFaces(Fonts& fonts) const;
-    // Tells the text it will be drawn up to this times its size (a pop its owner plays), so
-    // the faces for that are opened with the rest at load.
-    void ExpectScale(float upTo) { expectedScale_ = std::max(expectedScale_, upTo); }
+    // the animation opens none in the middle of play. Each face gets the glyphs of the text
+    // and of those it expects drawn into it now, since a large glyph costs a frame's budget.
+    // A text not laid out yet (hidden at load) is sized at the canvas scale given.
+    void PrepareFaces(Fonts& fonts, float canvasScale) const;
+    // Tells the text it will be drawn up to this times its size (a pop its owner plays), and
+    // down to the second (a pop that overshoots its rest), so the faces for that are opened
+    // with the rest at load.
+    void ExpectScale(float upTo, float downTo = 1)
+    {
+        expectedScale_ = std::max(expectedScale_, upTo);
+        expectedLowScale_ = std::min(expectedLowScale_, downTo);
+    }
+    // Tells the text what it will show later (a countdown's digits, a name set as the level
+    // starts), so those glyphs are drawn at load too.
+    void ExpectGlyphs(std::string_view shown);
+    // Its owner said how it will be drawn in play: it is prepared at load even while hidden.
+    bool HasExpectations() const
+    {
+        return expectedScale_ > 1 || expectedLowScale_ < 1 || !expectedGlyphs_.empty();
+    }
 
     void Draw(UiDrawList& list, const GraphicDraw& at) override;
 
@@ -132,7 +147,8 @@ private:
     VerticalWrapMode laidVertical_ = VerticalWrapMode::Truncate;
 
     FontFace* face_ = nullptr;
-    float expectedScale_ = 1;
+    float expectedScale_ = 1, expectedLowScale_ = 1;
+    std::string expectedGlyphs_;
     Vec2 glyphScale_{1};  // drawn pixels per face pixel (1 at rest, else from a ladder face)
     std::vector<LineSpan> lines_;
     std::vector<Quad> quads_;

@@ -509,11 +509,22 @@ void UiModule::Render(Engine& /*engine*/)
 
 // The faces the new scene's texts are drawn with are opened now, at load, rather than by the
 // first frames (each costs milliseconds: the font file is read and an atlas made).
+// Hidden texts are left for when they show (a pause or game-over screen costs nothing in
+// play), unless their owner said they will show in play.
 void UiModule::SceneLoaded(Engine& /*engine*/)
 {
     UpdateLayout();
     for (const UiElement& e : elements_)
-        if (const auto* t = e.graphic->As<Text>()) t->PrepareFaces(*fonts_);
+        if (const auto* t = e.graphic->As<Text>()) t->PrepareFaces(*fonts_, 1);
+    std::vector<Text*> texts;
+    for (Canvas* c : canvases_) {
+        if (c->RootCanvas() != c || !c->IsActiveAndEnabled()) continue;
+        texts.clear();
+        c->gameObject().GetComponentsInChildren(texts, true);
+        for (const Text* t : texts)
+            if (!t->IsActiveAndEnabled() && t->HasExpectations())
+                t->PrepareFaces(*fonts_, c->ScaleFactor());
+    }
 }
 
 void UiModule::SceneUnloaded(Engine& /*engine*/)

@@ -142,5 +142,22 @@ TEST_F(TextScale, ALabelLoadedPoppedHasItsFacesOpenedAtLoad)
     EXPECT_EQ(Faces(), atLoad);
 }
 
+// A label told at load what it will show draws those glyphs then, in every face of its pop, so
+// a later text and a pop draw none in play (a large glyph costs a frame's budget).
+TEST_F(TextScale, ExpectedGlyphsAreDrawnAtLoad)
+{
+    Text* t = Label();
+    t->ExpectScale(3.8f);
+    t->ExpectGlyphs("X12345");
+    Fonts& fonts = UiModule::Get().GetFonts();
+    t->PrepareFaces(fonts, 1);
+    const uint64_t atLoad = fonts.AtlasChanges();
+    t->text = "X5";
+    for (float s = 3.8f; s >= 1; s -= 0.1f)
+        ScaleTo(s);
+    ScaleTo(1);
+    EXPECT_EQ(fonts.AtlasChanges(), atLoad);
+}
+
 }  // namespace
 }  // namespace nr
