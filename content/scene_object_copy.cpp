@@ -1,8 +1,5 @@
 #include "content/scene_object_copy.h"
 
-#include <fmt/format.h>
-
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -91,11 +88,8 @@ GameObject* CopySceneObject(const GameObject& original, const Vec3& position, co
                    original.Path(), sceneName);
         return nullptr;
     }
-    // Built as a template named after its own text, so a second copy reuses the parsed one.
-    const std::string body = description->dump();
-    const TemplateRef ref{fmt::format("scene-copies/{:016x}", std::hash<std::string>{}(body))};
-    if (!assets->TemplateExists(ref.path)) assets->AddParsedTemplate(ref.path, *description);
-    return Instantiate(ref, position, rotation, original.transform().Parent());
+    return InstantiateDescription(*description, original.Path(), position, rotation,
+                                  original.transform().Parent());
 }
 
 }  // namespace nr

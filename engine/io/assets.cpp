@@ -376,12 +376,6 @@ void Assets::AddInlineTemplate(std::string path, std::string jsonText)
     inlineTemplates_[std::move(path)] = std::move(jsonText);
 }
 
-void Assets::AddParsedTemplate(std::string path, nlohmann::json parsed)
-{
-    inlineTemplates_.erase(path);
-    templates_[std::move(path)] = std::move(parsed);
-}
-
 // ============================================================================
 // Loading
 // ============================================================================
@@ -546,22 +540,16 @@ Json FieldCodec<TemplateRef>::Write(const TemplateRef& v, const WriteContext&)
     return v.IsEmpty() ? Json(nullptr) : Json(v.path);
 }
 
-static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position,
-                                   const Quat* rotation, Transform* parent)
+// One copy built into its own batch, placed, and committed (hooks run), or nothing at all.
+template <class BuildRoot>
+static GameObject* BuildCopy(const Vec3* position, const Quat* rotation, BuildRoot build)
 {
     Engine& engine = Engine::Current();
-    Assets* assets = engine.GetModule<Assets>();
-    if (!assets || ref.IsEmpty()) {
-        log::Error("cannot copy template '{}': {}", ref.path,
-                   assets ? "empty reference" : "no assets");
-        return nullptr;
-    }
     Scene& scene = engine.GetScene();
     scene.BeginBuild();
     try {
-        LoadContext ctx("(copy of " + ref.path + ")");
-        Builder builder(scene, *assets);
-        GameObject& root = builder.BuildTemplate(ref.path, parent, ctx, 0, Json::object());
+        Builder builder(scene, *engine.GetModule<Assets>());
+        GameObject& root = build(builder);
         if (position) root.transform().SetPosition(*position);
         if (rotation) root.transform().SetRotation(*rotation);
         scene.EndBuild(true);
@@ -573,6 +561,21 @@ static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position,
     }
 }
 
+static GameObject* InstantiateImpl(const TemplateRef& ref, const Vec3* position,
+                                   const Quat* rotation, Transform* parent)
+{
+    const Assets* assets = Engine::Current().GetModule<Assets>();
+    if (!assets || ref.IsEmpty()) {
+        log::Error("cannot copy template '{}': {}", ref.path,
+                   assets ? "empty reference" : "no assets");
+        return nullptr;
+    }
+    return BuildCopy(position, rotation, [&](Builder& builder) -> GameObject& {
+        LoadContext ctx("(copy of " + ref.path + ")");
+        return builder.BuildTemplate(ref.path, parent, ctx, 0, Json::object());
+    });
+}
+
 GameObject* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
                         Transform* parent)
 {
@@ -582,6 +585,22 @@ GameObject* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat
 GameObject* Instantiate(const TemplateRef& ref, Transform* parent)
 {
     return InstantiateImpl(ref, nullptr, nullptr, parent);
+}
+
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   const Vec3& position, const Quat& rotation, Transform* parent)
+{
+    if (!Engine::Current().GetModule<Assets>()) {
+        log::Error("cannot copy {}: no assets", origin);
+        return nullptr;
+    }
+    return BuildCopy(&position, &rotation, [&](Builder& builder) -> GameObject& {
+        LoadContext ctx("(copy of " + origin + ")");
+        GameObject& root = builder.BuildObject(description, parent, ctx, 1);
+        ctx.SetBuildRoots({&root}, true);
+        ctx.ResolveReferences();
+        return root;
+    });
 }
 
 }  // namespace nr

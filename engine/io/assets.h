@@ -36,8 +36,6 @@ public:
     // Scenes and templates given as text, ahead of files with the same name (tests).
     void AddInlineScene(std::string name, std::string jsonText);
     void AddInlineTemplate(std::string path, std::string jsonText);
-    // A template made in code from JSON already parsed (a copy of part of a scene).
-    void AddParsedTemplate(std::string path, nlohmann::json parsed);
 
     // Builds the named scene into the engine's scene; the engine's SceneSource.
     bool BuildScene(Engine& engine, std::string_view name, std::string& error);
@@ -97,5 +95,10 @@ Assets& InstallAssets(Engine& engine, std::string assetsDir);
 GameObject* Instantiate(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
                         Transform* parent = nullptr);
 GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
+// The same for an object description already parsed (a part of the scene as it was built);
+// origin names it in errors.
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   const Vec3& position, const Quat& rotation,
+                                   Transform* parent = nullptr);
 
 }  // namespace nr
