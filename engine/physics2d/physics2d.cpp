@@ -316,12 +316,17 @@ static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, std::span<con
 {
     if (areas.empty()) return false;
     const b2Vec2 origin = body.GetPosition();
+    const float move = delta.Length();
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
             b2AABB box = f->GetAABB(i);
-            const b2Vec2 far =
-                b2Max(b2Abs(box.lowerBound - origin), b2Abs(box.upperBound - origin));
-            const float grow = delta.Length() + std::abs(turn) * far.Length();
+            // Most content slides without turning: no corner reach to measure then.
+            float grow = move;
+            if (turn != 0) {
+                const b2Vec2 far =
+                    b2Max(b2Abs(box.lowerBound - origin), b2Abs(box.upperBound - origin));
+                grow += std::abs(turn) * far.Length();
+            }
             box.lowerBound -= b2Vec2(grow, grow);
             box.upperBound += b2Vec2(grow, grow);
             for (const b2AABB& area : areas)
@@ -341,7 +346,12 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const 
         link.readStamp = t.WorldStamp();
         const Vec3 read = t.Position();
         link.readPosition = {read.x, read.y};
-        link.readAngle = AngleOf(t.Rotation());
+        // Content that slides keeps its rotation: its angle is not worked out again.
+        const Quat rotation = t.Rotation();
+        if (rotation != link.readRotation) {
+            link.readRotation = rotation;
+            link.readAngle = AngleOf(rotation);
+        }
     }
     const Vec2 p = link.readPosition;
     const float angle = link.readAngle;

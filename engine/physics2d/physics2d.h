@@ -176,6 +176,7 @@ struct BodyLink2D
     uint64_t readStamp = 0;
     Vec2 readPosition{0};
     float readAngle = 0;
+    Quat readRotation = kIdentityRotation;  // the rotation readAngle was worked out from
 };
 
 class Rigidbody2D : public Component
