@@ -88,15 +88,12 @@ inline UiDrawCommand& UiDrawList::CommandFor(const Image* image)
 inline void UiDrawList::AddQuad(const ScreenRect& r, const Color& color, const Image* image,
                                 Vec2 uv0, Vec2 uv1)
 {
-    UiDrawCommand& cmd = CommandFor(image);
-    const auto base = static_cast<uint32_t>(vertices.size());
-    vertices.push_back({{r.x, r.y}, {uv0.x, uv0.y}, color});
-    vertices.push_back({{r.x + r.width, r.y}, {uv1.x, uv0.y}, color});
-    vertices.push_back({{r.x + r.width, r.y + r.height}, {uv1.x, uv1.y}, color});
-    vertices.push_back({{r.x, r.y + r.height}, {uv0.x, uv1.y}, color});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-        indices.push_back(base + i);
-    cmd.indexCount += 6;
+    const UiVertex corners[4] = {{{r.x, r.y}, {uv0.x, uv0.y}, color},
+                                 {{r.x + r.width, r.y}, {uv1.x, uv0.y}, color},
+                                 {{r.x + r.width, r.y + r.height}, {uv1.x, uv1.y}, color},
+                                 {{r.x, r.y + r.height}, {uv0.x, uv1.y}, color}};
+    static constexpr uint32_t kTwoTriangles[6] = {0, 1, 2, 0, 2, 3};
+    AddTriangles(corners, 4, kTwoTriangles, 6, image);
 }
 
 inline void UiDrawList::AddTriangles(const UiVertex* verts, uint32_t vertexCount,
@@ -105,8 +102,12 @@ inline void UiDrawList::AddTriangles(const UiVertex* verts, uint32_t vertexCount
     UiDrawCommand& cmd = CommandFor(image);
     const auto base = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), verts, verts + vertexCount);
+    // Grown once and written in one pass (a loop of push_back checks room at every index).
+    const size_t at = indices.size();
+    indices.resize(at + indexCount);
+    uint32_t* out = indices.data() + at;
     for (uint32_t i = 0; i < indexCount; ++i)
-        indices.push_back(base + idx[i]);
+        out[i] = base + idx[i];
     cmd.indexCount += indexCount;
 }
 
