@@ -83,6 +83,7 @@ FontFace::FontFace(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixe
     atlas_.rgba.resize(static_cast<size_t>(atlas_.width) * atlas_.height * 4);
     FillClear(atlas_.rgba, 0);
     ascii_.resize(128);
+    asciiKerning_.assign(128 * 128, kUnknownKerning);
 }
 
 FontFace::~FontFace()
@@ -92,7 +93,14 @@ FontFace::~FontFace()
 
 float FontFace::Kerning(char32_t left, char32_t right) const
 {
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font_, left, right));
+    if (left >= 128 || right >= 128)
+        return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font_, left, right));
+    int16_t& known = asciiKerning_[left * 128 + right];
+    if (known == kUnknownKerning) {
+        const int k = TTF_GetFontKerningSizeGlyphs32(font_, left, right);
+        known = static_cast<int16_t>(std::clamp(k, INT16_MIN + 1, static_cast<int>(INT16_MAX)));
+    }
+    return known;
 }
 
 void FontFace::Grow()

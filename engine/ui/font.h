@@ -10,6 +10,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,10 @@ private:
     Image atlas_;
     std::vector<Glyph> ascii_;  // the first 128 code points
     std::unordered_map<char32_t, Glyph> others_;
+    // Kerning of the pairs of the first 128 code points, asked of the font once each: a score
+    // laid out again whenever it changes would otherwise ask for every pair every time.
+    static constexpr int16_t kUnknownKerning = INT16_MIN;
+    mutable std::vector<int16_t> asciiKerning_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
 };
 
