@@ -85,17 +85,31 @@ const char* LevelManager::ControlsPath(Controls scheme)
 // Start of the level and of each life
 // ============================================================================
 
-// The HUD learns at load what the level will show as it starts, so those glyphs are drawn
-// with the scene instead of in the first frame.
+namespace {
+// Texts hidden at load that the level shows in play as they are.
+void ExpectShownAsTheyAre(GameObject& hidden)
+{
+    std::vector<Text*> texts;
+    hidden.GetComponentsInChildren(texts, true);
+    for (Text* t : texts)
+        t->ExpectGlyphs(t->text);
+}
+}  // namespace
+
+// The HUD learns at load what the level will show as it starts and in play, so those glyphs
+// are drawn with the scene instead of in the first frame or mid-run.
 void LevelManager::Awake()
 {
     SceneSingleton<LevelManager>::Awake();
     std::string countdown = StartText;
     for (int32_t n = std::min(StartCountdown, 10); n > 0; --n)
         countdown += std::to_string(n % 10);
-    if (GUIManager* hud = GUIManager::TryInstance()) hud->ExpectTexts(ActiveSceneName(), countdown);
-    if (RectTransform* label = pickedPoint.Get())
-        if (Text* text = label->GetComponent<Text>()) text->ExpectGlyphs(text->text);
+    GUIManager* hud = GUIManager::TryInstance();
+    if (hud) hud->ExpectTexts(ActiveSceneName(), countdown);
+    if (RectTransform* label = pickedPoint.Get()) ExpectShownAsTheyAre(label->gameObject());
+    const char* controls = ControlsPath(ControlScheme);
+    if (GameObject* zones = hud && controls ? hud->gameObject().Find(controls) : nullptr)
+        ExpectShownAsTheyAre(*zones);
 }
 
 void LevelManager::Start()
