@@ -91,6 +91,7 @@ void Scene::RefreshLive(Component& c)
     c.live_ = live;
     ++liveVersion_;
     if (live) {
+        if (const auto* b = c.As<Behaviour>(); b && !b->started_) startsPending_ = true;
         c.OnEnable();
         return;
     }
@@ -312,6 +313,9 @@ void Scene::Roots(std::vector<GameObject*>& out) const
 
 void Scene::RunStarts()
 {
+    // Most passes find nothing new: only one after a behaviour went live unstarted looks.
+    if (!startsPending_) return;
+    startsPending_ = false;
     // Behaviours made by a start hook start in this same pass.
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];

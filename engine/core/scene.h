@@ -107,6 +107,7 @@ private:
     std::vector<Component*> flushComponents_;
     std::vector<GameObject*> dyingTree_;
     bool flushing_ = false;
+    bool startsPending_ = false;  // a behaviour went live that has not started yet
     uint64_t lookupVersion_;
     uint64_t liveVersion_ = 0;
 };
