@@ -58,6 +58,15 @@ void FillCameraView::Fit()
 {
     const Camera* camera = Camera::Main();
     if (!_measured || !camera) return;
+    const FitFor wanted{camera,
+                        camera->transform().WorldStamp(),
+                        transform().WorldStamp(),
+                        camera->PixelSize(),
+                        camera->Orthographic,
+                        camera->OrthographicSize,
+                        camera->FieldOfView,
+                        camera->MinimumHorizontalFieldOfView};
+    if (wanted == _fitted) return;
     const float depth = _position.z - camera->transform().Position().z;
     const Vec3 low = camera->ViewportToWorldPoint({0, 0, depth});
     const Vec3 high = camera->ViewportToWorldPoint({1, 1, depth});
@@ -71,6 +80,10 @@ void FillCameraView::Fit()
     const Vec2 offset = Vec2(_picture.center - _position) * grow;
     transform().SetLocalScale({_scale.x * grow.x, _scale.y * grow.y, _scale.z});
     transform().SetPosition({centre.x - offset.x, centre.y - offset.y, _position.z});
+    _fitted = wanted;
+    // Read once so the pose is fresh: a later move of a parent then raises the stamp.
+    (void)transform().Position();
+    _fitted.ownStamp = transform().WorldStamp();
 }
 
 }  // namespace nr

@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/io/fields.h"
+#include "engine/render/camera.h"
 
 namespace nr {
 
@@ -36,6 +37,18 @@ private:
     Vec3 _position{0};  // world
     Box _picture;       // the backdrop's world box as laid out
     bool _measured = false;
+
+    // What the last fit was made for: the same camera, view and pose need no new one.
+    struct FitFor
+    {
+        const Camera* camera = nullptr;
+        uint64_t cameraStamp = 0, ownStamp = 0;
+        Vec2 pixels{0};
+        bool orthographic = true;
+        float size = 0, fieldOfView = 0, minimumHorizontal = 0;
+        bool operator==(const FitFor&) const = default;
+    };
+    FitFor _fitted;
 };
 
 }  // namespace nr
