@@ -1,0 +1,57 @@
+// Every level draws the glyphs its texts show in play at load: the countdown, the level's
+// name, the instructions, the growing score, the multiplier's pop and a level's own pops. A
+// glyph rasterised mid-run costs a frame up to milliseconds at the sizes a pop passes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/replay.h"
+#include "core/game_manager.h"
+#include "core/run_state.h"
+#include "engine/ui/font.h"
+#include "engine/ui/ui_module.h"
+#include "tests/support/level_kit.h"
+
+namespace nr::testing {
+namespace {
+
+constexpr const char* kLevels[] = {"Meadow", "Skyline", "RozazoVuDirAdivezozo",
+                                   "Lagoon", "Cliffs",  "RevOvirud",
+                                   "Hills",  "Tower",   "Drift"};
+
+// Long enough for the countdown, the first milestone pops and the multiplier's pop to X2.
+constexpr double kPlaySeconds = 26;
+
+TEST(GlyphsInPlay, NoGlyphIsDrawnWhileTheFirstLifeIsPlayed)
+{
+    for (const char* levelName : kLevels) {
+        SCOPED_TRACE(levelName);
+        RunState::Reset();
+        TestWorld world(1.0f / 60.0f, 4);
+        world.LoadFile(levelName);
+        const GameManager* game = GameManager::TryInstance();
+        ASSERT_NE(game, nullptr);
+        const Fonts& fonts = UiModule::Get().GetFonts();
+        const uint64_t atLoad = fonts.AtlasChanges();
+        AutoplayBot bot(BotDef{.seed = 4});
+        InputFeed feed(world.GetEngine());
+        // A lost life stops the check: its prompt and the offers are screens out of play.
+        const auto playing = [&] {
+            return game->LivesLost() == 0 && game->Status != GameManager::GameStatus::LifeLost &&
+                   game->Status != GameManager::GameStatus::GameOver;
+        };
+        for (int frame = 0; frame < kPlaySeconds * 60 && playing(); ++frame) {
+            world.Step();
+            bot.Think(world.GetEngine(), feed);
+            if (!playing()) break;  // the prompt came up in this frame
+            ASSERT_EQ(fonts.AtlasChanges(), atLoad) << "a glyph was drawn in frame " << frame;
+        }
+        if (playing()) {
+            EXPECT_GT(game->pointMultipier, 1) << "the run reached the multiplier's first pop";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nr::testing
