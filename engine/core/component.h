@@ -61,6 +61,16 @@ private:
     static void TooDeep();  // not constexpr: a chain deeper than kMaxDepth fails to compile
 };
 
+// The per-frame hooks a behaviour type overrides: the frame calls only those, so a behaviour
+// with nothing to do in a pass (most have no LateUpdate or OnGUI) costs that pass nothing.
+enum FrameHook : uint8_t
+{
+    kHookUpdate = 1,
+    kHookFixedUpdate = 2,
+    kHookLateUpdate = 4,
+    kHookOnGUI = 8,
+};
+
 namespace detail {
 // The bounds source a component type is, found at compile time in NR_COMPONENT.
 template <class T>
@@ -71,6 +81,10 @@ constexpr const BoundsSource* BoundsSourceOf(const T* t)
     else
         return nullptr;
 }
+// The FrameHook bits of a component type (none for a component that is no behaviour),
+// defined below Behaviour.
+template <class T>
+constexpr uint8_t FrameHooksOf();
 }  // namespace detail
 
 // Declares a component type with its base; the scene-file name is the class name, or the name
@@ -91,6 +105,12 @@ public:                                                                    \
     {                                                                      \
         return ::nr::detail::BoundsSourceOf(this);                         \
     }                                                                      \
+    uint8_t FrameHooks() const override                                    \
+    {                                                                      \
+        return ::nr::detail::FrameHooksOf<Type>();                         \
+    }                                                                      \
+    template <class>                                                       \
+    friend constexpr uint8_t(::nr::detail::FrameHooksOf)();                \
                                                                            \
 private:
 
@@ -125,6 +145,7 @@ public:
     }
     // Colliders and renderers report their bounds: the component as that source, or null.
     virtual const BoundsSource* AsBoundsSource() const { return nullptr; }
+    virtual uint8_t FrameHooks() const { return 0; }
 
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -196,6 +217,27 @@ public:
 private:
     friend class Scene;
     bool started_ = false;
+    uint8_t frameHooks_ = 0;  // its type's FrameHooks(), kept when it joins a scene
 };
+
+namespace detail {
+// A hook a type inherits unchanged from Behaviour has Behaviour's member type; one it or a
+// base between overrides has that class's.
+template <class T>
+constexpr uint8_t FrameHooksOf()
+{
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return 0;
+    } else {
+        using Plain = void (Behaviour::*)();
+        uint8_t hooks = 0;
+        if (!std::is_same_v<decltype(&T::Update), Plain>) hooks |= kHookUpdate;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) hooks |= kHookFixedUpdate;
+        if (!std::is_same_v<decltype(&T::LateUpdate), Plain>) hooks |= kHookLateUpdate;
+        if (!std::is_same_v<decltype(&T::OnGUI), Plain>) hooks |= kHookOnGUI;
+        return hooks;
+    }
+}
+}  // namespace detail
 
 }  // namespace nr

@@ -66,10 +66,10 @@ void Engine::Frame(float unscaledDeltaTime)
         m->UiEvents(*this);
     RunFixedSteps();
     scene_.RunStarts();
-    scene_.ForEachRunningBehaviour([](Behaviour& b) { b.Update(); });
+    scene_.ForEachRunningBehaviour(kHookUpdate, [](Behaviour& b) { b.Update(); });
     routines_.ResumeDue();
-    scene_.ForEachRunningBehaviour([](Behaviour& b) { b.LateUpdate(); });
-    scene_.ForEachRunningBehaviour([](Behaviour& b) { b.OnGUI(); });
+    scene_.ForEachRunningBehaviour(kHookLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
+    scene_.ForEachRunningBehaviour(kHookOnGUI, [](Behaviour& b) { b.OnGUI(); });
     for (auto& m : modules_)
         m->InterfacePass(*this);
     for (auto& m : modules_)
@@ -103,7 +103,7 @@ void Engine::RunFixedSteps()
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
         scene_.RunStarts();
-        scene_.ForEachRunningBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        scene_.ForEachRunningBehaviour(kHookFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
         for (auto& m : modules_)
             m->FixedStep(*this, t.fixedDeltaTime);
         t.fixedTime += t.fixedDeltaTime;

@@ -74,7 +74,10 @@ void Scene::OnComponentAdded(Component& c)
 {
     lookupVersion_ = NextLookupVersion();
     if (!c.owner_->inScene_) return;  // registered when the batch commits
-    if (auto* b = c.As<Behaviour>()) behaviours_.push_back(b);
+    if (auto* b = c.As<Behaviour>()) {
+        b->frameHooks_ = b->FrameHooks();
+        behaviours_.push_back(b);
+    }
     RefreshLive(c);
 }
 
@@ -136,7 +139,10 @@ void Scene::CommitStaged()
     for (auto& o : batch) {
         o->inScene_ = true;
         for (auto& c : o->components_)
-            if (auto* b = c->As<Behaviour>()) behaviours_.push_back(b);
+            if (auto* b = c->As<Behaviour>()) {
+                b->frameHooks_ = b->FrameHooks();
+                behaviours_.push_back(b);
+            }
         GameObject* raw = o.get();
         objects_.push_back(std::move(o));
         roots.push_back(raw);

@@ -78,10 +78,17 @@ public:
     template <class Fn>
     void ForEachRunningBehaviour(Fn&& fn)
     {
+        ForEachRunningBehaviour(0, fn);
+    }
+    // Only behaviours whose type overrides one of the FrameHook bits in hooks (0: all).
+    template <class Fn>
+    void ForEachRunningBehaviour(uint8_t hooks, Fn&& fn)
+    {
         const size_t count = behaviours_.size();  // newcomers wait for the next pass
         for (size_t i = 0; i < count; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->live_ && b->started_ && !b->IsDestroyed() && !b->owner_->IsDestroyed())
+            if (b && (hooks == 0 || (b->frameHooks_ & hooks)) && b->live_ && b->started_ &&
+                !b->IsDestroyed() && !b->owner_->IsDestroyed())
                 fn(*b);
         }
     }

@@ -31,6 +31,22 @@ public:
     void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
 };
 
+// Hooks split over a base and a derived type: the frame calls each pass a type overrides,
+// wherever in its chain, and only those.
+class LateOnly : public Behaviour
+{
+    NR_COMPONENT(LateOnly, Behaviour)
+public:
+    void LateUpdate() override { g_calls.push_back("late"); }
+    void OnApplicationQuit() override { g_calls.push_back("quit"); }
+};
+class LateAndFixed : public LateOnly
+{
+    NR_COMPONENT(LateAndFixed, LateOnly)
+public:
+    void FixedUpdate() override { g_calls.push_back("fixed"); }
+};
+
 class Lifecycle : public ::testing::Test
 {
 protected:
@@ -55,6 +71,23 @@ TEST_F(Lifecycle, HooksRunInFrameOrderAndStartComesFirst)
     EXPECT_EQ(g_calls,
               (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
                                         "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, EachPassCallsTheHooksATypeOverridesAnywhereInItsChain)
+{
+    static_assert(detail::FrameHooksOf<Recorder>() ==
+                  (kHookUpdate | kHookFixedUpdate | kHookLateUpdate));
+    static_assert(detail::FrameHooksOf<LateAndFixed>() == (kHookFixedUpdate | kHookLateUpdate));
+    static_assert(detail::FrameHooksOf<Transform>() == 0);
+    GameObject& o = world.GetEngine().GetScene().CreateObject("O");
+    o.AddComponent<LateAndFixed>();
+    world.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"fixed", "late"}));
+    // A pass that is not a frame hook reaches every behaviour.
+    g_calls.clear();
+    world.GetEngine().GetScene().ForEachRunningBehaviour(
+        [](Behaviour& b) { b.OnApplicationQuit(); });
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"quit"}));
 }
 
 TEST_F(Lifecycle, DeactivationCascadesAndSkipsDisabledComponents)
