@@ -67,6 +67,7 @@ const Transform::WorldCache& Transform::World() const
         world_.rotation = localRotation_;
         world_.lossyScale = localScale_;
     }
+    world_.inverseFresh = false;
     worldFresh_ = true;
     return world_;
 }
@@ -78,7 +79,12 @@ Mat4 Transform::LocalToWorld() const
 
 Mat4 Transform::WorldToLocal() const
 {
-    return glm::inverse(LocalToWorld());
+    const WorldCache& w = World();
+    if (!w.inverseFresh) {
+        world_.worldToLocal = glm::inverse(w.localToWorld);
+        world_.inverseFresh = true;
+    }
+    return w.worldToLocal;
 }
 
 Vec3 Transform::Position() const

@@ -95,6 +95,10 @@ private:
         Mat4 localToWorld{1};
         Quat rotation = kIdentityRotation;
         Vec3 lossyScale{1};
+        // Its inverse, worked out on first use: children placed in world space under a parent
+        // that stays put (a pool's container) share one.
+        Mat4 worldToLocal{1};
+        bool inverseFresh = false;
     };
     const WorldCache& World() const;
     void MarkWorldStale();
