@@ -37,6 +37,14 @@ void GUIManager::Describe(Fields<GUIManager>& f)
 // Game events
 // ============================================================================
 
+void GUIManager::Awake()
+{
+    SceneSingleton<GUIManager>::Awake();
+    // The empty heart is first copied when the first life is lost.
+    PreloadTemplate(TemplateRef{kHeartFull});
+    PreloadTemplate(TemplateRef{kHeartEmpty});
+}
+
 void GUIManager::OnEnable()
 {
     _events.Listen([this](const GameEvent& e) { HandleGameEvent(e); });

@@ -50,6 +50,7 @@ public:
     static constexpr float kNoticeSeconds = 3;
 
     // ---- Operations, in order
+    void Awake() override;
     virtual void HandleGameEvent(const GameEvent& e);
     virtual void Initialize();
     virtual void InitializeLives();

@@ -1,6 +1,7 @@
 #include "platform/object_pool.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -284,6 +285,24 @@ bool MultipleObjectPool::IsTemplateEnabled(std::string_view name) const
     for (const PoolEntry& e : Pool)
         if (PoolEntryName(e) == name) return e.Enabled;
     return false;
+}
+
+// ============================================================================
+// ScenePoolFiller
+// ============================================================================
+
+void ScenePoolFiller::SceneLoaded(Engine& engine)
+{
+    pools_.clear();
+    engine.GetScene().FindObjectsOfType(pools_, true);
+    for (ObjectPool* pool : pools_)
+        pool->FillObjectPool();
+    pools_.clear();
+}
+
+ScenePoolFiller& InstallScenePoolFiller(Engine& engine)
+{
+    return engine.AddModule(std::make_unique<ScenePoolFiller>());
 }
 
 }  // namespace nr

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/io/fields.h"
 #include "engine/io/template_ref.h"
 
@@ -153,5 +154,20 @@ private:
 
 // The name a pool entry is switched by.
 std::string_view PoolEntryName(const PoolEntry& entry);
+
+// Fills every pool of a scene as it loads, those on inactive objects too: a spawner that its
+// scenario switches on later would otherwise fill its pool on its first activation, in the
+// middle of play. (A pool never woken does not take its copies with it when its object is
+// destroyed; they stay inactive until the scene ends.)
+class ScenePoolFiller : public EngineModule
+{
+public:
+    void SceneLoaded(Engine& engine) override;
+
+private:
+    std::vector<ObjectPool*> pools_;  // reused from load to load
+};
+
+ScenePoolFiller& InstallScenePoolFiller(Engine& engine);
 
 }  // namespace nr

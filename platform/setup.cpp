@@ -31,6 +31,7 @@ void InstallPlatform(Engine& engine)
     InstallAccessibility(engine);
     InstallSceneLoader(engine);
     InstallEffectPools(engine);
+    InstallScenePoolFiller(engine);
     InstallVibration(engine);
     InstallWebBrowser(engine);
 }

@@ -446,6 +446,16 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
         error = fmt::format("{}: no such scene file", file);
         return false;
     }
+    struct SceneBuildScope
+    {
+        Assets& a;
+        explicit SceneBuildScope(Assets& assets) : a(assets)
+        {
+            a.buildingScene_ = true;
+            a.preloaded_.clear();
+        }
+        ~SceneBuildScope() { a.buildingScene_ = false; }
+    } scope(*this);
     try {
         Json j = Parse(*text, file);
         LoadContext ctx(file);
@@ -507,6 +517,23 @@ Assets& InstallAssets(Engine& engine, std::string assetsDir)
     return assets;
 }
 
+void Assets::PreloadTemplate(std::string_view path)
+{
+    if (preloaded_.contains(path)) return;
+    preloaded_.emplace(path);  // first: a template that names itself stops here
+    Scene& scene = Engine::Current().GetScene();
+    scene.BeginBuild();
+    try {
+        LoadContext ctx(TemplatePath(path));
+        Builder builder(scene, *this);
+        builder.BuildTemplate(std::string(path), nullptr, ctx, 0, Json::object());
+    } catch (...) {
+        scene.EndBuild(false);
+        throw;
+    }
+    scene.EndBuild(false);  // never live: no hooks ran, nothing stays but what it read
+}
+
 // ============================================================================
 // Template copies
 // ============================================================================
@@ -530,6 +557,15 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c
             assets->Template(path);
         } catch (const LoadError& e) {
             ctx.Fail(e.what());
+        }
+    }
+    // And within a scene build, copied once and dropped, so that what its copies read is read
+    // with the scene rather than by the first copy in play. A template that parses but cannot
+    // be copied is reported by what copies it, when it tries (a pool, once).
+    if (assets && assets->BuildingScene()) {
+        try {
+            assets->PreloadTemplate(path);
+        } catch (const std::exception&) {
         }
     }
     v.path = path;
@@ -601,6 +637,17 @@ GameObject* InstantiateDescription(const nlohmann::json& description, const std:
         ctx.ResolveReferences();
         return root;
     });
+}
+
+void PreloadTemplate(const TemplateRef& ref)
+{
+    Assets* assets = Engine::Current().GetModule<Assets>();
+    if (!assets || ref.IsEmpty()) return;
+    try {
+        assets->PreloadTemplate(ref.path);
+    } catch (const std::exception& e) {
+        log::Error("{}", e.what());
+    }
 }
 
 }  // namespace nr

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,14 @@ public:
     bool TemplateExists(std::string_view path) const;
     // Drops the parsed copy of a template, so the next use reads its file again.
     void ForgetTemplate(std::string_view path);
+    // Builds a copy of the template that never goes live and drops it, once per template per
+    // scene, so that what making a copy reads (its sprites and sounds, and the templates it
+    // names in turn) is read now and not by the first copy a pool, spawner or effect makes in
+    // the middle of play. A scene build does it for every template its fields name; code that
+    // copies a template by its path does it at load. Throws LoadError when no copy can be made.
+    void PreloadTemplate(std::string_view path);
+    // A scene is being read from its file (its objects are not live yet).
+    bool BuildingScene() const { return buildingScene_; }
 
     // Settings file (assets/settings.json), parsed once; an empty object when absent. Throws
     // LoadError when the file is malformed or not an object.
@@ -83,6 +92,8 @@ private:
     std::string builtSceneName_;
     nlohmann::json builtScene_;
     bool liveReload_ = false;
+    bool buildingScene_ = false;
+    std::set<std::string, std::less<>> preloaded_;  // for the scene built last
     bool building_ = false;  // a scene build under live reload is noting its files
     mutable std::vector<std::string> buildFiles_;  // noted by the look-ups a build makes
 };
@@ -100,5 +111,8 @@ GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
 GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
                                    const Vec3& position, const Quat& rotation,
                                    Transform* parent = nullptr);
+// What copying the template reads, read now (see Assets::PreloadTemplate): for code that
+// copies a template it names by path. The reason is logged when no copy can be made.
+void PreloadTemplate(const TemplateRef& ref);
 
 }  // namespace nr
