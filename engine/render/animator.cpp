@@ -137,7 +137,9 @@ void ReadPose(const Json& j, AnimatorPose& pose, LoadContext& ctx)
                            FieldCodec<Vec3>::Read(value, pose.rotation, ctx);
                        }
                    } else {
-                       FieldCodec<std::string>::Read(value, pose.sprite, ctx);
+                       // Read with the template, as a renderer's sprite is, so the first time
+                       // a copy takes this pose in play reads no file.
+                       ReadSpriteName(value, pose.sprite, ctx);
                    }
                });
 }

@@ -56,11 +56,14 @@ protected:
 
 TEST_F(ScenePreload, CopiesMadeInPlayFindTheirSpritesLoadedWithTheScene)
 {
-    const std::string wall = "preload_test_wall", spark = "preload_test_spark";
-    WriteSprite(wall);
-    WriteSprite(spark);
+    const std::string wall = "preload_test_wall", spark = "preload_test_spark",
+                      fading = "preload_test_fading";
+    for (const std::string& name : {wall, spark, fading})
+        WriteSprite(name);
+    // The spark's second look comes from a state of its animator.
     world.AddTemplate("preload/Spark", R"({"name": "Spark", "components": [
-        {"type": "SpriteRenderer", "Sprite": "preload_test_spark"}]})");
+        {"type": "SpriteRenderer", "Sprite": "preload_test_spark"},
+        {"type": "Animator", "states": [{"name": "Fading", "pose": {"sprite": "preload_test_fading"}}]}]})");
     world.AddTemplate("preload/Wall", R"({"name": "Wall", "components": [
         {"type": "SpriteRenderer", "Sprite": "preload_test_wall"},
         {"type": "CopiesLater", "Template": "preload/Spark"}]})");
@@ -77,9 +80,8 @@ TEST_F(ScenePreload, CopiesMadeInPlayFindTheirSpritesLoadedWithTheScene)
     EXPECT_EQ(CopiesLater::awakes, 0);
 
     // Gone from disk: only a sprite read with the scene is still there.
-    std::filesystem::remove(SpriteFile(wall));
-    std::filesystem::remove(SpriteFile(spark));
-    for (const std::string& name : {wall, spark}) {
+    for (const std::string& name : {wall, spark, fading}) {
+        std::filesystem::remove(SpriteFile(name));
         std::string error;
         EXPECT_TRUE(SpriteLibrary::Get().Check(name, error)) << name << ": " << error;
     }
