@@ -121,6 +121,12 @@ void Watershark::Awake()
     WarmEffect(Explosion);
 }
 
+// A pooled shark wakes in the middle of a run, when it is first spawned.
+void Watershark::Prepare()
+{
+    WarmEffect(Explosion);
+}
+
 void Watershark::OnTriggerEnter2D(Component& other)
 {
     GameObject& toucher = other.gameObject();

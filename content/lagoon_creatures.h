@@ -82,6 +82,7 @@ public:
     static void Describe(Fields<Watershark>& f) { f.Add("Explosion", &Watershark::Explosion); }
 
     void Awake() override;
+    void Prepare() override;
     void OnTriggerEnter2D(Component& other) override;
 };
 

@@ -15,6 +15,13 @@ void PickableObject::Awake()
     WarmEffect(PickEffect);
 }
 
+// A pooled pickable wakes when it is first spawned, in the middle of a run: its effect is
+// made when the pool builds it instead.
+void PickableObject::Prepare()
+{
+    WarmEffect(PickEffect);
+}
+
 void PickableObject::Start()
 {
     audioSource = GetComponent<AudioSource>();

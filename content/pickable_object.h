@@ -20,6 +20,7 @@ public:
     Ref<AudioSource> audioSource;
 
     void Awake() override;
+    void Prepare() override;
     void Start() override;
     void OnTriggerEnter2D(Component& other) override;
     void OnTriggerEnter(Component& other) override;

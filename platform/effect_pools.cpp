@@ -1,5 +1,6 @@
 #include "platform/effect_pools.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -67,6 +68,8 @@ SimpleObjectPool* EffectPools::PoolFor(const TemplateRef& effect, Entry& entry)
         return nullptr;
     }
     if (entry.pose.empty()) CapturePose(fresh->transform(), entry.pose);
+    pool.Reserve(
+        static_cast<size_t>(std::max(fresh->GetComponent<PooledObject>()->EffectPoolSize, 1)));
     entry.pool = &pool;
     return &pool;
 }

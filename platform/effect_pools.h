@@ -6,10 +6,10 @@
 //
 // There is one pool per template, an ordinary SimpleObjectPool that may grow, made the first
 // time the template is asked for, or warmed ahead of play by components that know their effect
-// from a field. A pool grows when every copy is out (pick after pick faster than a sparkle
-// lasts) and keeps what it made, so after the first moments of a level showing an effect
-// builds nothing. Pools are scene objects and end with their scene; the next scene makes its
-// own.
+// from a field. It starts with as many copies as the template's PooledObject asks for
+// (EffectPoolSize), grows when every copy is out (pick after pick faster than a sparkle lasts)
+// and keeps what it made, so showing an effect during play builds nothing. Pools are scene objects
+// and end with their scene; the next scene makes its own.
 //
 // A copy handed out again starts as a fresh one would: its transforms are put back to the
 // template's before it is placed, and activating it restarts what it plays (particle systems

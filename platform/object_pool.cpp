@@ -56,6 +56,24 @@ bool ObjectPool::EnsureFilled()
     return true;
 }
 
+void ObjectPool::Reserve(size_t copies)
+{
+    if (!EnsureFilled()) return;
+    for (Slot& slot : slots_)
+        while (slot.objects.size() < copies && !slot.broken)
+            MakeCopy(slot, slot.objects.size());
+}
+
+// Copies sleep until a spawner first takes them: what they need for play is made now, with the
+// pool, instead of in the frame they first show.
+void ObjectPool::Prepare(GameObject& copy)
+{
+    for (const auto& c : copy.Components())
+        c->Prepare();
+    for (Transform* child : copy.transform().Children())
+        Prepare(child->GetGameObject());
+}
+
 GameObject* ObjectPool::MakeCopy(Slot& slot, size_t index)
 {
     if (slot.broken) return nullptr;
@@ -71,6 +89,7 @@ GameObject* ObjectPool::MakeCopy(Slot& slot, size_t index)
     copy->SetActive(false);
     copy->transform().SetParent(&container_->transform(), false);
     if (auto* pooled = copy->GetComponent<PooledObject>()) pooled->pool_ = this;
+    Prepare(*copy);
     if (index < slot.objects.size())
         slot.objects[index] = copy;
     else

@@ -52,6 +52,9 @@ public:
 
     // Makes the copies now if they are not there (they are made on creation anyway).
     void FillObjectPool();
+    // Makes copies until every template has at least this many, so that later takes find
+    // them ready instead of building them during play.
+    void Reserve(size_t copies);
     // The object the copies live under; null before the pool is filled.
     GameObject* Container() const { return container_.Get(); }
     size_t PooledCount() const;    // copies that exist
@@ -87,6 +90,7 @@ protected:
 private:
     GameObject* FindInactive(Slot& slot, size_t* deadIndex) const;
     GameObject* MakeCopy(Slot& slot, size_t index);
+    static void Prepare(GameObject& copy);
 
     Ref<GameObject> container_;
     Ref<GameObject> staging_;  // inactive: copies are built under it so that nothing wakes

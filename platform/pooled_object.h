@@ -29,8 +29,16 @@ public:
     // Seconds of scaled time after each enable before it returns itself (or, without a pool,
     // is destroyed); 0 or less: never.
     float LifeTime = 0;
+    // On an effect template: how many copies its pool makes before play, as many as a level
+    // shows at once (a row of coins picked in quick succession). Past them the pool still
+    // grows, but building a copy in the middle of a run costs a frame its budget.
+    int EffectPoolSize = 1;
 
-    static void Describe(Fields<PooledObject>& f) { f.Add("LifeTime", &PooledObject::LifeTime); }
+    static void Describe(Fields<PooledObject>& f)
+    {
+        f.Add("LifeTime", &PooledObject::LifeTime);
+        f.Add("EffectPoolSize", &PooledObject::EffectPoolSize);
+    }
 
     // The size of its bounds as they were when it was last enabled (with all of its parts).
     Vec3 Size() const;

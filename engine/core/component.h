@@ -160,6 +160,9 @@ public:
     virtual void OnEnable() {}   // each time it becomes live
     virtual void OnDisable() {}  // each time it stops being live (also before destruction)
     virtual void OnDestroy() {}  // once, before the component is freed (if it was ever awake)
+    // Once, when the object is made ahead of its use and left asleep (an object pool's copy):
+    // make now what the component would otherwise make when it first wakes during play.
+    virtual void Prepare() {}
 
 protected:
     Component() = default;

@@ -1,7 +1,8 @@
 // Effect pools: an effect copy comes from its template's pool and goes back when its lifetime
 // ends, a reused copy plays as a fresh one, picking coins after warm-up builds and allocates
-// nothing, a template without a lifetime still gets a plain copy, and a lifetime object with
-// no pool is destroyed when its time is up.
+// nothing, a pool starts with the copies its template asks for, a pooled coin's effect is made
+// with the coin's pool, a template without a lifetime still gets a plain copy, and a lifetime
+// object with no pool is destroyed when its time is up.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,10 @@ protected:
         ComponentRegistry::Global().Add<StandingRunner>();
         world.AddTemplate("test/Puff", kPuff);
         world.AddTemplate("test/Marker", R"({"name": "Marker"})");
+        world.AddTemplate("test/Sparkle", R"({"name": "Sparkle", "components": [
+            {"type": "PooledObject", "LifeTime": 1, "EffectPoolSize": 4}]})");
+        world.AddTemplate("test/CoinRow", R"({"name": "CoinRow", "children": [
+            {"name": "Coin", "components": [{"type": "Coin", "PickEffect": "test/Sparkle"}]}]})");
     }
 
     ObjectPool* PoolOf(const char* path)
@@ -211,6 +216,38 @@ TEST_F(EffectPoolsTest, PickingCoinsAfterWarmUpMakesAndAllocatesNothing)
     EXPECT_EQ(world.GetScene().ObjectCount(), objects);
     EXPECT_EQ(pool->PooledCount(), 3u);
     EXPECT_EQ(pool->InactiveCount(), 3u);
+}
+
+TEST_F(EffectPoolsTest, APoolStartsWithTheCopiesItsTemplateAsksForAndShowsThemWithoutBuilding)
+{
+    world.LoadJson(R"({"objects": [{"name": "Level"}]})");
+    const TemplateRef sparkle{"test/Sparkle"};
+    WarmEffect(sparkle);
+    ObjectPool* pool = PoolOf("test/Sparkle");
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->PooledCount(), 4u);
+    const size_t objects = world.GetScene().ObjectCount();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(SpawnEffect(sparkle, Vec3(float(i), 0, 0), kIdentityRotation), nullptr);
+    EXPECT_EQ(world.GetScene().ObjectCount(), objects);
+    EXPECT_EQ(pool->InactiveCount(), 0u);
+    SpawnEffect(sparkle, Vec3(0), kIdentityRotation);  // one more than asked for: it grows
+    EXPECT_EQ(pool->PooledCount(), 5u);
+}
+
+// Coins in a spawner's pool sleep until they are first spawned, in the middle of a run; their
+// effect is ready before that, from when the pool built them.
+TEST_F(EffectPoolsTest, APooledCoinsEffectIsMadeWithTheCoinsPool)
+{
+    world.LoadJson(R"({"objects": [{"name": "Spawner", "components": [
+        {"type": "SimpleObjectPool", "Template": "test/CoinRow", "PoolSize": 2}]}]})");
+    world.Step();
+    ObjectPool* sparkles = PoolOf("test/Sparkle");
+    ASSERT_NE(sparkles, nullptr);
+    EXPECT_EQ(sparkles->PooledCount(), 4u);
+    auto* coins = world.Get<SimpleObjectPool>("Spawner");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->InactiveCount(), 2u);  // still asleep
 }
 
 // An object with a lifetime that no pool made: nobody would take it again, so it goes.
