@@ -142,6 +142,12 @@ struct Collider2D::ShapeBuilder
 // Collider2D
 // ============================================================================
 
+uint64_t Collider2D::NextSerial()
+{
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void Collider2D::OnEnable()
 {
     Physics2D* physics = Physics2D::Instance();

@@ -335,24 +335,29 @@ static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, std::span<con
     return false;
 }
 
+// The transform's pose, read once per change of the transform however often it is asked.
+static void ReadPose(BodyLink2D& link)
+{
+    const Transform& t = *link.transform;
+    if (t.WorldStamp() == link.readStamp) return;
+    link.readStamp = t.WorldStamp();
+    const Vec3 read = t.Position();
+    link.readPosition = {read.x, read.y};
+    // Content that slides keeps its rotation: its angle is not worked out again.
+    const Quat rotation = t.Rotation();
+    if (rotation != link.readRotation) {
+        link.readRotation = rotation;
+        link.readAngle = AngleOf(rotation);
+    }
+}
+
 void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const b2AABB> near)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
     // An unchanged stamp is an unchanged world pose: nothing to compare.
     if (t.WorldStamp() == link.syncedStamp) return;
-    // The pose is read once per change of the transform, however often it is asked.
-    if (t.WorldStamp() != link.readStamp) {
-        link.readStamp = t.WorldStamp();
-        const Vec3 read = t.Position();
-        link.readPosition = {read.x, read.y};
-        // Content that slides keeps its rotation: its angle is not worked out again.
-        const Quat rotation = t.Rotation();
-        if (rotation != link.readRotation) {
-            link.readRotation = rotation;
-            link.readAngle = AngleOf(rotation);
-        }
-    }
+    ReadPose(link);
     const Vec2 p = link.readPosition;
     const float angle = link.readAngle;
     if (p.x == link.lastPosition.x && p.y == link.lastPosition.y && angle == link.lastAngle) {
@@ -496,24 +501,71 @@ void Physics2D::SyncTransforms()
 }
 
 namespace {
-class NearestRay : public b2RayCastCallback
+b2AABB AreaAround(b2Vec2 a, b2Vec2 b)
+{
+    const b2Vec2 slop(b2_linearSlop, b2_linearSlop);
+    b2AABB box;
+    box.lowerBound = b2Min(a, b) - slop;
+    box.upperBound = b2Max(a, b) + slop;
+    return box;
+}
+
+// Which of two shapes a query reports when they are equally good: the collider made first,
+// then, within a collider, the shape made first and the first child of a chain.
+class ShapeOrder
 {
 public:
-    NearestRay(LayerMask mask, bool hitTriggers) : mask_(mask), hitTriggers_(hitTriggers) {}
-
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
-                        float fraction) override
+    static bool Before(const b2Fixture& a, int childA, const b2Fixture& b, int childB)
     {
+        const uint64_t serialA = ColliderOf(const_cast<b2Fixture*>(&a))->Serial();
+        const uint64_t serialB = ColliderOf(const_cast<b2Fixture*>(&b))->Serial();
+        if (serialA != serialB) return serialA < serialB;
+        if (&a != &b) return MadeBefore(a, b);
+        return childA < childB;
+    }
+
+private:
+    // Box2D puts each new fixture at the head of its body's list: the later one comes first.
+    static bool MadeBefore(const b2Fixture& a, const b2Fixture& b)
+    {
+        for (const b2Fixture* f = a.GetBody()->GetFixtureList(); f; f = f->GetNext()) {
+            if (f == &a) return false;
+            if (f == &b) return true;
+        }
+        return false;
+    }
+};
+
+// The nearest hit, cast through the broad phase itself so that each report knows which child
+// of a chain it is; ties go by ShapeOrder, whatever order the tree reports them in.
+class NearestRay
+{
+public:
+    NearestRay(const b2BroadPhase& broadPhase, LayerMask mask, bool hitTriggers)
+        : broadPhase_(broadPhase), mask_(mask), hitTriggers_(hitTriggers)
+    {}
+
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId)
+    {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));
+        b2Fixture* fixture = proxy->fixture;
         Collider2D* c = ColliderOf(fixture);
-        if (!mask_.Contains(c->CachedLayer())) return -1;
-        if (fixture->IsSensor() && !hitTriggers_) return -1;
-        // Equal fractions keep the first report, so the answer does not depend on
-        // a second coincident fixture (the back face of an edge line).
-        if (hit && fraction >= best.fraction) return best.fraction;
+        if (!mask_.Contains(c->CachedLayer())) return input.maxFraction;
+        if (fixture->IsSensor() && !hitTriggers_) return input.maxFraction;
+        b2RayCastOutput output;
+        if (!fixture->RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+        const float fraction = output.fraction;
+        if (hit && (fraction > best.fraction ||
+                    (fraction == best.fraction &&
+                     !ShapeOrder::Before(*fixture, proxy->childIndex, *bestFixture_, bestChild_))))
+            return input.maxFraction;
         hit = true;
+        bestFixture_ = fixture;
+        bestChild_ = proxy->childIndex;
+        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
         best.fraction = fraction;
         best.point = {point.x, point.y};
-        best.normal = {normal.x, normal.y};
+        best.normal = {output.normal.x, output.normal.y};
         best.collider = c;
         return fraction;
     }
@@ -522,10 +574,14 @@ public:
     RaycastHit2D best;
 
 private:
+    const b2BroadPhase& broadPhase_;
     LayerMask mask_;
     bool hitTriggers_;
+    const b2Fixture* bestFixture_ = nullptr;
+    int bestChild_ = 0;
 };
 
+// Of the colliders containing the point, the one made first.
 class PointQuery : public b2QueryCallback
 {
 public:
@@ -535,11 +591,12 @@ public:
     bool ReportFixture(b2Fixture* fixture) override
     {
         Collider2D* c = ColliderOf(fixture);
+        if (found && found->Serial() < c->Serial()) return true;
         if (!mask_.Contains(c->CachedLayer())) return true;
         if (fixture->IsSensor() && !hitTriggers_) return true;
         if (!fixture->TestPoint(point_)) return true;
         found = c;
-        return false;
+        return true;
     }
     Collider2D* found = nullptr;
 
@@ -548,6 +605,13 @@ private:
     LayerMask mask_;
     bool hitTriggers_;
 };
+
+Collider2D* FirstContaining(const b2World& world, b2Vec2 p, LayerMask mask, bool hitTriggers)
+{
+    PointQuery query(p, mask, hitTriggers);
+    world.QueryAABB(&query, AreaAround(p, p));
+    return query.found;
+}
 
 void Complete(RaycastHit2D& hit)
 {
@@ -560,14 +624,9 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
 {
     Physics2D* self = Instance();
     if (!self) return nullptr;
-    SyncTransforms();
     const b2Vec2 p(point.x, point.y);
-    PointQuery query(p, mask, self->def_.queriesHitTriggers);
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
-    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
-    self->world_->QueryAABB(&query, box);
-    return query.found;
+    SyncTransforms();
+    return FirstContaining(*self->world_, p, mask, self->def_.queriesHitTriggers);
 }
 
 std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance,
@@ -577,8 +636,13 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
     const float length = glm::length(direction);
     if (!self || length <= 0 || !(distance >= 0)) return std::nullopt;
     const Vec2 dir = direction / length;
+    const float reach = std::min(distance, kLongestRay);
+    const b2Vec2 from(origin.x, origin.y);
+    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
+    SyncTransforms();
     if (self->def_.queriesStartInColliders) {
-        if (Collider2D* inside = OverlapPoint(origin, mask)) {
+        if (Collider2D* inside =
+                FirstContaining(*self->world_, from, mask, self->def_.queriesHitTriggers)) {
             RaycastHit2D hit;
             hit.point = origin;
             hit.normal = -dir;
@@ -586,15 +650,15 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
             Complete(hit);
             return hit;
         }
-    } else {
-        SyncTransforms();
     }
-    const float reach = std::min(distance, kLongestRay);
     if (reach <= 0) return std::nullopt;
-    const b2Vec2 from(origin.x, origin.y);
-    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
-    NearestRay ray(mask, self->def_.queriesHitTriggers);
-    self->world_->RayCast(&ray, from, to);
+    NearestRay ray(self->world_->GetContactManager().m_broadPhase, mask,
+                   self->def_.queriesHitTriggers);
+    b2RayCastInput input;
+    input.p1 = from;
+    input.p2 = to;
+    input.maxFraction = 1;
+    self->world_->GetContactManager().m_broadPhase.RayCast(&ray, input);
     if (!ray.hit) return std::nullopt;
     RaycastHit2D hit = ray.best;
     hit.distance = hit.fraction * reach;

@@ -90,11 +90,13 @@ public:
 
     // ---- Game-code API (no-ops / empty without an installed module)
     // The nearest collider on the ray from origin along direction within distance whose
-    // object's layer is in mask.
+    // object's layer is in mask. Of hits at the same distance (two pieces of ground meeting
+    // under the ray) the collider made first wins, then its first shape: the answer never
+    // depends on the order the broad phase happens to keep.
     static std::optional<RaycastHit2D> Raycast(
         Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity(),
         LayerMask mask = kDefaultRaycastLayers);
-    // A collider containing the point, or null.
+    // The collider made first of those containing the point, or null.
     static Collider2D* OverlapPoint(Vec2 point, LayerMask mask = LayerMask::All());
     static Vec2 Gravity();
     static void SetGravity(Vec2 gravity);
@@ -290,6 +292,8 @@ public:
     int CachedLayer() const { return layer_; }
     const Vec3& BuiltScale() const { return builtScale_; }
     BodyLink2D* BodyLink() const { return body_; }
+    // Counts up as colliders are made: the order queries break ties in.
+    uint64_t Serial() const { return serial_; }
 
 protected:
     static void Describe(Fields<Collider2D>& f)
@@ -314,6 +318,8 @@ private:
     int fixtureCount_ = 0;
     Vec3 builtScale_{1};
     int layer_ = 0;
+    uint64_t serial_ = NextSerial();
+    static uint64_t NextSerial();
     friend class ColliderSet<Collider2D>;
     ColliderSetSlot setSlot_;
 };

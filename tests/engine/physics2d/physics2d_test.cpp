@@ -1,5 +1,5 @@
-// 2D physics: resting contact and ray distances, triggers, layers, transform-driven colliders,
-// destruction inside notifications, edge lines.
+// 2D physics: resting contact and ray distances, ties between equally near colliders, triggers,
+// layers, transform-driven colliders, destruction inside notifications, edge lines.
 
 #include <gtest/gtest.h>
 
@@ -302,6 +302,64 @@ TEST_F(Physics2DTest, ARayBetweenStepsSeesContentWhereItsTransformIs)
     EXPECT_NEAR(hit->point.y, 0.45f + 0.25f, 1e-4f);
     EXPECT_FALSE(Physics2D::Raycast({-0.95f, 5}, {0, -1}, 10, Mask("Ground")));
 }
+
+// Two pieces of ground meet under the ray: both are hit at the same distance. The answer is
+// the piece made first however the broad phase came to hold them (which piece was moved and
+// put back last, what else is around).
+struct TieHistory
+{
+    const char* name;
+    const char* movedAwayAndBack;  // "" for none
+    int others;                    // more ground further off, to give the tree some shape
+};
+
+class EqualHits : public Physics2DTest, public ::testing::WithParamInterface<TieHistory>
+{};
+
+TEST_P(EqualHits, GoToTheColliderMadeFirst)
+{
+    std::vector<std::string> objects = {
+        R"({"name": "First", "layer": "Ground", "transform": {"position": [-1, -0.5]},
+            "components": [{"type": "BoxCollider2D", "size": [2, 1]}]})",
+        R"({"name": "Second", "layer": "Ground", "transform": {"position": [1, -0.5]},
+            "components": [{"type": "BoxCollider2D", "size": [2, 1]}]})"};
+    for (int i = 0; i < GetParam().others; ++i)
+        objects.push_back(R"({"name": "Far", "layer": "Ground", "transform": {"position": [)" +
+                          std::to_string(6 + 3 * i) +
+                          R"(, -0.5]}, "components": [{"type": "BoxCollider2D"}]})");
+    std::string scene = R"({"objects": [)";
+    for (size_t i = 0; i < objects.size(); ++i)
+        scene += (i ? "," : "") + objects[i];
+    world.LoadJson(scene + "]}");
+    world.Step();
+    if (std::string_view moved = GetParam().movedAwayAndBack; !moved.empty()) {
+        Transform& t = world.Find(moved)->transform();
+        const Vec3 home = t.Position();
+        t.SetPosition({40, 40, 0});
+        world.Step();
+        t.SetPosition(home);
+        world.Step();
+    }
+    GameObject* first = world.Find("First");
+    const auto hit = Physics2D::Raycast({0, 3}, {0, -1}, 10, Mask("Ground"));
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->distance, 3.0f);
+    EXPECT_EQ(hit->gameObject, first);
+    // On the joint itself both contain the point.
+    Collider2D* inside = Physics2D::OverlapPoint({0, -0.5f}, Mask("Ground"));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(&inside->gameObject(), first);
+    EXPECT_EQ(Physics2D::Raycast({0, -0.5f}, {0, -1}, 10, Mask("Ground"))->gameObject, first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics2DTest, EqualHits,
+                         ::testing::Values(TieHistory{"AsMade", "", 0},
+                                           TieHistory{"FirstPutBackLast", "First", 0},
+                                           TieHistory{"SecondPutBackLast", "Second", 0},
+                                           TieHistory{"AmongOthers", "", 5},
+                                           TieHistory{"FirstPutBackAmongOthers", "First", 5},
+                                           TieHistory{"SecondPutBackAmongOthers", "Second", 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics2DTest, KinematicBodyMovedByTransformAndSwitchedAtRunTime)
 {
