@@ -500,6 +500,30 @@ void Physics2D::SyncTransforms()
     self->PushTransforms(SyncMode::Snap);
 }
 
+// A query meets only bodies with a shape in its area, where Box2D has them or where their
+// transforms now say: only that content is put in place first. Content left alone moves by
+// velocity in the next step, as it would have without the query, instead of being set down
+// here and re-inserted into the broad phase body by body. Rigidbodies are few, and game code
+// reads them back (position, velocity): they are always put in place, as before.
+void Physics2D::SyncNear(const b2AABB& area)
+{
+    BuildPending();
+    const std::span<const b2AABB> areas(&area, 1);
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        BodyLink2D& link = *LinkOf(b);
+        if (link.rigidbody) {
+            link.rigidbody->ApplyChangedSettings();
+            SyncBody(*b);
+            continue;
+        }
+        if (link.transform->WorldStamp() == link.syncedStamp) continue;
+        ReadPose(link);
+        const b2Vec2 to(link.readPosition.x, link.readPosition.y);
+        const float turn = TurnBetween(b->GetAngle(), link.readAngle);
+        if (MayReach(*b, to - b->GetPosition(), turn, areas)) SyncBody(*b);
+    }
+}
+
 namespace {
 b2AABB AreaAround(b2Vec2 a, b2Vec2 b)
 {
@@ -625,7 +649,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
     Physics2D* self = Instance();
     if (!self) return nullptr;
     const b2Vec2 p(point.x, point.y);
-    SyncTransforms();
+    self->SyncNear(AreaAround(p, p));
     return FirstContaining(*self->world_, p, mask, self->def_.queriesHitTriggers);
 }
 
@@ -639,7 +663,7 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
     const float reach = std::min(distance, kLongestRay);
     const b2Vec2 from(origin.x, origin.y);
     const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
-    SyncTransforms();
+    self->SyncNear(AreaAround(from, to));
     if (self->def_.queriesStartInColliders) {
         if (Collider2D* inside =
                 FirstContaining(*self->world_, from, mask, self->def_.queriesHitTriggers)) {

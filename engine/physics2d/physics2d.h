@@ -102,8 +102,8 @@ public:
     static void SetGravity(Vec2 gravity);
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
-    // Puts every moved transform's body where the transform says now (the step and the
-    // queries above do it on their own).
+    // Puts every moved transform's body where the transform says now (the step does it on its
+    // own, and the queries above for the bodies they could meet).
     static void SyncTransforms();
 
     // ---- Module
@@ -143,6 +143,9 @@ private:
     struct Hooks;
     void RefreshColliders();
     void PushTransforms(SyncMode mode, float dt = 0, std::span<const b2AABB> near = {});
+    // Puts in place the moved bodies that are, or are about to be, inside the area; the rest
+    // wait for the step, which moves content by velocity.
+    void SyncNear(const b2AABB& area);
     void FindMovers(float dt);
     void StopSweeps();
     void StartMoves(float dt);

@@ -1,5 +1,6 @@
-// 2D physics: resting contact and ray distances, ties between equally near colliders, triggers,
-// layers, transform-driven colliders, destruction inside notifications, edge lines.
+// 2D physics: resting contact and ray distances, ties between equally near colliders,
+// queries that see moved content where its transform is, triggers, layers, transform-driven
+// colliders, destruction inside notifications, edge lines.
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,57 @@ INSTANTIATE_TEST_SUITE_P(Physics2DTest, EqualHits,
                                            TieHistory{"FirstPutBackAmongOthers", "First", 5},
                                            TieHistory{"SecondPutBackAmongOthers", "Second", 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A ledge moved by its transform between steps, however far and for however many frames no
+// step has put it in place: a ray and a point query see it where its transform says, and
+// nothing where it was.
+struct LedgeMove
+{
+    const char* name;
+    Vec3 from, to;
+    float fromDegrees, toDegrees;
+    int frames;  // the move is spread over this many frames, each but the last with its step
+    bool underTheRay;
+};
+
+class MovedLedge : public Physics2DTest, public ::testing::WithParamInterface<LedgeMove>
+{};
+
+TEST_P(MovedLedge, IsSeenWhereItsTransformSays)
+{
+    const LedgeMove& move = GetParam();
+    world.LoadJson(Scene({R"({"name": "Ledge", "layer": "Ground",
+        "components": [{"type": "BoxCollider2D", "size": [2, 0.5]}]})"}));
+    Transform& ledge = world.Find("Ledge")->transform();
+    const auto place = [&](float f) {
+        ledge.SetPosition(move.from + (move.to - move.from) * f);
+        const float degrees = move.fromDegrees + (move.toDegrees - move.fromDegrees) * f;
+        ledge.SetRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 0, 1)));
+    };
+    place(0);
+    world.Step();
+    for (int i = 1; i <= move.frames; ++i) {
+        place(float(i) / float(move.frames));
+        if (i < move.frames) world.Step();
+    }
+    const auto hit = Physics2D::Raycast({0, 5}, {0, -1}, 10, Mask("Ground"));
+    ASSERT_EQ(hit.has_value(), move.underTheRay);
+    if (hit) {
+        EXPECT_NEAR(hit->point.y, move.to.y + 0.25f, 1e-4f);
+    }
+    EXPECT_EQ(Physics2D::OverlapPoint({0, move.to.y}, Mask("Ground")) != nullptr, move.underTheRay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics2DTest, MovedLedge,
+    ::testing::Values(LedgeMove{"JumpsIn", {-20, 0, 0}, {0.5f, -1, 0}, 0, 0, 1, true},
+                      LedgeMove{"JumpsOut", {0, 0, 0}, {20, 1, 0}, 0, 0, 1, false},
+                      LedgeMove{"ScrollsIn", {12, 0, 0}, {0.2f, 0, 0}, 0, 0, 60, true},
+                      LedgeMove{"ScrollsOut", {0.2f, 0, 0}, {-12, 0, 0}, 0, 0, 60, false},
+                      // Stood on end beside the ray, then laid across it, and back.
+                      LedgeMove{"TurnsIn", {0.9f, 0, 0}, {0.9f, 0, 0}, 90, 0, 1, true},
+                      LedgeMove{"TurnsOut", {0.9f, 0, 0}, {0.9f, 0, 0}, 0, 90, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics2DTest, KinematicBodyMovedByTransformAndSwitchedAtRunTime)
 {
