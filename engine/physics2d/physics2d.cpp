@@ -26,10 +26,7 @@ BodyLink2D* LinkOf(b2Body* b)
 
 // Rays longer than this are cut: Box2D needs a finite segment.
 constexpr float kLongestRay = 1e7f;
-// Content moves by velocity within what Box2D lets a body travel and turn in one step.
-constexpr float kLongestSweep = 0.9f * b2_maxTranslation;
-constexpr float kWidestTurn = 0.9f * b2_maxRotation;
-// Room around a dynamic body within which content is put in place rather than swept.
+// Room around a dynamic body within which moved content is put in place before a step.
 constexpr float kMoverMargin = 0.5f;
 }  // namespace
 
@@ -82,7 +79,6 @@ public:
     // the top. Box2D re-enables every contact each step, so the test runs every step.
     void PreSolve(b2Contact* contact, const b2Manifold*) override
     {
-        KeepContentSurfaceStill(contact);
         b2Fixture* platform = OneWayPlatformOf(contact);
         if (!platform) return;
         b2Fixture* other =
@@ -112,31 +108,6 @@ public:
     }
 
     void Reserve(size_t n) { standing_.reserve(n); }
-
-    // Moving content is placed by velocity, but its surface does not carry what stands on it:
-    // the ground scrolls under a character as it did when content was put in place each step.
-    // The contact's tangent speed takes the content's own motion out of the friction.
-    static void KeepContentSurfaceStill(b2Contact* contact)
-    {
-        b2Body* a = contact->GetFixtureA()->GetBody();
-        b2Body* b = contact->GetFixtureB()->GetBody();
-        const bool contentA = IsMovingContent(*a), contentB = IsMovingContent(*b);
-        if (contentA == contentB) return;
-        b2WorldManifold m;
-        contact->GetWorldManifold(&m);
-        const b2Vec2 tangent(m.normal.y, -m.normal.x);
-        b2Body* content = contentA ? a : b;
-        const float surface = b2Dot(content->GetLinearVelocityFromWorldPoint(m.points[0]), tangent);
-        contact->SetTangentSpeed(contentA ? -surface : surface);
-    }
-
-    static bool IsMovingContent(const b2Body& body)
-    {
-        if (body.GetType() != b2_kinematicBody) return false;
-        if (LinkOf(const_cast<b2Body*>(&body))->rigidbody) return false;
-        const b2Vec2 v = body.GetLinearVelocity();
-        return v.x != 0 || v.y != 0 || body.GetAngularVelocity() != 0;
-    }
 
 private:
     // How deep a body may already be in a one-way platform and still be put on its top, and
@@ -205,7 +176,6 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     world_->SetContactListener(listener_.get());
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
-    swept_.reserve(256);
     movers_.reserve(16);
     listener_->Reserve(32);
     g_physics2D = this;
@@ -240,10 +210,9 @@ void Physics2D::Simulate(float dt)
     BuildPending();
     RefreshColliders();
     FindMovers(dt);
-    PushTransforms(SyncMode::Step, dt, movers_);
+    PushTransforms(SyncMode::Step, movers_);
     StartMoves(dt);
     world_->Step(dt, def_.velocityIterations, def_.positionIterations);
-    StopSweeps();
     PullTransforms();
     Hooks hooks;
     contacts_.Deliver(hooks);
@@ -310,8 +279,8 @@ float TurnBetween(float from, float to)
 }
 }  // namespace
 
-// Whether content left to sweep could reach into one of the areas by the end of its move: its
-// boxes grown by the move and by the turn of its farthest corner.
+// Whether a body on its way to a new pose could reach into one of the areas: its boxes, where
+// Box2D has them, grown by the move and by the turn of its farthest corner.
 static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, std::span<const b2AABB> areas)
 {
     if (areas.empty()) return false;
@@ -351,7 +320,7 @@ static void ReadPose(BodyLink2D& link)
     }
 }
 
-void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const b2AABB> near)
+void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const b2AABB> near)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
@@ -364,31 +333,19 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const 
         link.syncedStamp = t.WorldStamp();
         return;
     }
-    // Moving content (a collider with no rigidbody) that cannot reach anything that moves on
-    // its own goes where its transform says during the coming step, by velocity, as a Box2D
-    // game moves a kinematic body: the broad phase then grows its boxes along the motion
-    // instead of re-inserting them every step, and no new contact search is forced. Content
-    // near a dynamic body is put in place, so what touches it meets it exactly where its
-    // transform says, as do queries, which put everything in place first. A jump too far for
-    // one step is always put in place.
+    // Moving content (a collider with no rigidbody) that nothing moving on its own can meet
+    // before the next step stays where Box2D has it: no body of its own to wake, no broad-phase
+    // re-insert, no island to solve, however far it scrolls. Content that may come near a
+    // dynamic body is put in place, so what touches it meets it exactly where its transform
+    // says; queries put in place what they could meet first.
     const b2Vec2 target(p.x, p.y);
-    const b2Vec2 delta = target - body.GetPosition();
-    const float turn = TurnBetween(body.GetAngle(), angle);
     const bool content = !link.rigidbody;
-    const bool sweep = mode != SyncMode::Snap && content &&
-                       delta.LengthSquared() < kLongestSweep * kLongestSweep &&
-                       std::abs(turn) < kWidestTurn && !MayReach(body, delta, turn, near);
+    if (mode == SyncMode::Step && content &&
+        !MayReach(body, target - body.GetPosition(), TurnBetween(body.GetAngle(), angle), near))
+        return;
     link.syncedStamp = t.WorldStamp();
     link.lastPosition = {p.x, p.y};
     link.lastAngle = angle;
-    if (sweep && dt > 0) {
-        if (body.GetType() == b2_staticBody) body.SetType(b2_kinematicBody);
-        body.SetLinearVelocity((1.0f / dt) * delta);
-        body.SetAngularVelocity(turn / dt);
-        body.SetAwake(true);
-        swept_.push_back(&body);
-        return;
-    }
     body.SetTransform(target, angle);
     // A collider without a rigidbody that moves (moving content, a platform) turns kinematic:
     // Box2D never wakes a resting body for a static one, so it would pass through it unseen.
@@ -397,11 +354,11 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, float dt, std::span<const 
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
 }
 
-void Physics2D::PushTransforms(SyncMode mode, float dt, std::span<const b2AABB> near)
+void Physics2D::PushTransforms(SyncMode mode, std::span<const b2AABB> near)
 {
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (Rigidbody2D* rb = LinkOf(b)->rigidbody) rb->ApplyChangedSettings();
-        SyncBody(*b, mode, dt, near);
+        SyncBody(*b, mode, near);
     }
 }
 
@@ -420,16 +377,6 @@ void Physics2D::FindMovers(float dt)
                 movers_.push_back(box);
             }
     }
-}
-
-// Content arrived where its transform said: it stands still until it is moved again.
-void Physics2D::StopSweeps()
-{
-    for (b2Body* b : swept_) {
-        b->SetLinearVelocity(b2Vec2(0, 0));
-        b->SetAngularVelocity(0);
-    }
-    swept_.clear();
 }
 
 void Physics2D::StartMoves(float dt)
@@ -501,9 +448,9 @@ void Physics2D::SyncTransforms()
 }
 
 // A query meets only bodies with a shape in its area, where Box2D has them or where their
-// transforms now say: only that content is put in place first. Content left alone moves by
-// velocity in the next step, as it would have without the query, instead of being set down
-// here and re-inserted into the broad phase body by body. Rigidbodies are few, and game code
+// transforms now say: only that content is put in place first. Content left alone waits for
+// the step, which leaves it where it is unless a dynamic body may meet it, instead of being set
+// down here and re-inserted into the broad phase body by body. Rigidbodies are few, and game code
 // reads them back (position, velocity): they are always put in place, as before.
 void Physics2D::SyncNear(const b2AABB& area)
 {

@@ -5,9 +5,11 @@
 //
 // Bodies and transforms stay in step both ways. Before each step every body whose transform
 // was moved by game code (moving content, parented colliders, lane changes) is put where its
-// transform says; after the step dynamic bodies write their pose back. A collider without a
-// Rigidbody2D on itself or a parent is static and follows its transform (from its first move on
-// Box2D sees it as kinematic, so resting bodies notice it).
+// transform says, except moving content that no dynamic body can meet during the step: that
+// waits, unseen by anything, until something could meet it (a dynamic body coming near, a ray
+// or point query looking there). After the step dynamic bodies write their pose back. A collider
+// without a Rigidbody2D on itself or a parent is static and follows its transform (from its first
+// move on Box2D sees it as kinematic, so resting bodies notice it).
 //
 // Collision and trigger enter/exit go out after the step, never from inside Box2D, to every
 // live behaviour on both objects, once per collider pair. Disabling a collider or deactivating
@@ -124,15 +126,15 @@ public:
     void ForgetCollider(Collider2D& collider);
     void BuildPending();
     // How a moved transform reaches its body: Snap puts it there now (queries, and code that
-    // reads a body at once); Step gives moving content that nothing near can meet the velocity
-    // that takes it there over the coming step of dt, and snaps the rest.
+    // reads a body at once); Step, before a step, puts it there if it has a rigidbody or may
+    // reach one of the near areas (where the dynamic bodies may be during the step), and leaves
+    // other moving content where Box2D has it until something could meet it.
     enum class SyncMode
     {
         Snap,
         Step
     };
-    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, float dt = 0,
-                  std::span<const b2AABB> near = {});
+    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, std::span<const b2AABB> near = {});
     float LastStep() const { return lastStep_; }
     // Working storage for building shapes, kept so that a rebuild allocates nothing.
     struct ShapeScratch;
@@ -142,12 +144,11 @@ private:
     class Listener;
     struct Hooks;
     void RefreshColliders();
-    void PushTransforms(SyncMode mode, float dt = 0, std::span<const b2AABB> near = {});
+    void PushTransforms(SyncMode mode, std::span<const b2AABB> near = {});
     // Puts in place the moved bodies that are, or are about to be, inside the area; the rest
-    // wait for the step, which moves content by velocity.
+    // wait for the step.
     void SyncNear(const b2AABB& area);
     void FindMovers(float dt);
-    void StopSweeps();
     void StartMoves(float dt);
     void PullTransforms();
 
@@ -157,7 +158,6 @@ private:
     std::unique_ptr<ShapeScratch> scratch_;
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
-    std::vector<b2Body*> swept_;        // content moving by velocity this step
     std::vector<b2AABB> movers_;        // where the dynamic bodies may be this step
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;

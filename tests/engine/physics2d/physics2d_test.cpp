@@ -250,6 +250,32 @@ TEST_F(Physics2DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
 
 // Content moved through its transform (no rigidbody) under a body resting on it: it slides
 // under the body sideways without dragging it along, and lifts it when it rises.
+// Content left where Box2D had it while nothing could meet it, then moved onto a body in one
+// jump: the next step sees it there, and sees it gone after it jumps away again.
+TEST_F(Physics2DTest, ContentThatJumpsOntoABodyMeetsItInTheNextStep)
+{
+    world.LoadJson(
+        Scene({kGround,
+               R"({"name": "Crate", "layer": "Player", "transform": {"position": [0, 0.5]},
+        "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}, {"type": "ContactLog"}]})",
+               R"({"name": "Gate", "transform": {"position": [30, 1]},
+        "components": [{"type": "BoxCollider2D", "size": [0.5, 2], "isTrigger": true},
+                       {"type": "ContactLog"}]})"}));
+    Transform& gate = world.Find("Gate")->transform();
+    for (int i = 0; i < 20; ++i) {  // scrolling along far from anything
+        gate.Translate({-0.2f, 0, 0});
+        world.Step();
+    }
+    EXPECT_EQ(Log("Gate").triggerEnter, 0);
+    gate.SetPosition({0, 1, 0});
+    world.Step();
+    EXPECT_EQ(Log("Gate").triggerEnter, 1);
+    EXPECT_EQ(Log("Crate").triggerEnter, 1);
+    gate.SetPosition({-30, 1, 0});
+    world.Step();
+    EXPECT_EQ(Log("Gate").triggerExit, 1);
+}
+
 struct ContentUnderfoot
 {
     const char* name;
