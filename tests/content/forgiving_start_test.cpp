@@ -15,13 +15,9 @@ namespace {
 // Seconds of play after the countdown that doing nothing must survive.
 constexpr double kForgivingSeconds = 6;
 
-constexpr const char* kLevels[] = {"Meadow", "Skyline", "RozazoVuDirAdivezozo",
-                                   "Lagoon", "Cliffs",  "RevOvirud",
-                                   "Hills",  "Tower",   "Drift"};
-
 TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds)
 {
-    for (const char* levelName : kLevels) {
+    for (const std::string& levelName : testing::ShippedLevels()) {
         for (const uint64_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(std::string(levelName) + " seed " + std::to_string(seed));
             RunState::Reset();

@@ -16,16 +16,12 @@
 namespace nr::testing {
 namespace {
 
-constexpr const char* kLevels[] = {"Meadow", "Skyline", "RozazoVuDirAdivezozo",
-                                   "Lagoon", "Cliffs",  "RevOvirud",
-                                   "Hills",  "Tower",   "Drift"};
-
 // Long enough for the countdown, the first milestone pops and the multiplier's pop to X2.
 constexpr double kPlaySeconds = 26;
 
 TEST(GlyphsInPlay, NoGlyphIsDrawnWhileTheFirstLifeIsPlayed)
 {
-    for (const char* levelName : kLevels) {
+    for (const std::string& levelName : testing::ShippedLevels()) {
         SCOPED_TRACE(levelName);
         RunState::Reset();
         TestWorld world(1.0f / 60.0f, 4);

@@ -164,10 +164,10 @@ protected:
             {"name": "Floor", "layer": "Ground", "transform": {"position": [0, 0, 0]},
              "components": [{"type": "EdgeCollider2D", "points": [[-20, 0], [20, 0]]}]},
             {"name": "Jumper", "transform": {"position": [1, )" +
-                             std::to_string(height) + R"(, 0]}, "components": [
+                              std::to_string(height) + R"(, 0]}, "components": [
                 {"type": "BoxCollider2D", "size": [1, 1], "isTrigger": true},
                 {"type": "Shadow", "ShadowPrefab": "tests/Shadow", "GroundMask": )" +
-                             mask + "}]}"));
+                              mask + "}]}"));
         world->Step(2);
         shadow = world->Get<Shadow>("Jumper")->ShadowObject();
     }

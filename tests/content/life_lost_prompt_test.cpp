@@ -10,7 +10,7 @@
 #include "core/level_manager.h"
 #include "engine/ui/input_prompt.h"
 #include "engine/ui/text.h"
-#include "frontend/level_table.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -28,16 +28,12 @@ std::string NamedButton(const std::string& keys)
 
 TEST(LifeLostPrompt, TheKeyItNamesStartsTheNextLifeInEveryLevel)
 {
-    std::vector<LevelInfo> levels;
-    {
-        testing::TestWorld table;  // the table comes from the game's settings
-        levels = LevelTable();
-    }
+    const std::vector<std::string> levels = testing::ShippedLevels();
     ASSERT_EQ(levels.size(), 9u);
-    for (const LevelInfo& info : levels) {
-        SCOPED_TRACE(info.scene);
+    for (const std::string& scene : levels) {
+        SCOPED_TRACE(scene);
         testing::TestWorld world;
-        world.LoadFile(info.scene);
+        world.LoadFile(scene);
         world.StepSeconds(4);             // the countdown is over
         world.PressButton("MainAction");  // a level that waits for a first press starts
         world.Step();

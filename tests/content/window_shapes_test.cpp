@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "platform/object_bounds.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -28,13 +29,10 @@ struct Shape
 
 constexpr Shape kShapes[] = {{540, 1260}, {720, 1280}, {500, 700},
                              {800, 600},  {1280, 720}, {1680, 720}};
-constexpr const char* kLevels[] = {"Meadow", "Skyline", "RozazoVuDirAdivezozo",
-                                   "Lagoon", "Cliffs",  "RevOvirud",
-                                   "Hills",  "Tower",   "Drift"};
 
 TEST(WindowShapes, EveryLevelKeepsItsCharacterInViewWithRoomAhead)
 {
-    for (const char* levelName : kLevels) {
+    for (const std::string& levelName : testing::ShippedLevels()) {
         for (const Shape shape : kShapes) {
             SCOPED_TRACE(std::string(levelName) + " at " + std::to_string(shape.width) + "x" +
                          std::to_string(shape.height));

@@ -10,6 +10,7 @@
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "engine/render/graphics.h"
+#include "frontend/level_table.h"
 
 namespace nr::testing {
 
@@ -45,6 +46,16 @@ bool LogCapture::HasError(std::string_view text) const
     for (const std::string& e : errors)
         if (e.find(text) != std::string::npos) return true;
     return false;
+}
+
+std::vector<std::string> ShippedLevels()
+{
+    TestWorld table;  // the table comes from the game's settings
+    std::vector<std::string> scenes;
+    for (const LevelInfo& level : LevelTable())
+        scenes.push_back(level.scene);
+    if (scenes.empty()) ADD_FAILURE() << "the game's level table is empty";
+    return scenes;
 }
 
 AutoplayBot& PlayWithBot(TestWorld& world, AutoplayBot& bot, double seconds)

@@ -93,6 +93,9 @@ inline Vec3 PositionOf(TestWorld& world, std::string_view path)
 // Level tests
 // ============================================================================
 
+// The scene names of the levels the game ships, in the order of its own level table.
+std::vector<std::string> ShippedLevels();
+
 // A shipped level loaded for its test: the world stepped by hand and the level's managers.
 class LevelTest : public ::testing::Test
 {
