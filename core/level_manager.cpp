@@ -101,9 +101,9 @@ void ExpectShownAsTheyAre(GameObject& hidden)
 void LevelManager::Awake()
 {
     SceneSingleton<LevelManager>::Awake();
-    std::string countdown = StartText;
-    for (int32_t n = std::min(StartCountdown, 10); n > 0; --n)
-        countdown += std::to_string(n % 10);
+    std::string countdown = StartText;  // "GO!" and the numbers; past 10 every digit is in
+    for (int32_t n = 1; n <= std::min(StartCountdown, 10); ++n)
+        countdown += std::to_string(n);
     GUIManager* hud = GUIManager::TryInstance();
     if (hud) hud->ExpectTexts(ActiveSceneName(), countdown);
     if (RectTransform* label = pickedPoint.Get()) ExpectShownAsTheyAre(label->gameObject());
