@@ -61,6 +61,11 @@ public:
         if (!button || !button->Press()) return Fail("press", path, "no pressable button there");
         Wait(1.0);  // page fades and slides settle
     }
+    void PressIfShown(const char* path)
+    {
+        GameObject* o = runtime_->GetEngine().GetScene().Find(path, true);
+        if (o && o->ActiveInHierarchy()) Press(path);
+    }
     void Show(const char* path, bool on)
     {
         GameObject* o = runtime_->GetEngine().GetScene().Find(path, true);
@@ -272,6 +277,8 @@ void WalkLevel(Tour& t, const char* scene)
     t.Wait(4.0);
     t.Tap();
     t.LoseTheLastLife();
+    // A level that offers the continue in high-score mode too (RevOvirud) is declined first.
+    t.PressIfShown("HUD/Canvas/WatchAdScreen/Panel/Decline");
     t.Shot("level-game-over");
 }
 
