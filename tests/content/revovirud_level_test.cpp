@@ -108,6 +108,8 @@ TEST_F(CaveLevelFile, LivesAreLostCleanlyAndTheLastOneOffersTheContinueBeforeGam
     EXPECT_EQ(world->Get<CanvasGroup>("HUD/Canvas/GameOverScreen/Panel/NewRecord")->alpha, 1);
     EXPECT_EQ(Prefs::Get().GetFloat("TotalPoints"), 0);
     EXPECT_FALSE(Prefs::Get().HasKey("RevOvirud"));
+    // The shared best/total line would read 0 over the high-score panel: the level books none.
+    EXPECT_FALSE(world->Find("HUD/Canvas/GameOverScreen/RunProgress")->ActiveInHierarchy());
 }
 
 }  // namespace
