@@ -1,23 +1,20 @@
 #include "tests/support/x_server.h"
 
 #include <fmt/format.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <thread>
 
 extern char** environ;
 
 namespace nr::testing {
 
-namespace fs = std::filesystem;
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const posix_spawn_file_actions_t* actions)
 {
     std::vector<char*> argv;
     for (const auto& a : args)
@@ -31,7 +28,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
 }
 
@@ -48,16 +45,26 @@ XServer::XServer()
         display_ = d;
         return;
     }
-    for (int n = 91; n < 120 && display_.empty(); ++n) {
-        const std::string socket = fmt::format("/tmp/.X11-unix/X{}", n);
-        const std::string name = fmt::format(":{}", n);
-        if (fs::exists(socket)) continue;
-        pid_ = Spawn({"Xvfb", name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
-        if (pid_ < 0) return;
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (fs::exists(socket)) display_ = name;
-    }
+    // Xvfb picks a free display itself and writes its number to the pipe once it accepts
+    // clients. Choosing the number here raced with tests started at the same moment: both took
+    // the same free number and one ended up on the other's server.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24",
+                  "-nolisten", "tcp"},
+                 {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (!number.empty() && c == '\n') display_ = ":" + number;
 }
 
 XServer::~XServer()

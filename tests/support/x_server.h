@@ -2,6 +2,7 @@
 // Real windows in tests: an X server (the one in DISPLAY, or an Xvfb started for the test, as on
 // CI) and programs started without a shell.
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <string>
@@ -10,8 +11,9 @@
 namespace nr::testing {
 
 // Starts a program without a shell, with extraEnv ahead of this process's environment; returns
-// its pid or -1.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv);
+// its pid or -1. The file actions, when given, are carried out in the child before it starts.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const posix_spawn_file_actions_t* actions = nullptr);
 // Waits for it; its exit status, or -1 when it did not exit normally.
 int WaitExit(pid_t pid);
 
