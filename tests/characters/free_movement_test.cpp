@@ -47,10 +47,17 @@ protected:
         world.Step();
         ASSERT_EQ(Level().CurrentPlayableCharacters.size(), 1u);
         mover = Level().CurrentPlayableCharacters[0]->GetComponent<FreeLeftToRightMovement>();
-        ASSERT_NE(mover, nullptr);
+        ASSERT_TRUE(mover);
     }
     LevelManager& Level() { return *LevelManager::TryInstance(); }
-    float X() { return mover->transform().Position().x; }
+    float X()
+    {
+        if (!mover) {
+            ADD_FAILURE() << "the bird is gone";
+            return NAN;
+        }
+        return mover->transform().Position().x;
+    }
     // x after one more frame, less x before it.
     float StepDx()
     {
@@ -60,7 +67,9 @@ protected:
     }
 
     testing::TestWorld world{0.02f};
-    FreeLeftToRightMovement* mover = nullptr;
+    // A handle, not a pointer: a step can destroy the bird, and a test that lets it fly out of
+    // its range must fail with a message, not read freed memory.
+    Ref<FreeLeftToRightMovement> mover;
 };
 
 TEST_F(FreeMovementTest, HeldRightMovesAtTheSpeedAndTheLastPressWins)
@@ -97,9 +106,11 @@ TEST_F(FreeMovementTest, TheRangeIsTheDeathBoundsLessTheMarginAroundTheLevel)
         EXPECT_FLOAT_EQ(mover->MaxBound(), c.max);
         mover->RightStart();
         world.StepSeconds(2);
+        ASSERT_TRUE(mover) << "the bird stopped at the right end of its range";
         EXPECT_FLOAT_EQ(X(), c.max);
         mover->LeftStart();
         world.StepSeconds(3);
+        ASSERT_TRUE(mover) << "the bird stopped at the left end of its range";
         EXPECT_FLOAT_EQ(X(), c.min);
     }
 }

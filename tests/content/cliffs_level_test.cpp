@@ -180,20 +180,7 @@ TEST_F(CliffsLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
     EXPECT_EQ(bot.Summary().brain, "steering");
     EXPECT_GT(bot.Summary().CountOf("steers"), 5);
 
-    const auto over = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
-    };
-    for (int32_t lives = 3; lives > 0; --lives) {
-        ASSERT_TRUE(testing::StepUntil(*world, over, 40)) << "left alone it hits a rock";
-        EXPECT_EQ(game->CurrentLives, lives - 1);
-        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
-        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
-        if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        testing::PlayWithBot(*world, bot, 3.5);  // the restart tap and the countdown
-        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
-    }
-    EXPECT_EQ(game->Status, GameStatus::GameOver);
+    testing::LoseEveryLifeCleanly(*world, bot, {.secondsALife = 40});  // left alone it hits a rock
 }
 
 }  // namespace

@@ -6,11 +6,20 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/level_character.h"
+#include "core/level_manager.h"
 #include "core/run_state.h"
 #include "tests/support/level_kit.h"
 
 namespace nr::testing {
 namespace {
+
+const LevelCharacter* FirstCharacter()
+{
+    const LevelManager* level = LevelManager::TryInstance();
+    if (!level || level->CurrentPlayableCharacters.empty()) return nullptr;
+    return level->CurrentPlayableCharacters.front().Get();
+}
 
 // Seconds of play after the countdown that doing nothing must survive.
 constexpr double kForgivingSeconds = 6;
@@ -25,9 +34,26 @@ TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds
             world.LoadFile(levelName);
             const GameManager* game = GameManager::TryInstance();
             ASSERT_NE(game, nullptr);
-            // The countdown (a level that waits for the first press never leaves it).
-            StepUntil(
+            world.Step();  // the level's start makes its characters
+            const LevelCharacter* character = FirstCharacter();
+            ASSERT_NE(character, nullptr);
+            const Vec3 placed = character->transform().Position();
+            const bool counted = StepUntil(
                 world, [&] { return game->Status != GameManager::GameStatus::BeforeGameStart; }, 5);
+            if (!counted) {
+                // A level without a countdown waits for the first press, its character hanging
+                // where it was placed however long the player reads; the press starts the run.
+                world.StepSeconds(kForgivingSeconds);
+                ASSERT_EQ(game->Status, GameManager::GameStatus::BeforeGameStart);
+                ASSERT_EQ(FirstCharacter(), character) << "the waiting character is kept";
+                EXPECT_EQ(character->transform().Position(), placed) << "it hangs still";
+                world.PressButton("MainAction");
+                world.Step();
+                world.ReleaseButton("MainAction");
+                world.Step();
+                EXPECT_EQ(game->Status, GameManager::GameStatus::GameInProgress);
+                continue;
+            }
             world.StepSeconds(kForgivingSeconds);
             EXPECT_EQ(game->LivesLost(), 0);
             EXPECT_NE(game->Status, GameManager::GameStatus::LifeLost);

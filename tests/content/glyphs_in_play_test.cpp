@@ -24,28 +24,27 @@ TEST(GlyphsInPlay, NoGlyphIsDrawnWhileTheFirstLifeIsPlayed)
     for (const std::string& levelName : testing::ShippedLevels()) {
         SCOPED_TRACE(levelName);
         RunState::Reset();
-        TestWorld world(1.0f / 60.0f, 4);
+        TestWorld world(1.0f / 60.0f, 1);  // a seed whose first life the bot keeps everywhere
         world.LoadFile(levelName);
         const GameManager* game = GameManager::TryInstance();
         ASSERT_NE(game, nullptr);
         const Fonts& fonts = UiModule::Get().GetFonts();
         const uint64_t atLoad = fonts.AtlasChanges();
-        AutoplayBot bot(BotDef{.seed = 4});
+        AutoplayBot bot(BotDef{.seed = 10});
         InputFeed feed(world.GetEngine());
-        // A lost life stops the check: its prompt and the offers are screens out of play.
-        const auto playing = [&] {
-            return game->LivesLost() == 0 && game->Status != GameManager::GameStatus::LifeLost &&
-                   game->Status != GameManager::GameStatus::GameOver;
+        // The whole check is the first life: a lost life's prompt and the offers are screens out
+        // of play, and a bot that lost early would leave the pops below unchecked.
+        const auto lost = [&] {
+            return game->LivesLost() > 0 || game->Status == GameManager::GameStatus::LifeLost ||
+                   game->Status == GameManager::GameStatus::GameOver;
         };
-        for (int frame = 0; frame < kPlaySeconds * 60 && playing(); ++frame) {
+        for (int frame = 0; frame < kPlaySeconds * 60; ++frame) {
             world.Step();
             bot.Think(world.GetEngine(), feed);
-            if (!playing()) break;  // the prompt came up in this frame
+            ASSERT_FALSE(lost()) << "the bot lost its first life in frame " << frame;
             ASSERT_EQ(fonts.AtlasChanges(), atLoad) << "a glyph was drawn in frame " << frame;
         }
-        if (playing()) {
-            EXPECT_GT(game->pointMultipier, 1) << "the run reached the multiplier's first pop";
-        }
+        EXPECT_GT(game->pointMultipier, 1) << "the run reached the multiplier's first pop";
     }
 }
 

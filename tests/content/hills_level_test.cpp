@@ -83,9 +83,13 @@ TEST_F(HillsLevel, TheRiderStartsOnTheStartHillWithTheCameraOnIt)
     EXPECT_EQ(hit->gameObject->name, "HillsStart");
     const auto* camera = world->Get<CameraBehavior>("Main Camera");
     EXPECT_EQ(camera->TargetOverride.Get(), &rider->gameObject());
-    // The rider owns the level speed: slow up a climb, fast down a descent, never beyond.
-    EXPECT_NEAR(level->Speed, HillSpeedForSlope(rider->IsGrounded() ? rider->BelowSlopeAngle() : 0),
-                1e-3f);
+    // The rider owns the level speed, from the slope of the ground under it (read here from the
+    // surface the ray found): 16.15 on the flat, rising to 30 down a 45-degree descent and
+    // falling to 10 up a 20-degree climb, in a straight line between.
+    const float slope = glm::degrees(std::atan2(-hit->normal.x, hit->normal.y));
+    ASSERT_LT(slope, -5) << "the start hill leads down into the level";
+    const float expected = 16.1538f + (30 - 16.1538f) * (-slope / 45);
+    EXPECT_NEAR(level->Speed, expected, 0.1f);
 }
 
 TEST_F(HillsLevel, TheHillsAreOneUnbrokenChainWithTheirContentOnTheSlopes)
@@ -132,25 +136,16 @@ TEST_F(HillsLevel, TheBotScoresAndLivesAreLostCleanlyUntilGameOver)
     for (ReactivateByChance* t : thorns)
         t->ChanceAtStart = t->ChanceLater = 1;
 
-    const auto over = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
-    };
-    for (int32_t lives = 3; lives > 0; --lives) {
-        ASSERT_TRUE(testing::StepUntil(*world, over, 40)) << "left alone it runs into thorns";
-        EXPECT_EQ(game->CurrentLives, lives - 1);
-        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
-        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
-        if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        testing::PlayWithBot(*world, bot, 3.5);  // the restart tap and the countdown
-        ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
+    // Each new life: one rider (the one of the earlier life went with its model) on one chain.
+    const auto oneRiderOnOneChain = [&] {
         ExpectOneUnbrokenChain();
-        // One rider in the scene: the one of the earlier life went with its model.
         std::vector<HillRider*> riders;
         world->GetScene().FindObjectsOfType(riders, true);
         EXPECT_EQ(riders.size(), 1u);
-    }
-    EXPECT_EQ(game->Status, GameStatus::GameOver);
+    };
+    // Left alone it runs into thorns.
+    testing::LoseEveryLifeCleanly(*world, bot,
+                                  {.secondsALife = 40, .onNewLife = oneRiderOnOneChain});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,16 @@ TEST(LerpBackground, KeepsTheFirstLookForFiveSecondsThenBlendsIntoTheSecondInAbo
 
 TEST(LerpBackground, BlendsAlongTheSameCurveAtAnyFrameRate)
 {
-    // At 60 frames a second each frame blends by t itself.
-    EXPECT_FLOAT_EQ(LerpBackground::FrameBlend(0.3f, 1.0f / 60.0f), 0.3f);
-    EXPECT_FLOAT_EQ(LerpBackground::FrameBlend(1.2f, 1.0f / 30.0f), 1.0f);
+    // At 60 frames a second each frame blends by t itself; two frames of 1/120 s leave what one
+    // of 1/60 s leaves (1 - 0.7 = 0.7^0.5 squared), and one frame of 1/30 s what two leave.
+    struct Case
+    {
+        float t, dt, blend;
+    };
+    for (const Case c : {Case{0.3f, 1 / 60.0f, 0.3f}, Case{0.3f, 1 / 120.0f, 1 - std::sqrt(0.7f)},
+                         Case{0.3f, 1 / 30.0f, 1 - 0.7f * 0.7f}, Case{1.2f, 1 / 30.0f, 1},
+                         Case{0, 1 / 60.0f, 0}, Case{0.3f, 0, 0}})
+        EXPECT_NEAR(LerpBackground::FrameBlend(c.t, c.dt), c.blend, 1e-6f) << c.t << " " << c.dt;
 
     // One engine at a time: each rate runs on its own and is sampled at the same moments.
     const double moments[] = {5.1, 5.2, 5.3, 5.45};

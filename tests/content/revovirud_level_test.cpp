@@ -82,20 +82,12 @@ TEST_F(CaveLevelFile, LivesAreLostCleanlyAndTheLastOneOffersTheContinueBeforeGam
     testing::PlayWithBot(*world, bot, 8);
     ASSERT_EQ(game->Status, GameStatus::GameInProgress);
 
-    const auto lost = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::Paused;
+    // Left alone the racer falls onto the cave floor; the restart tap starts a life that flies.
+    const auto flying = [&] {
+        EXPECT_EQ(game->Status, GameStatus::GameInProgress) << "the new life starts clear";
     };
-    for (int32_t lives = 3; lives > 0; --lives) {
-        // Left alone the racer falls onto the cave floor.
-        ASSERT_TRUE(testing::StepUntil(*world, lost, 20)) << "lives " << lives;
-        EXPECT_EQ(game->CurrentLives, lives - 1);
-        EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
-        EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
-        if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        testing::PlayWithBot(*world, bot, 4);  // the restart tap, and a new life that flies
-        ASSERT_EQ(game->Status, GameStatus::GameInProgress) << "the new life starts clear";
-    }
+    testing::LoseEveryLifeCleanly(*world, bot,
+                                  {.secondsALife = 20, .restartSeconds = 4, .onNewLife = flying});
     EXPECT_EQ(game->Status, GameStatus::Paused);
     EXPECT_TRUE(world->Find("HUD/Canvas/WatchAdScreen")->ActiveInHierarchy());
     EXPECT_EQ(level->DeathBounds.extents, level->shrinkBounds.extents);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/bot.h"
+#include "app/replay.h"
 #include "core/game_manager.h"
 #include "core/ghost_run.h"
 #include "core/level_manager.h"
@@ -44,15 +45,37 @@ protected:
     void PlayARun(double seconds)
     {
         AutoplayBot bot(BotDef{.seed = 2});
-        testing::PlayWithBot(*world, bot, seconds);
-        const auto stopped = [&] { return game->Status != GameStatus::GameInProgress; };
-        for (int step = 0; step < 12 && game->Status != GameStatus::GameOver; ++step) {
-            ASSERT_TRUE(testing::StepUntil(*world, stopped, 40)) << "left alone, a life is lost";
-            if (game->Status == GameStatus::Paused) level->OnClickContinueNoAd();
-            if (game->Status == GameStatus::LifeLost) testing::PlayWithBot(*world, bot, 4);
+        played.clear();
+        Engine& engine = world->GetEngine();
+        InputFeed feed(engine);
+        const double end = engine.Time().unscaledTime + seconds;
+        while (engine.Time().unscaledTime + 1e-9 < end) {
+            world->Step();
+            bot.Think(engine, feed);
+            if (game->Status != GameStatus::GameInProgress) continue;
+            if (level->CurrentPlayableCharacters.empty()) continue;
+            if (const LevelCharacter* c = level->CurrentPlayableCharacters.front().Get())
+                played.push_back({game->timer, c->transform().Position(), game->Points});
         }
+        testing::LoseEveryLifeCleanly(*world, bot, {.secondsALife = 40, .restartSeconds = 4});
+        if (game->Status == GameStatus::Paused) level->OnClickContinueNoAd();
         ASSERT_EQ(game->Status, GameStatus::GameOver);
     }
+    // Where the character was and what the run had scored, frame by frame of the bot's play.
+    struct Moment
+    {
+        float timer;
+        Vec3 position;
+        float points;
+    };
+    std::vector<Moment> played;
+    const Moment* PlayedAt(float timer) const
+    {
+        for (const Moment& m : played)
+            if (std::abs(m.timer - timer) < 1e-4f) return &m;
+        return nullptr;
+    }
+
     // A new run of the loaded level, some seconds into its play.
     void PlayAgain(const char* scene)
     {
@@ -102,13 +125,23 @@ TEST_F(GhostInLevel, TheBestRunIsBookedAndShownInEveryKindOfLevel)
         int renderers = 0;
         ExpectOnlyLooks(*ghost->Figure(), renderers);
         EXPECT_GT(renderers, 0);
-        GhostSample expected;
-        ghost->Best().At(game->timer, expected);
-        EXPECT_NEAR(glm::length(ghost->Figure()->transform().Position() - expected.position), 0,
-                    1e-3f);
         ASSERT_NE(ghost->LeadLabel(), nullptr);
         EXPECT_EQ(ghost->LeadLabel()->text.rfind("BEST RUN: ", 0), 0u) << ghost->LeadLabel()->text;
-        EXPECT_NEAR(ghost->Lead(), game->Points - expected.points, 1e-3f);
+        // Frame by frame the figure is where the best run's character was at the same moment
+        // of play, within what a tenth of a second's samples can say, and the lead is the
+        // score's difference.
+        int compared = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            world->Step();
+            const Moment* then = PlayedAt(game->timer);
+            if (!then) continue;
+            ++compared;
+            SCOPED_TRACE(game->timer);
+            EXPECT_NEAR(glm::length(ghost->Figure()->transform().Position() - then->position), 0,
+                        0.15f);
+            EXPECT_NEAR(ghost->Lead(), game->Points - then->points, 0.02f * then->points + 1);
+        }
+        EXPECT_GT(compared, 20);
     }
 }
 

@@ -81,25 +81,35 @@ bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double 
     return true;
 }
 
-void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, double secondsALife)
+void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, const LifeLossDef& def)
 {
     using GameStatus = GameManager::GameStatus;
     GameManager* game = GameManager::TryInstance();
     LevelManager* level = LevelManager::TryInstance();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(level, nullptr);
+    // The offer pauses the run once the last life is gone.
     const auto over = [&] {
-        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver;
+        return game->Status == GameStatus::LifeLost || game->Status == GameStatus::GameOver ||
+               game->Status == GameStatus::Paused;
     };
     for (int32_t lives = game->CurrentLives; lives > 0; --lives) {
-        ASSERT_TRUE(StepUntil(world, over, secondsALife)) << "left alone, the character is lost";
+        ASSERT_TRUE(StepUntil(world, over, def.secondsALife))
+            << "left alone, the character is lost";
         EXPECT_EQ(game->CurrentLives, lives - 1);
         EXPECT_TRUE(level->CurrentPlayableCharacters.empty());
         EXPECT_FLOAT_EQ(game->Points, level->SavedPoints());
         if (lives == 1) break;
-        EXPECT_EQ(game->Status, GameStatus::LifeLost);
-        PlayWithBot(world, bot, 3.5);  // the restart tap and the countdown
+        ASSERT_EQ(game->Status, GameStatus::LifeLost);
+        PlayWithBot(world, bot, def.restartSeconds);
         ASSERT_EQ(level->CurrentPlayableCharacters.size(), 1u) << "the bot started a new life";
+        if (def.onNewLife) def.onNewLife();
+    }
+    if (game->Status == GameStatus::Paused) {
+        const GameObject* offer = world.Find("HUD/Canvas/WatchAdScreen");
+        EXPECT_TRUE(offer && offer->ActiveInHierarchy())
+            << "the run pauses only for the continue offer";
+        return;
     }
     EXPECT_EQ(game->Status, GameStatus::GameOver);
 }

@@ -154,12 +154,20 @@ AutoplayBot& PlayWithBot(TestWorld& world, AutoplayBot& bot, double seconds);
 // Steps frames with no input until the condition holds; false if it did not within the time.
 bool StepUntil(TestWorld& world, const std::function<bool()>& condition, double maxSeconds);
 
-// The road from a run in play to game over: the character is left alone until each life is
+// How LoseEveryLifeCleanly goes from one life to the next.
+struct LifeLossDef
+{
+    double secondsALife = 30;     // the longest a character left alone may last
+    double restartSeconds = 3.5;  // the bot's restart tap and the countdown
+    // Called once each new life is under way: checks of a level's own restart go here.
+    std::function<void()> onNewLife = nullptr;
+};
+
+// The road from a run in play to its end: the character is left alone until each life is
 // lost, every loss is clean (no character left, the score back to the value saved in the last
-// frame, one life less), and the bot starts the next life; the last life ends at game over.
-void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, double secondsALife = 30);
-// The lives are the run's own; a count of lives here would be taken for seconds.
-void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, int32_t) = delete;
+// frame, one life less), and the bot starts the next life. The last life ends at game over, or
+// at the continue offer in a level that makes one; the caller answers it.
+void LoseEveryLifeCleanly(TestWorld& world, AutoplayBot& bot, const LifeLossDef& def = {});
 
 // ============================================================================
 // Pictures
