@@ -15,6 +15,7 @@
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/text.h"
 #include "platform/ghost_record.h"
 #include "platform/prefs.h"
 #include "tests/support/level_kit.h"
@@ -143,6 +144,66 @@ TEST_F(GhostInLevel, TheBestRunIsBookedAndShownInEveryKindOfLevel)
         }
         EXPECT_GT(compared, 20);
     }
+}
+
+// A stored best run of the given length whose score stays at `points`, where the character
+// stands: what the label says follows from the run's own score alone.
+std::string StillBestRun(float seconds, float points, Vec3 at)
+{
+    GhostTrack track;
+    for (float t = 0; t <= seconds + 1e-4f; t += track.sampleSeconds) {
+        GhostSample s;
+        s.position = at;
+        s.points = points;
+        track.samples.push_back(s);
+    }
+    std::string bytes;
+    EncodeGhost(track, "Meadow", bytes);
+    return bytes;
+}
+
+// The label says how far ahead or behind the best run is, in whole points, green ahead or
+// even and red behind; once the best run's time is over, ghost and label leave.
+TEST_F(GhostInLevel, TheLabelReadsTheLeadAndTheGhostLeavesWhereTheBestRunEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadLevel("Meadow"));
+    const float best = 200;
+    Prefs::Get().SetBlob(GhostKey("Meadow"), StillBestRun(60, best, Vec3(0)));
+    PlayAgain("Meadow");
+    const GhostRun* ghost = GhostRun::TryInstance();
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_TRUE(ghost->Showing());
+    const Text* label = ghost->LeadLabel();
+    ASSERT_NE(label, nullptr);
+    game->Pause();  // the score stays where the test puts it
+    struct Case
+    {
+        float lead;
+        const char* text;
+        bool ahead;
+    };
+    for (const Case c :
+         {Case{5, "BEST RUN: 5 AHEAD", true}, Case{0, "BEST RUN: EVEN", true},
+          Case{0.4f, "BEST RUN: EVEN", true}, Case{-0.6f, "BEST RUN: 1 BEHIND", false},
+          Case{-3, "BEST RUN: 3 BEHIND", false}}) {
+        SCOPED_TRACE(c.text);
+        game->Points = best + c.lead;
+        world->Step();
+        EXPECT_EQ(label->text, c.text);
+        EXPECT_EQ(label->color.g > label->color.r, c.ahead) << "green ahead, red behind";
+    }
+
+    // A best run shorter than this one's time so far is over: nothing of it is shown.
+    ASSERT_GT(game->timer, 1.5f);
+    Prefs::Get().SetBlob(GhostKey("Meadow"), StillBestRun(1, best, Vec3(0)));
+    PlayAgain("Meadow");
+    ghost = GhostRun::TryInstance();
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_FALSE(ghost->Best().Empty());
+    ASSERT_GT(game->timer, 1.5f);
+    EXPECT_FALSE(ghost->Showing());
+    EXPECT_FALSE(ghost->Figure() && ghost->Figure()->ActiveInHierarchy());
+    EXPECT_FALSE(ghost->LeadLabel() && ghost->LeadLabel()->gameObject().ActiveInHierarchy());
 }
 
 // The setting hides the ghost, and a stored record that is not sound is never shown; either
