@@ -192,6 +192,51 @@ TEST_F(AttractOnTheMenu, AnyInputGoesBackToTheMenuAtOnce)
     EXPECT_EQ(DumpOf(world->PrefsPath()), before);
 }
 
+// A new player's menu has its first level to show; with more open, each demo shows the next
+// one. Whatever the bot held when a key ended the demo is let go.
+TEST_F(AttractOnTheMenu, EachDemoShowsTheNextOpenLevelAndLeavesNothingHeld)
+{
+    const auto keyEndsTheDemo = [&] {
+        world->PressButton("MainAction");  // as the bot holds a jump
+        Frame();
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_x;
+        world->GetInput().HandleEvent(key);
+        Frame();
+        ASSERT_TRUE(FramesUntil([&] { return OnMenu(); }, 1));
+        EXPECT_FALSE(world->GetInput().GetButton("MainAction")) << "the held jump was let go";
+    };
+    Prefs::Get().SetFloat("TotalPoints", 0);
+    ASSERT_TRUE(FramesUntil([&] { return InDemo(); }, 21)) << "a new player's game shows Meadow";
+    EXPECT_EQ(attract.Level(), "Meadow");
+    keyEndsTheDemo();
+
+    Prefs::Get().SetFloat("TotalPoints", 1200);  // Skyline opens
+    std::vector<std::string> shown;
+    for (int demo = 0; demo < 2; ++demo) {
+        ASSERT_TRUE(FramesUntil([&] { return InDemo(); }, 21));
+        shown.push_back(attract.Level());
+        keyEndsTheDemo();
+    }
+    EXPECT_NE(shown[0], shown[1]);
+}
+
+// In normal mode the last life brings the continue offer, where a demo would wait for ever: it
+// goes back to the menu instead.
+TEST_F(AttractOnTheMenu, TheContinueOfferEndsADemo)
+{
+    Prefs::Get().SetInt("NormalMode", 1);
+    ASSERT_TRUE(FramesUntil([&] { return InDemo(); }, 21));
+    GameManager* game = GameManager::TryInstance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return game->Status == GameStatus::GameInProgress; }, 8));
+    AutoplayBot restarts(BotDef{.seed = 1});
+    testing::LoseEveryLifeCleanly(*world, restarts);
+    ASSERT_EQ(game->Status, GameStatus::Paused) << "the offer is up";
+    EXPECT_TRUE(FramesUntil([&] { return OnMenu(); }, 2));
+}
+
 TEST_F(AttractOnTheMenu, SomeoneAtTheMenuKeepsTheDemoAway)
 {
     SDL_Event motion{};
