@@ -145,6 +145,18 @@ TEST(GhostRecord, ADamagedOrForeignRecordIsRefusedWhole)
              std::memset(r.data() + kFirstSample + 12, 0, 8);
              Resign(r);
          }},
+        {"a rotation of half length",
+         [](std::string& r) {
+             std::memset(r.data() + kFirstSample + 12, 0, 8);
+             r[kFirstSample + 12] = static_cast<char>(0xff);  // w = 0.5: 16383 little-endian
+             r[kFirstSample + 13] = 0x3f;
+             Resign(r);
+         }},
+        {"more points than any run",
+         [](std::string& r) {
+             PutF32At(r, kFirstSample + 12 + 8 + 12 + 8 + 6, 1e30f);
+             Resign(r);
+         }},
         {"infinite points",
          [](std::string& r) {
              PutF32At(r, kFirstSample + 12 + 8 + 12 + 8 + 6, INFINITY);

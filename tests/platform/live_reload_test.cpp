@@ -268,6 +268,14 @@ TEST_F(LiveReloadTest, ASceneBrokenAtStartUpLoadsOnceMended)
     ASSERT_TRUE(Reloaded(1));
     EXPECT_NE(world->Find("Mark"), nullptr);
     EXPECT_EQ(Overlay(), "");
+
+    // Another scene the game tries and fails to load (a level picked in the menu) has its own
+    // way back: the running scene stays the watched one, with no message over it.
+    Write("scenes/Other.json", R"({"objects": [{"name": "Odd", "active": "yes"}]})");
+    ASSERT_FALSE(world->GetEngine().LoadSceneNow("Other", error));
+    world->Step(2);
+    EXPECT_EQ(reload->SceneName(), "Watched");
+    EXPECT_EQ(Overlay(), "");
 }
 
 }  // namespace
