@@ -15,6 +15,7 @@
 #include "core/level_manager.h"
 #include "engine/core/curve.h"
 #include "engine/physics2d/physics2d.h"
+#include "engine/render/particle_system.h"
 #include "platform/body_adapter.h"
 #include "platform/follow_target.h"
 #include "tests/support/level_kit.h"
@@ -109,10 +110,14 @@ TEST(HillRider, OnASlopeItSetsTheSpeedTurnsItsModelAndIsPushedUpAClimb)
 TEST(HillRider, InTheAirTheAngleCountsAsLevelAndABallBelowTheGroundIsLifted)
 {
     TestWorld world;
-    world.LoadJson(Scene(LevelManagers(5, kBigBounds) + "," + Slope(-30) + "," + Rider({0, 6})));
+    const std::string dust = R"({"name": "Dust", "components": [{"type": "ParticleSystem",
+        "PlayOnAwake": false}]})";
+    world.LoadJson(Scene(LevelManagers(5, kBigBounds) + "," + Slope(-30) + "," + dust + "," +
+                         Rider({0, 6}, R"(, "DustParticles": {"ref": "Dust"})")));
     world.Step(2);
     HillRider* rider = world.Get<HillRider>("Rider");
     EXPECT_FALSE(rider->IsGrounded());
+    EXPECT_FALSE(world.Get<ParticleSystem>("Dust")->IsPlaying()) << "no dust in the air";
     EXPECT_FLOAT_EQ(rider->BelowSlopeAngle(), 0);
     EXPECT_NEAR(LevelManager::TryInstance()->Speed, HillSpeedForSlope(0), 1e-3f);
     // Sunk half into the hill at x 2: put back on top, exactly.
@@ -121,6 +126,12 @@ TEST(HillRider, InTheAirTheAngleCountsAsLevelAndABallBelowTheGroundIsLifted)
     rider->RemainAboveGround();
     EXPECT_NEAR(rider->GroundPosition().y, -2 * std::tan(glm::radians(30.0f)), 1e-4f);
     EXPECT_NEAR(rider->transform().Position().y, rider->GroundPosition().y + kRadius, 1e-4f);
+    world.Step(3);
+    ASSERT_TRUE(rider->IsGrounded());
+    EXPECT_TRUE(world.Get<ParticleSystem>("Dust")->IsPlaying()) << "dust where it rolls";
+    rider->transform().SetPosition({0, 6, 0});
+    world.Step(2);
+    EXPECT_FALSE(world.Get<ParticleSystem>("Dust")->IsPlaying()) << "and none once it is off";
 }
 
 TEST(HillRider, ANewRiderRemovesTheOldOneAndTheDeadRiderRidesNoMore)
