@@ -332,12 +332,16 @@ TEST_F(InputDispatch, TheControlTemplatesOfTheThreeSchemesTakeTaps)
         {"characters/MainActionZone",
          {640, 360},
          {"A.MainActionStart", "B.MainActionStart", "A.MainActionEnd", "B.MainActionEnd"}},
+        // The steering zones also send the held operation every frame the finger is down, as
+        // a held key does: a mover that acts while held needs it.
         {"characters/LeftRightZones",
          {300, 360},
-         {"A.LeftStart", "B.LeftStart", "A.LeftEnd", "B.LeftEnd"}},
+         {"A.LeftStart", "B.LeftStart", "A.LeftOngoing", "B.LeftOngoing", "A.LeftEnd",
+          "B.LeftEnd"}},
         {"characters/LeftRightZones",
          {1000, 360},
-         {"A.RightStart", "B.RightStart", "A.RightEnd", "B.RightEnd"}},
+         {"A.RightStart", "B.RightStart", "A.RightOngoing", "B.RightOngoing", "A.RightEnd",
+          "B.RightEnd"}},
         {"characters/SwipeZone", {640, 360}, {"A.MainActionStart", "B.MainActionStart"}},
     };
     for (const Case& c : cases) {
