@@ -19,6 +19,10 @@
 #include "platform/follow_target.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "core/instructions.h"
 #include "core/level_character.h"
 #include "core/level_manager.h"
 #include "core/run_state.h"
@@ -26,6 +30,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "platform/object_bounds.h"
+#include "tests/support/contrast.h"
 #include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
@@ -231,6 +236,48 @@ TEST(WindowShapes, EveryLevelFramesItsCharacterAndTheWayAheadAtTopSpeed)
             EXPECT_LT(f.size, 0.075f) << "the view could be wider for " << f.secondsAhead
                                       << " s of the way ahead";
             EXPECT_LT(f.across, 0.13f) << "the character stands too far across the view";
+        }
+    }
+}
+
+// The level's instructions at its start, on every phone shape: an opaque panel (nothing of the
+// level shows through behind the words), text that contrasts with it, is large enough to read
+// and fits the panel whole.
+TEST(WindowShapes, TheInstructionsAreOpaqueAndLegible)
+{
+    for (const std::string& levelName : testing::ShippedLevels()) {
+        for (const Shape shape : kPlayerShapes) {
+            SCOPED_TRACE(levelName + " at " + std::to_string(shape.width) + "x" +
+                         std::to_string(shape.height));
+            RunState::Reset();
+            testing::TestWorld world(1.0f / 60.0f, 3, shape.width, shape.height);
+            world.LoadFile(levelName);
+            world.Step(2);
+            const Instructions* instructions = nullptr;
+            std::vector<Instructions*> found;
+            world.GetScene().FindObjectsOfType(found);
+            if (found.empty()) continue;  // a level that gives none
+            instructions = found.front();
+            const UiImage* panel = instructions->InstructionsPanel.Get();
+            Text* text = instructions->InstructionsText.Get();
+            ASSERT_NE(panel, nullptr);
+            ASSERT_NE(text, nullptr);
+            if (text->text.empty()) continue;
+            EXPECT_EQ(panel->color.a, 1.0f) << "the level shows through the panel";
+            EXPECT_GE(testing::ContrastRatio(text->color, panel->color), 4.5f);
+            // Laid out with nothing cut off, the words must still fit the panel.
+            text->verticalOverflow = VerticalWrapMode::Overflow;
+            const int lines = text->LineCount();
+            ASSERT_GT(lines, 0);
+            const ScreenRect words = text->TextBounds();
+            const ScreenRect box = panel->GetComponent<RectTransform>()->LaidOutScreenRect();
+            EXPECT_GE(words.height / float(lines), 15.0f) << "letters too small to read";
+            EXPECT_GE(words.x, box.x);
+            EXPECT_GE(words.y, box.y) << lines << " lines";
+            EXPECT_LE(words.x + words.width, box.x + box.width);
+            EXPECT_LE(words.y + words.height, box.y + box.height) << lines << " lines";
+            EXPECT_GE(box.x, 0.0f);
+            EXPECT_LE(box.x + box.width, float(shape.width)) << "the panel leaves the screen";
         }
     }
 }
