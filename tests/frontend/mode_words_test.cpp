@@ -9,6 +9,7 @@
 #include "core/level_manager.h"
 #include "core/run_state.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "frontend/level_table.h"
 #include "platform/prefs.h"
@@ -31,6 +32,14 @@ TEST(ModeWords, HighScoreModeNamesExactlyTheLevelsThatOfferTheContinue)
     const std::string about = TextAt(world, "Menu/AboutHigh/Body");
     ASSERT_FALSE(line.empty());
     ASSERT_FALSE(about.empty());
+    // Both are read whole: nothing wraps out of sight.
+    for (const char* path : {"Menu/Pages/Mode/HighScore/Line", "Menu/AboutHigh/Body"}) {
+        Text* text = world.Get<Text>(path);
+        text->verticalOverflow = VerticalWrapMode::Overflow;
+        EXPECT_LE(text->TextBounds().height,
+                  text->GetComponent<RectTransform>()->GetScreenRect().height + 1)
+            << path;
+    }
     bool anyOffers = false;
     for (const LevelInfo& level : LevelTable()) {
         SCOPED_TRACE(level.scene);
