@@ -252,6 +252,7 @@ void LevelStripSetup::Awake()
         strip->pointNeeded[k] = playable ? level.points : kNeverOpens;
         GameObject* m = k < strip->mask.size() ? strip->mask[k].Get() : nullptr;
         SetLabel(m, "Caption", playable ? ProgressCaption(total, level.points) : "Coming soon");
+        SetLabel(m, "Title", level.title);  // the card's own name lies under the mask
         if (k > 0 && k - 1 < strip->info.size()) {
             const float missing = std::max(0.0f, static_cast<float>(level.points) - total);
             SetLabel(strip->info[k - 1].Get(), "",
