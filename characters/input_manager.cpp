@@ -169,37 +169,19 @@ void InputManager::PauseButtonDown()
     if (GameManager* game = GameManager::TryInstance()) game->Pause();
 }
 
-void InputManager::MainActionButtonDown()
+// A press restarts the run when the rule says so, else it reaches the characters.
+void InputManager::PressDown(Press press, Action action)
 {
-    if (Restarted(Press::MainAction)) return;
-    Dispatch(&PlayableCharacter::MainActionStart);
-}
-
-void InputManager::LeftButtonDown()
-{
-    if (Restarted(Press::Left)) return;
-    Dispatch(&PlayableCharacter::LeftStart);
-}
-
-void InputManager::RightButtonDown()
-{
-    if (Restarted(Press::Right)) return;
-    Dispatch(&PlayableCharacter::RightStart);
-}
-
-void InputManager::UpButtonDown()
-{
-    if (Restarted(Press::Up)) return;
-    Dispatch(&PlayableCharacter::UpStart);
-}
-
-void InputManager::DownButtonDown()
-{
-    if (Restarted(Press::Down)) return;
-    Dispatch(&PlayableCharacter::DownStart);
+    if (Restarted(press)) return;
+    Dispatch(action);
 }
 
 // clang-format off
+void InputManager::MainActionButtonDown()    { PressDown(Press::MainAction, &PlayableCharacter::MainActionStart); }
+void InputManager::LeftButtonDown()          { PressDown(Press::Left, &PlayableCharacter::LeftStart); }
+void InputManager::RightButtonDown()         { PressDown(Press::Right, &PlayableCharacter::RightStart); }
+void InputManager::UpButtonDown()            { PressDown(Press::Up, &PlayableCharacter::UpStart); }
+void InputManager::DownButtonDown()          { PressDown(Press::Down, &PlayableCharacter::DownStart); }
 void InputManager::MainActionButtonUp()      { Dispatch(&PlayableCharacter::MainActionEnd); }
 void InputManager::MainActionButtonPressed() { Dispatch(&PlayableCharacter::MainActionOngoing); }
 void InputManager::LeftButtonUp()            { Dispatch(&PlayableCharacter::LeftEnd); }

@@ -3,7 +3,8 @@
 // virtual buttons), the on-screen touch zones and the swipe zone all end in the button
 // operations below, and each of those calls the matching action on every current character.
 // After game over the main-action press (or, in the left/right scheme, the left press) restarts
-// instead; after a lost life any of the controls of the level's scheme starts the next life. Touch zones call the operations by name, through the table in Operations().
+// instead; after a lost life any of the controls of the level's scheme starts the next life. Touch
+// zones call the operations by name, through the table in Operations().
 
 #include <cstdint>
 #include <span>
@@ -83,6 +84,8 @@ private:
     // True when the press restarted the run instead: after game over the scheme's restart
     // press, after a lost life any of the scheme's controls.
     bool Restarted(Press press);
+    // A button's down operation: the restart rule, else the action on every character.
+    void PressDown(Press press, Action action);
 };
 
 }  // namespace nr

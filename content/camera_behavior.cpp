@@ -101,8 +101,8 @@ void CameraBehavior::LateUpdate()
     // manager the view stays at its closest zoom.
     float r = 0;
     if (level && level->MaximumSpeed != 0) r = level->Speed / level->MaximumSpeed;
-    float grown = 0;       // half-height added (or taken) to fit the view to the screen
-    float halfWidth = 0;   // of the view, for an orthographic camera
+    float grown = 0;      // half-height added (or taken) to fit the view to the screen
+    float halfWidth = 0;  // of the view, for an orthographic camera
     if (Camera* camera = _camera.Get()) {
         const float zoomed =
             MinimumZoomOrthographic + (MaximumZoomOrthographic - MinimumZoomOrthographic) * r;

@@ -93,8 +93,10 @@ void ButtonNavigation::Update()
     const bool freshAlong = along != alongHeld_, freshAcross = across != acrossHeld_;
     alongHeld_ = along;
     acrossHeld_ = across;
-    if (along != 0 && freshAlong) Step(DirectionOf(along));
-    else if (along != 0) MoveMenu(DirectionOf(along));
+    if (along != 0 && freshAlong)
+        Step(DirectionOf(along));
+    else if (along != 0)
+        MoveMenu(DirectionOf(along));
 
     // A focused slider of a vertical list takes the other axis.
     if (auto* slider = Selected() ? Selected()->As<Slider>() : nullptr; slider && !horizontal) {

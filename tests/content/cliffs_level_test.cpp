@@ -123,7 +123,8 @@ TEST_F(CliffsLevel, ThePlayersAlbatrossLooksUnlikeTheCompanions)
         if (!c->gameObject().ActiveInHierarchy()) continue;
         ++seen;
         for (const std::string& name : spritesOf(c->gameObject()))
-            EXPECT_EQ(player.count(name), 0u) << "the player's bird is drawn as a companion: " << name;
+            EXPECT_EQ(player.count(name), 0u)
+                << "the player's bird is drawn as a companion: " << name;
     }
     EXPECT_GT(seen, 0);
 }

@@ -80,9 +80,14 @@ TEST(LifeLostPrompt, TheLevelsOwnControlsStartTheNextLife)
         const char* scene;
         SDL_Keycode key;
     };
-    for (const Case c : {Case{"RozazoVuDirAdivezozo", SDLK_LEFT}, {"RozazoVuDirAdivezozo", SDLK_RIGHT},
-                         {"Cliffs", SDLK_LEFT}, {"Cliffs", SDLK_RIGHT}, {"Drift", SDLK_LEFT},
-                         {"Drift", SDLK_d}, {"Tower", SDLK_RIGHT}, {"Meadow", SDLK_SPACE}}) {
+    for (const Case c : {Case{"RozazoVuDirAdivezozo", SDLK_LEFT},
+                         {"RozazoVuDirAdivezozo", SDLK_RIGHT},
+                         {"Cliffs", SDLK_LEFT},
+                         {"Cliffs", SDLK_RIGHT},
+                         {"Drift", SDLK_LEFT},
+                         {"Drift", SDLK_d},
+                         {"Tower", SDLK_RIGHT},
+                         {"Meadow", SDLK_SPACE}}) {
         SCOPED_TRACE(std::string(c.scene) + " " + SDL_GetKeyName(c.key));
         testing::TestWorld world;
         ASSERT_NO_FATAL_FAILURE(LoseALife(world, c.scene));

@@ -54,9 +54,9 @@ struct Case
     const char* level;
     const char* gesture;
     Gesture touches;
-    int axis;    // the world axis the character moves along
-    float sign;  // which way along it, against the twin without the gesture
-    float least; // world units at least
+    int axis;     // the world axis the character moves along
+    float sign;   // which way along it, against the twin without the gesture
+    float least;  // world units at least
 };
 
 constexpr int kWidth = 1280, kHeight = 720;

@@ -16,12 +16,6 @@
 #include "content/fill_camera_view.h"
 #include "content/shadow.h"
 #include "content/spawner.h"
-#include "platform/follow_target.h"
-#include "engine/render/particle_system.h"
-#include "engine/render/renderer.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "core/instructions.h"
 #include "core/level_character.h"
 #include "core/level_manager.h"
@@ -29,6 +23,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/follow_target.h"
 #include "platform/object_bounds.h"
 #include "tests/support/contrast.h"
 #include "tests/support/level_kit.h"
@@ -126,8 +126,8 @@ Box LooksOf(const GameObject& character)
         root->GetComponentsInChildren(parts);
         for (const Renderer* part : parts) {
             if (part->Is<ParticleSystem>() || !part->IsActiveAndEnabled()) continue;
-            if (cast && (&part->gameObject() == cast ||
-                         part->transform().IsChildOf(cast->transform())))
+            if (cast &&
+                (&part->gameObject() == cast || part->transform().IsChildOf(cast->transform())))
                 continue;
             const Box b = part->WorldBounds();
             low = glm::min(low, b.Min());
@@ -140,10 +140,10 @@ Box LooksOf(const GameObject& character)
 
 struct Framing
 {
-    float size = 0;          // of the screen's height (width where the way ahead is up)
-    float secondsAhead = 0;  // of the way ahead in view, at the level's top speed
-    float across = 0;        // how far across the view the character's back stands
-    bool seesSpawns = false; // the view reaches where the level places what comes
+    float size = 0;           // of the screen's height (width where the way ahead is up)
+    float secondsAhead = 0;   // of the way ahead in view, at the level's top speed
+    float across = 0;         // how far across the view the character's back stands
+    bool seesSpawns = false;  // the view reaches where the level places what comes
 };
 
 // `looks` is the character at rest, moved to where it is now: a jump's stretch or a roll would
@@ -188,10 +188,10 @@ Framing Measure(const Camera& camera, Box looks, Vec3 ahead, float topSpeed, Sce
 constexpr Shape kPlayerShapes[] = {{1280, 720}, {720, 1280}, {390, 844}};
 
 // Goals for a phone held either way: the character at least 6% of the screen (of its height, or
-// of its width where the level comes from above, as in Tower and Cliffs), and a second of the way ahead in view at the level's top
-// speed. A screen too narrow for both keeps the size: then the view must be as wide as the size
-// allows (the character no larger than it must be, and at the back of the view), unless it
-// already reaches where the level's content appears.
+// of its width where the level comes from above, as in Tower and Cliffs), and a second of the way
+// ahead in view at the level's top speed. A screen too narrow for both keeps the size: then the
+// view must be as wide as the size allows (the character no larger than it must be, and at the back
+// of the view), unless it already reaches where the level's content appears.
 TEST(WindowShapes, EveryLevelFramesItsCharacterAndTheWayAheadAtTopSpeed)
 {
     for (const std::string& levelName : testing::ShippedLevels()) {
@@ -225,16 +225,17 @@ TEST(WindowShapes, EveryLevelFramesItsCharacterAndTheWayAheadAtTopSpeed)
             ASSERT_NE(camera, nullptr);
             const Box looks{character->transform().Position() + restOffset, rest.extents};
             const Vec3 ahead = WayAhead(world.GetScene(), looks.center);
-            const Framing f = Measure(*camera, looks, ahead, level->MaximumSpeed,
-                                      world.GetScene());
+            const Framing f = Measure(*camera, looks, ahead, level->MaximumSpeed, world.GetScene());
             if (std::getenv("NINERUN_FRAMING_TABLE"))
-                std::printf("framing %-22s %4dx%-4d character %5.1f%%  ahead %5.2f s  at %.2f  way %.0f %.0f %.0f%s\n",
-                            levelName.c_str(), shape.width, shape.height, f.size * 100,
-                            f.secondsAhead, f.across, ahead.x, ahead.y, ahead.z, f.seesSpawns ? "  (sees its spawns)" : "");
+                std::printf(
+                    "framing %-22s %4dx%-4d character %5.1f%%  ahead %5.2f s  at %.2f  way %.0f "
+                    "%.0f %.0f%s\n",
+                    levelName.c_str(), shape.width, shape.height, f.size * 100, f.secondsAhead,
+                    f.across, ahead.x, ahead.y, ahead.z, f.seesSpawns ? "  (sees its spawns)" : "");
             EXPECT_GE(f.size, 0.06f) << "the character is too small to read";
             if (f.secondsAhead >= 1 || f.seesSpawns) continue;
-            EXPECT_LT(f.size, 0.075f) << "the view could be wider for " << f.secondsAhead
-                                      << " s of the way ahead";
+            EXPECT_LT(f.size, 0.075f)
+                << "the view could be wider for " << f.secondsAhead << " s of the way ahead";
             EXPECT_LT(f.across, 0.13f) << "the character stands too far across the view";
         }
     }

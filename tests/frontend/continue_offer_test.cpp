@@ -334,8 +334,7 @@ TEST_F(ContinueOffer, SpaceAndPadAPressTheFocusedButtonAsReturnDoes)
     const Press presses[] = {
         {"Return", [](Input& in, bool down) { in.ScriptKey(SDLK_RETURN, down); }},
         {"Space", [](Input& in, bool down) { in.ScriptKey(SDLK_SPACE, down); }},
-        {"pad A",
-         [](Input& in, bool down) { in.ScriptPadButton(SDL_CONTROLLER_BUTTON_A, down); }},
+        {"pad A", [](Input& in, bool down) { in.ScriptPadButton(SDL_CONTROLLER_BUTTON_A, down); }},
     };
     for (const Press& p : presses) {
         for (const bool decline : {false, true}) {

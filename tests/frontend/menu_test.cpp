@@ -7,9 +7,9 @@
 #include <SDL_keycode.h>
 #include <fmt/format.h>
 
+#include <functional>
 #include <memory>
 #include <set>
-#include <functional>
 #include <string>
 #include <vector>
 
