@@ -176,12 +176,28 @@ void InputManager::PressDown(Press press, Action action)
     Dispatch(action);
 }
 
+void InputManager::MainActionButtonDown()
+{
+    PressDown(Press::MainAction, &PlayableCharacter::MainActionStart);
+}
+void InputManager::LeftButtonDown()
+{
+    PressDown(Press::Left, &PlayableCharacter::LeftStart);
+}
+void InputManager::RightButtonDown()
+{
+    PressDown(Press::Right, &PlayableCharacter::RightStart);
+}
+void InputManager::UpButtonDown()
+{
+    PressDown(Press::Up, &PlayableCharacter::UpStart);
+}
+void InputManager::DownButtonDown()
+{
+    PressDown(Press::Down, &PlayableCharacter::DownStart);
+}
+
 // clang-format off
-void InputManager::MainActionButtonDown()    { PressDown(Press::MainAction, &PlayableCharacter::MainActionStart); }
-void InputManager::LeftButtonDown()          { PressDown(Press::Left, &PlayableCharacter::LeftStart); }
-void InputManager::RightButtonDown()         { PressDown(Press::Right, &PlayableCharacter::RightStart); }
-void InputManager::UpButtonDown()            { PressDown(Press::Up, &PlayableCharacter::UpStart); }
-void InputManager::DownButtonDown()          { PressDown(Press::Down, &PlayableCharacter::DownStart); }
 void InputManager::MainActionButtonUp()      { Dispatch(&PlayableCharacter::MainActionEnd); }
 void InputManager::MainActionButtonPressed() { Dispatch(&PlayableCharacter::MainActionOngoing); }
 void InputManager::LeftButtonUp()            { Dispatch(&PlayableCharacter::LeftEnd); }
