@@ -498,6 +498,28 @@ TEST(CrossNavigation, TheOtherAxisMovesToTheEntryLyingThatWay)
     }
 }
 
+// On the mode page each mode's "?" lies beside it: Right reaches it and Left comes back.
+TEST(CrossNavigation, TheModesQuestionMarksAreReachedWithLeftAndRight)
+{
+    testing::TestWorld world{0.04f};
+    world.LoadFile("LevelSelection");
+    world.Step();
+    world.Get<MainMenuManager>("Menu")->ShowPage(MainMenuManager::kModeSelectionPage);
+    world.Step(3);
+    const auto press = [&](SDL_Keycode key) {
+        world.GetInput().ScriptKey(key, true);
+        world.Step();
+        world.GetInput().ScriptKey(key, false);
+        world.Step(2);
+        const GameObject* focus = EventSystem::current()->currentSelectedGameObject();
+        return focus ? focus->Path() : std::string();
+    };
+    EXPECT_EQ(press(SDLK_RIGHT), "Menu/Pages/Mode/Normal/About");
+    EXPECT_EQ(press(SDLK_LEFT), "Menu/Pages/Mode/Normal/Choose");
+    EXPECT_EQ(press(SDLK_DOWN), "Menu/Pages/Mode/HighScore/Choose");
+    EXPECT_EQ(press(SDLK_RIGHT), "Menu/Pages/Mode/HighScore/About");
+}
+
 TEST_F(Navigation, AutoPressPressesEachNewSelectionOnce)
 {
     Load(true);
