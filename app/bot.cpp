@@ -4,6 +4,7 @@
 
 #include "app/replay.h"
 #include "core/game_manager.h"
+#include "core/gui_manager.h"
 #include "core/level_character.h"
 #include "core/level_manager.h"
 #include "engine/core/engine.h"
@@ -21,7 +22,8 @@ int32_t BotSummary::CountOf(std::string_view action) const
     return 0;
 }
 
-AutoplayBot::AutoplayBot(const BotDef& def) : def_(def), random_(def.seed ^ 0x9e3779b97f4a7c15ull)
+AutoplayBot::AutoplayBot(const BotDef& def)
+    : def_(def), random_(def.seed ^ 0x9e3779b97f4a7c15ull), offer_(def.videosToWatch)
 {}
 
 AutoplayBot::~AutoplayBot() = default;
@@ -37,6 +39,7 @@ void AutoplayBot::UpdateSummary(Engine& engine)
     summary_.frames = engine.Time().frameCount;
     summary_.gameSeconds = engine.Time().time;
     summary_.actions = hands_.Actions();
+    summary_.videosWatched = offer_.VideosWatched();
     const GameManager* game = GameManager::TryInstance();
     if (!game) return;
     summary_.playSeconds = game->timer;
@@ -62,6 +65,7 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
     const int status = static_cast<int>(game->Status);
     if (status != lastStatus_) {
         restartAt_ = -1;
+        offer_.Gone(feed);
         if (brain_) brain_->Forget();
         lastStatus_ = status;
     }
@@ -78,6 +82,8 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
             break;
         default:
             hands_.ReleaseAll();
+            if (GUIManager::ContinueOfferPending())
+                offer_.Answer(engine.Time().unscaledTime, random_, feed);
             return;
     }
     GameObject* character = FindCharacter(engine);

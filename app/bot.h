@@ -13,6 +13,7 @@
 
 #include "app/bot_brain.h"
 #include "app/bot_eyes.h"
+#include "app/offer_answer.h"
 #include "engine/core/object.h"
 
 namespace nr {
@@ -28,6 +29,8 @@ struct BotDef
     float restartDelayMin = 0.7f;
     float restartDelayMax = 1.4f;
     float tapLength = 0.08f;  // seconds a restart tap stays down
+    // Rewarded videos it watches to continue a run before it declines the offer.
+    int32_t videosToWatch = 0;
 };
 
 struct BotSummary
@@ -44,6 +47,8 @@ struct BotSummary
     std::vector<BotAction> actions;  // the brain's named actions while playing
     std::string status;
     bool gameOver = false;
+
+    int32_t videosWatched = 0;  // continue offers it took
 
     int32_t CountOf(std::string_view action) const;
 };
@@ -72,6 +77,7 @@ private:
     BotSummary summary_;
     BotEyes eyes_;
     BotHands hands_;
+    OfferAnswer offer_;
     std::unique_ptr<BotBrain> brain_;
     std::string brainName_;
 

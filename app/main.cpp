@@ -42,6 +42,7 @@ struct Options
     std::string window;
     bool fullscreen = false;
     bool bot = false;
+    int32_t botVideos = 0;
     std::string record;
     std::string replay;
     std::string assets;
@@ -79,6 +80,7 @@ nlohmann::json BotSummaryJson(const nr::BotSummary& s)
             {"multiplier", s.multiplier},
             {"actions", actions},
             {"status", s.status},
+            {"videosWatched", s.videosWatched},
             {"gameOver", s.gameOver}};
 }
 
@@ -178,6 +180,9 @@ int main(int argc, char** argv)
                    "window size in pixels, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
     cli.add_flag("--bot", opt.bot, "let the autoplay bot play; the run ends at game over");
+    cli.add_option("--bot-videos", opt.botVideos,
+                   "continue offers the bot takes by watching the video (default 0: it declines)")
+        ->check(kNotNegative);
     cli.add_option("--record", opt.record, "write the seed and every input event to this file");
     cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
     cli.add_option("--assets", opt.assets,
@@ -311,7 +316,7 @@ int main(int argc, char** argv)
         if (!opt.headless) deviceRecorder.emplace(engine, writer);
     }
     std::optional<nr::AutoplayBot> bot;
-    if (opt.bot) bot.emplace(nr::BotDef{.seed = opt.seed});
+    if (opt.bot) bot.emplace(nr::BotDef{.seed = opt.seed, .videosToWatch = opt.botVideos});
     std::optional<nr::Replayer> replayer;
     if (!opt.replay.empty()) replayer.emplace(recording);
     // A game left alone on the menu shows itself off; not in runs that the bot, a record or a

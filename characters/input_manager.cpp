@@ -55,10 +55,29 @@ constexpr std::array<PolledButton, 5> kPolledButtons{{
      &InputManager::DownButtonPressed},
 }};
 
-Controls CurrentScheme()
+using Press = InputManager::Press;
+
+// The presses a control scheme plays with are bits of a mask.
+constexpr uint8_t Bit(Press p)
 {
-    const LevelManager* level = LevelManager::TryInstance();
-    return level ? level->ControlScheme : Controls::SingleButton;
+    return static_cast<uint8_t>(1u << static_cast<unsigned>(p));
+}
+constexpr uint8_t kEveryPress = 0x1f;
+
+// The press that leaves the game-over screen for a new run.
+bool RestartsAfterGameOver(Controls scheme, Press press)
+{
+    return press == (scheme == Controls::LeftRight ? Press::Left : Press::MainAction);
+}
+
+// A lost life waits for the player: any of the level's own controls starts the next one, so the
+// lane runner played with the arrows never waits for Space.
+bool StartsNextLife(Controls scheme, Press press)
+{
+    uint8_t presses = Bit(Press::MainAction);
+    if (scheme == Controls::LeftRight) presses = Bit(Press::Left) | Bit(Press::Right);
+    if (scheme == Controls::Swipe) presses = kEveryPress;
+    return (presses & Bit(press)) != 0;
 }
 }  // namespace
 
@@ -124,16 +143,17 @@ void InputManager::Dispatch(Action action)
     }
 }
 
-bool InputManager::Restarted()
+bool InputManager::Restarted(Press pressed)
 {
     GameManager* game = GameManager::TryInstance();
     LevelManager* level = LevelManager::TryInstance();
     if (!game || !level) return false;
-    if (game->Status == GameStatus::GameOver) {
+    if (game->Status == GameStatus::GameOver &&
+        RestartsAfterGameOver(level->ControlScheme, pressed)) {
         level->GameOverAction();
         return true;
     }
-    if (game->Status == GameStatus::LifeLost) {
+    if (game->Status == GameStatus::LifeLost && StartsNextLife(level->ControlScheme, pressed)) {
         level->LifeLostAction();
         return true;
     }
@@ -149,18 +169,32 @@ void InputManager::PauseButtonDown()
     if (GameManager* game = GameManager::TryInstance()) game->Pause();
 }
 
-void InputManager::MainActionButtonDown()
+// A press restarts the run when the rule says so, else it reaches the characters.
+void InputManager::PressDown(Press press, Action action)
 {
-    const Controls scheme = CurrentScheme();
-    const bool restarts = scheme == Controls::SingleButton || scheme == Controls::Swipe;
-    if (restarts && Restarted()) return;
-    Dispatch(&PlayableCharacter::MainActionStart);
+    if (Restarted(press)) return;
+    Dispatch(action);
 }
 
+void InputManager::MainActionButtonDown()
+{
+    PressDown(Press::MainAction, &PlayableCharacter::MainActionStart);
+}
 void InputManager::LeftButtonDown()
 {
-    if (CurrentScheme() == Controls::LeftRight && Restarted()) return;
-    Dispatch(&PlayableCharacter::LeftStart);
+    PressDown(Press::Left, &PlayableCharacter::LeftStart);
+}
+void InputManager::RightButtonDown()
+{
+    PressDown(Press::Right, &PlayableCharacter::RightStart);
+}
+void InputManager::UpButtonDown()
+{
+    PressDown(Press::Up, &PlayableCharacter::UpStart);
+}
+void InputManager::DownButtonDown()
+{
+    PressDown(Press::Down, &PlayableCharacter::DownStart);
 }
 
 // clang-format off
@@ -168,13 +202,10 @@ void InputManager::MainActionButtonUp()      { Dispatch(&PlayableCharacter::Main
 void InputManager::MainActionButtonPressed() { Dispatch(&PlayableCharacter::MainActionOngoing); }
 void InputManager::LeftButtonUp()            { Dispatch(&PlayableCharacter::LeftEnd); }
 void InputManager::LeftButtonPressed()       { Dispatch(&PlayableCharacter::LeftOngoing); }
-void InputManager::RightButtonDown()         { Dispatch(&PlayableCharacter::RightStart); }
 void InputManager::RightButtonUp()           { Dispatch(&PlayableCharacter::RightEnd); }
 void InputManager::RightButtonPressed()      { Dispatch(&PlayableCharacter::RightOngoing); }
-void InputManager::DownButtonDown()          { Dispatch(&PlayableCharacter::DownStart); }
 void InputManager::DownButtonUp()            { Dispatch(&PlayableCharacter::DownEnd); }
 void InputManager::DownButtonPressed()       { Dispatch(&PlayableCharacter::DownOngoing); }
-void InputManager::UpButtonDown()            { Dispatch(&PlayableCharacter::UpStart); }
 void InputManager::UpButtonUp()              { Dispatch(&PlayableCharacter::UpEnd); }
 void InputManager::UpButtonPressed()         { Dispatch(&PlayableCharacter::UpOngoing); }
 // clang-format on

@@ -2,9 +2,11 @@
 // InputManager: the one way input reaches the characters. The keyboard and pad (through the
 // virtual buttons), the on-screen touch zones and the swipe zone all end in the button
 // operations below, and each of those calls the matching action on every current character.
-// After a death the main-action press (or, in the left/right scheme, the left press) restarts
-// instead. Touch zones call the operations by name, through the table in Operations().
+// After game over the main-action press (or, in the left/right scheme, the left press) restarts
+// instead; after a lost life any of the controls of the level's scheme starts the next life. Touch
+// zones call the operations by name, through the table in Operations().
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -51,6 +53,16 @@ public:
     virtual void UpButtonUp();
     virtual void UpButtonPressed();
 
+    // The button presses, as the restart rule tells them apart.
+    enum class Press : uint8_t
+    {
+        MainAction,
+        Left,
+        Right,
+        Up,
+        Down
+    };
+
     // ---- Operations by name
     using Operation = void (InputManager::*)();
     struct NamedOperation
@@ -69,8 +81,11 @@ private:
     // Calls the action on every current character; the list is read again at each step so a
     // character that leaves it during the loop is not called.
     void Dispatch(Action action);
-    // True when the press restarted the run (after game over or a lost life) instead.
-    bool Restarted();
+    // True when the press restarted the run instead: after game over the scheme's restart
+    // press, after a lost life any of the scheme's controls.
+    bool Restarted(Press press);
+    // A button's down operation: the restart rule, else the action on every character.
+    void PressDown(Press press, Action action);
 };
 
 }  // namespace nr

@@ -31,7 +31,12 @@ void CameraBehavior::Describe(Fields<CameraBehavior>& f)
     f.Add("TopRightBounds", &CameraBehavior::TopRightBounds);
     f.Add("TargetOverride", &CameraBehavior::TargetOverride);
     f.Add("MinimumViewWidth", &CameraBehavior::MinimumViewWidth);
+    f.Add("MaximumViewHeight", &CameraBehavior::MaximumViewHeight);
+    f.Add("MaximumViewWidth", &CameraBehavior::MaximumViewWidth);
     f.Add("KeepsViewBottom", &CameraBehavior::KeepsViewBottom);
+    f.Add("MinimumViewAhead", &CameraBehavior::MinimumViewAhead);
+    f.Add("CharacterViewportX", &CameraBehavior::CharacterViewportX);
+    f.Add("SteeringWidth", &CameraBehavior::SteeringWidth);
 }
 
 void CameraBehavior::Start()
@@ -47,6 +52,8 @@ void CameraBehavior::Initialize()
     if (const LevelManager* level = LevelManager::TryInstance())
         if (const GameObject* start = level->StartingPosition.Get())
             _playerPosition = start->transform().Position();
+    _startPosition = _playerPosition;
+    _characterX = _playerPosition.x;
     if (Camera* camera = _camera.Get()) camera->OrthographicSize = _initialSize;
     _shakeOffset = Vec3(0);
     transform().SetPosition(MinimumZoom);
@@ -85,6 +92,7 @@ void CameraBehavior::LateUpdate()
             _playerPosition = first->transform().Position();
     if (const GameObject* target = TargetOverride.Get())
         _playerPosition = target->transform().Position();
+    _characterX = _playerPosition.x;
     if (!FollowsPlayerX) _playerPosition.x = 0;
     if (!FollowsPlayerY) _playerPosition.y = 0;
     if (!FollowsPlayerZ) _playerPosition.z = 0;
@@ -93,24 +101,38 @@ void CameraBehavior::LateUpdate()
     // manager the view stays at its closest zoom.
     float r = 0;
     if (level && level->MaximumSpeed != 0) r = level->Speed / level->MaximumSpeed;
-    float grown = 0;  // half-height added to keep the view's width
+    float grown = 0;      // half-height added (or taken) to fit the view to the screen
+    float halfWidth = 0;  // of the view, for an orthographic camera
     if (Camera* camera = _camera.Get()) {
         const float zoomed =
             MinimumZoomOrthographic + (MaximumZoomOrthographic - MinimumZoomOrthographic) * r;
-        camera->OrthographicSize = zoomed;
-        if (const float aspect = camera->Aspect(); MinimumViewWidth > 0 && aspect > 0)
-            camera->OrthographicSize = std::max(zoomed, MinimumViewWidth / (2 * aspect));
+        const float aspect = camera->Aspect();
+        camera->OrthographicSize = FittedOrthographicSize(zoomed, aspect);
         grown = camera->OrthographicSize - zoomed;
+        if (camera->Orthographic) halfWidth = camera->OrthographicSize * aspect;
     }
     _currentZoomOffset = MinimumZoom + (MaximumZoom - MinimumZoom) * r;
     if (KeepsViewBottom) _currentZoomOffset.y += grown;
+    Vec3 target = _playerPosition + _currentZoomOffset;
+    // Far enough along to show MinimumViewAhead beyond the character, but never so far that
+    // its start stands less than CharacterViewportX across: on a screen too narrow for both,
+    // the view is taken from behind the character.
+    float furthest = INFINITY;
+    if (halfWidth > 0 && MinimumViewAhead > 0)
+        target.x = std::max(target.x, _startPosition.x + MinimumViewAhead - halfWidth);
+    if (halfWidth > 0 && CharacterViewportX > 0)
+        furthest = _startPosition.x + halfWidth * (1 - 2 * CharacterViewportX);
+    target.x = std::min(target.x, furthest);
+    if (const float room = SteeringWidth / 2 - halfWidth; SteeringWidth > 0 && halfWidth > 0)
+        target.x = _startPosition.x +
+                   (room > 0 ? std::clamp(_characterX - _startPosition.x, -room, room) : 0.0f);
 
     GetLevelBounds();
     Transform& t = transform();
-    _newCameraPosition = glm::mix(t.Position() - _shakeOffset, _playerPosition + _currentZoomOffset,
-                                  Clamp01(CameraSpeed * dt));
+    _newCameraPosition = glm::mix(t.Position() - _shakeOffset, target, Clamp01(CameraSpeed * dt));
 
     Vec3 position = _newCameraPosition;
+    position.x = std::min(position.x, furthest);  // at once: the character never leaves the view
     if (CameraCanOnlyMoveWithinBounds) {
         position.x = Limit(position.x, _xMin, _xMax);
         position.y = Limit(position.y, _yMin, _yMax);
@@ -118,6 +140,16 @@ void CameraBehavior::LateUpdate()
     _shakeOffset = NextShakeOffset(dt);
     t.SetPosition(position + _shakeOffset);
     FillCameraView::FitAll();  // the backdrops follow the view it shows now
+}
+
+float CameraBehavior::FittedOrthographicSize(float zoomed, float aspect) const
+{
+    if (!(aspect > 0)) return zoomed;
+    float size = zoomed;
+    if (MinimumViewWidth > 0) size = std::max(size, MinimumViewWidth / (2 * aspect));
+    if (MaximumViewHeight > 0) size = std::min(size, MaximumViewHeight / 2);
+    if (MaximumViewWidth > 0) size = std::min(size, MaximumViewWidth / (2 * aspect));
+    return size;
 }
 
 // ============================================================================

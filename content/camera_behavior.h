@@ -31,9 +31,23 @@ public:
     // The view is never narrower than this many world units (0: no limit): on a tall screen
     // the camera zooms out until a side-scrolling level still shows what comes.
     float MinimumViewWidth = 0;
+    // The view is never taller than this many world units (0: no limit), nor wider than the
+    // next (0: no limit): on a tall screen the character stays large enough to read, which
+    // wins over MinimumViewWidth where a screen is too narrow for both.
+    float MaximumViewHeight = 0;
+    float MaximumViewWidth = 0;
     // A view made taller for its width grows upward only, so the ground stays where the level
     // put it on screen and the extra height is sky.
     bool KeepsViewBottom = false;
+    // A side-scrolling view slides along until it shows this many world units beyond the
+    // character's start (0: no rule), as far as it can while the start stays at least
+    // CharacterViewportX across it (a fraction of its width; 0: no rule).
+    float MinimumViewAhead = 0;
+    float CharacterViewportX = 0;
+    // The width the character steers across, centred on its start (0: none). A view narrower
+    // than that follows the character sideways without showing past it; a wider one stays
+    // centred.
+    float SteeringWidth = 0;
 
     static void Describe(Fields<CameraBehavior>& f);
 
@@ -50,7 +64,12 @@ public:
     float ShakeDuration() const { return _shakeDuration; }
 
 protected:
+    // The half-height of the view on this screen for the zoom the speed asks for.
+    float FittedOrthographicSize(float zoomed, float aspect) const;
+
     Vec3 _initialPosition{0};
+    Vec3 _startPosition{0};  // where the level creates its characters
+    float _characterX = 0;   // of the followed character, whatever the axes followed
     float _initialSize = 0;
     Ref<Camera> _camera;
     Vec3 _playerPosition{0};

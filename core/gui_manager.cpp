@@ -171,6 +171,26 @@ void GUIManager::RefreshPoints()
     if (Text* points = PointsText.Get()) FormatPoints(GameManager::Instance().Points, points->text);
 }
 
+namespace {
+GUIManager::TitleLookup& InstalledTitleLookup()
+{
+    static GUIManager::TitleLookup lookup = nullptr;
+    return lookup;
+}
+}  // namespace
+
+void GUIManager::SetTitleLookup(TitleLookup lookup)
+{
+    InstalledTitleLookup() = lookup;
+}
+
+std::string GUIManager::DisplayName(std::string_view scene)
+{
+    const TitleLookup lookup = InstalledTitleLookup();
+    std::string title = lookup ? lookup(scene) : std::string();
+    return title.empty() ? std::string(scene) : title;
+}
+
 void GUIManager::SetLevelName(std::string_view name)
 {
     if (Text* level = LevelText.Get()) level->text.assign(name);

@@ -61,6 +61,12 @@ public:
     virtual void SetGameOverScreen(bool state);
     virtual void RefreshPoints();
     virtual void SetLevelName(std::string_view name);
+    // The name a level goes by for players ("Rozazo" for its scene), from the game's level
+    // table; the scene's own name where the table has none. The front end, which owns the
+    // table, installs the look-up.
+    using TitleLookup = std::string (*)(std::string_view scene);
+    static void SetTitleLookup(TitleLookup lookup);
+    static std::string DisplayName(std::string_view scene);
     // What the level name and the countdown will read; the points always need every digit.
     void ExpectTexts(std::string_view levelName, std::string_view countdown);
     virtual void FaderOn(bool state, float duration);

@@ -105,7 +105,7 @@ void LevelManager::Awake()
     for (int32_t n = 1; n <= std::min(StartCountdown, 10); ++n)
         countdown += std::to_string(n);
     GUIManager* hud = GUIManager::TryInstance();
-    if (hud) hud->ExpectTexts(ActiveSceneName(), countdown);
+    if (hud) hud->ExpectTexts(GUIManager::DisplayName(ActiveSceneName()), countdown);
     if (RectTransform* label = pickedPoint.Get()) ExpectShownAsTheyAre(label->gameObject());
     const char* controls = ControlsPath(ControlScheme);
     if (GameObject* zones = hud && controls ? hud->gameObject().Find(controls) : nullptr)
@@ -121,7 +121,7 @@ void LevelManager::Start()
     ManageControlScheme();
     WaitForStart();
     if (GUIManager* hud = GUIManager::TryInstance()) {
-        hud->SetLevelName(ActiveSceneName());
+        hud->SetLevelName(GUIManager::DisplayName(ActiveSceneName()));
         hud->FaderOn(false, IntroFadeDuration);
     }
     PrepareStart();

@@ -5,6 +5,7 @@
 // RunState::Reset().
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/object.h"
 
@@ -31,6 +32,8 @@ struct RunState
     // The menu opens on its level strip rather than its main page. Set by a level's LEVELS
     // buttons (pause and game over); cleared by the menu when it shows.
     bool openLevelStrip = false;
+    // The level the strip then opens at (its page, its card focused): the one just played.
+    std::string levelStripAt;
     // The level in play is the attract mode's: the bot plays it behind a "press any key"
     // overlay. Set by the attract mode as it loads the level; cleared when it goes back to the
     // menu. While set, nothing of the run is stored: no score, no total, no ghost.

@@ -69,22 +69,98 @@ Selectable* ButtonNavigation::Selected() const
     return ButtonList[static_cast<size_t>(_selectedIndex)].Get();
 }
 
+namespace {
+int PushOf(float axisValue)
+{
+    return axisValue < 0 ? -1 : axisValue > 0 ? 1 : 0;
+}
+const char* DirectionOf(int push)
+{
+    return push < 0 ? "lower" : "higher";
+}
+}  // namespace
+
+// A fresh push of an axis (each key press, a stick leaving the middle) moves the focus at once;
+// the repeat delay paces only a push that is held.
 void ButtonNavigation::Update()
 {
     const Input* input = Input::GetOrNull();
     if (!input || !IsOnTop()) return;
-    const std::string_view axis = Axis == AxisChoices::Horizontal ? "Horizontal" : "Vertical";
-    if (input->GetAxisRaw(axis) < 0) MoveMenu("lower");
-    if (input->GetAxisRaw(axis) > 0) MoveMenu("higher");
+    PressByMainAction(*input);
+    const bool horizontal = Axis == AxisChoices::Horizontal;
+    const int along = PushOf(input->GetAxisRaw(horizontal ? "Horizontal" : "Vertical"));
+    const int across = PushOf(input->GetAxisRaw(horizontal ? "Vertical" : "Horizontal"));
+    const bool freshAlong = along != alongHeld_, freshAcross = across != acrossHeld_;
+    alongHeld_ = along;
+    acrossHeld_ = across;
+    if (along != 0 && freshAlong)
+        Step(DirectionOf(along));
+    else if (along != 0)
+        MoveMenu(DirectionOf(along));
+
     // A focused slider of a vertical list takes the other axis.
-    auto* slider = Selected() ? Selected()->As<Slider>() : nullptr;
-    if (!slider || Axis != AxisChoices::Vertical) return;
-    const float push = input->GetAxisRaw("Horizontal");
-    if (push == 0) {
-        sliderTime_ = -1;  // a new push steps at once
+    if (auto* slider = Selected() ? Selected()->As<Slider>() : nullptr; slider && !horizontal) {
+        if (across == 0) {
+            sliderTime_ = -1;  // a new push steps at once
+            return;
+        }
+        StepSlider(*slider, static_cast<float>(across));
         return;
     }
-    StepSlider(*slider, push < 0 ? -1.0f : 1.0f);
+    // Otherwise the other axis moves to the entry that lies that way on screen.
+    if (across != 0 && (freshAcross || RepeatDue()))
+        StepAcross(horizontal ? Vec2(0, float(across)) : Vec2(float(across), 0));
+}
+
+bool ButtonNavigation::RepeatDue() const
+{
+    return Time().UnscaledTime() - _timeCounter > KeyboardSpeed;
+}
+
+void ButtonNavigation::Step(std::string_view direction)
+{
+    _timeCounter = Time().UnscaledTime();
+    _selectedIndex = MenuSelection(ButtonList, _selectedIndex, direction);
+    _buttonPressRequired = true;
+}
+
+// The nearest entry whose centre lies that way from the focused one, straight lines first; none
+// that way leaves the focus where it is.
+void ButtonNavigation::StepAcross(Vec2 way)
+{
+    _timeCounter = Time().UnscaledTime();
+    const Selectable* current = Selected();
+    const auto* from = current ? current->GetComponent<RectTransform>() : nullptr;
+    if (!from) return;
+    const Vec2 origin = from->CanvasRect().Center();
+    const Vec2 side(-way.y, way.x);
+    int32_t best = -1;
+    float bestScore = 0;
+    for (size_t i = 0; i < ButtonList.size(); ++i) {
+        const Selectable* entry = ButtonList[i].Get();
+        if (!entry || entry == current || !entry->gameObject().ActiveInHierarchy()) continue;
+        const auto* rect = entry->GetComponent<RectTransform>();
+        if (!rect) continue;
+        const Vec2 offset = rect->CanvasRect().Center() - origin;
+        const float ahead = glm::dot(offset, way);
+        if (ahead < 1) continue;
+        const float score = ahead + 2 * std::fabs(glm::dot(offset, side));
+        if (best >= 0 && score >= bestScore) continue;
+        best = static_cast<int32_t>(i);
+        bestScore = score;
+    }
+    if (best < 0) return;
+    _selectedIndex = best;
+    _buttonPressRequired = true;
+}
+
+void ButtonNavigation::PressByMainAction(const Input& input)
+{
+    if (!MainActionPresses || !input.GetButtonDown("MainAction")) return;
+    // A pad's A is the submit button as well: one press, one click.
+    if (input.GetButtonDown("Submit")) return;
+    Selectable* selected = Selected();
+    if (selected && selected->gameObject().ActiveInHierarchy()) SendSubmit(selected->gameObject());
 }
 
 void ButtonNavigation::StepSlider(Slider& slider, float direction)
@@ -157,11 +233,8 @@ void ButtonNavigation::PlaceFocusFrame()
 
 void ButtonNavigation::MoveMenu(std::string_view direction)
 {
-    const float now = Time().UnscaledTime();
-    if (!(now - _timeCounter > KeyboardSpeed)) return;
-    _timeCounter = now;
-    _selectedIndex = MenuSelection(ButtonList, _selectedIndex, direction);
-    _buttonPressRequired = true;
+    if (!RepeatDue()) return;
+    Step(direction);
 }
 
 void ButtonNavigation::OnGUI()

@@ -1,7 +1,8 @@
 #pragma once
 // Moves the selection through a list of on-screen buttons with a keyboard or game pad axis:
-// one way selects the next button, the other the previous, wrapping at both ends, at most once
-// per KeyboardSpeed seconds of real time (so it works while the game is paused).
+// one way selects the next button, the other the previous, wrapping at both ends. Each press
+// moves once; a push held moves again every KeyboardSpeed seconds of real time (so it works
+// while the game is paused). The other axis moves to the entry lying that way on screen.
 //
 // Screens stack: of the navigations on screen only the top one moves and shows its focus, so a
 // popup over a page takes the keys and gives them back when it closes. The top one has the
@@ -22,6 +23,8 @@
 #include "engine/ui/slider.h"
 
 namespace nr {
+
+class Input;
 
 enum class AxisChoices : int32_t
 {
@@ -45,6 +48,9 @@ public:
     bool AutoPressButtonOnFocus = false;
     int32_t Layer = 0;  // a popup that can open over another screen's navigation lies higher
     int32_t FirstSelected = 0;
+    // The main action (Space, pad A) presses the focused entry too, as the submit key does: on
+    // a screen that comes up in play, where the player's finger is already on it.
+    bool MainActionPresses = false;
 
     static void Describe(Fields<ButtonNavigation>& f)
     {
@@ -54,6 +60,7 @@ public:
         f.Add("AutoPressButtonOnFocus", &ButtonNavigation::AutoPressButtonOnFocus);
         f.Add("Layer", &ButtonNavigation::Layer);
         f.Add("FirstSelected", &ButtonNavigation::FirstSelected);
+        f.Add("MainActionPresses", &ButtonNavigation::MainActionPresses);
     }
 
     // "lower" walks forward, "higher" backward, both wrapping; any other direction keeps index.
@@ -86,9 +93,14 @@ private:
     void AdoptPointerSelection();
     void StepSlider(Slider& slider, float direction);
     void PlaceFocusFrame();
+    void PressByMainAction(const Input& input);
+    bool RepeatDue() const;
+    void Step(std::string_view direction);
+    void StepAcross(Vec2 way);
     Ref<GameObject> focusFrame_;
     Ref<GameObject> appliedSelection_;  // what this navigation last made the selected object
     float sliderTime_ = -1;
+    int alongHeld_ = 0, acrossHeld_ = 0;  // the pushes of the two axes last frame
 };
 
 }  // namespace nr

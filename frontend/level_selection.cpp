@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -132,6 +134,16 @@ void LevelSelection::ShowArrows()
     if (nextPrevButtonCount <= 0) SetActive(previous, false);
 }
 
+void LevelSelection::ShowSlide(int32_t slide)
+{
+    if (sliding_ || slide < 0 || slide > kLastSlide || slide == nextPrevButtonCount) return;
+    Transform& strip = transform();
+    strip.SetLocalPosition(strip.LocalPosition() +
+                           Vec3(-width * static_cast<float>(slide - nextPrevButtonCount), 0, 0));
+    nextPrevButtonCount = slide;
+    ShowArrows();
+}
+
 // One slide width in one second of game time, whatever the frame rate; the arrows are hidden
 // meanwhile so no second slide can start.
 Routine LevelSelection::Slide(float step)
@@ -252,6 +264,7 @@ void LevelStripSetup::Awake()
         strip->pointNeeded[k] = playable ? level.points : kNeverOpens;
         GameObject* m = k < strip->mask.size() ? strip->mask[k].Get() : nullptr;
         SetLabel(m, "Caption", playable ? ProgressCaption(total, level.points) : "Coming soon");
+        SetLabel(m, "Title", level.title);  // the card's own name lies under the mask
         if (k > 0 && k - 1 < strip->info.size()) {
             const float missing = std::max(0.0f, static_cast<float>(level.points) - total);
             SetLabel(strip->info[k - 1].Get(), "",
@@ -290,6 +303,7 @@ void LevelStripSetup::Update()
     LevelSelection* strip = GetComponent<LevelSelection>();
     const EventSystem* events = EventSystem::current();
     if (!strip || !events || strip->IsSliding()) return;
+    if (OpenAtLevelPlayed()) return;
     const int card = CardIndex(events->currentSelectedGameObject());
     if (card < 0) return;
     const auto slide = static_cast<int32_t>(card / kCardsPerSlide);
@@ -301,6 +315,22 @@ void LevelStripSetup::Update()
         FocusCard(strip->nextPrevButtonCount * kCardsPerSlide);
     }
     PressMaskOfLockedCard(card);
+}
+
+bool LevelStripSetup::OpenAtLevelPlayed()
+{
+    std::string& played = RunState::Get().levelStripAt;
+    if (played.empty()) return false;
+    const std::vector<LevelInfo> levels = LevelTable();
+    const std::string scene = std::exchange(played, std::string());
+    for (size_t k = 0; k < levels.size() && k < levelButtons.size(); ++k) {
+        if (levels[k].scene != scene) continue;
+        if (LevelSelection* strip = GetComponent<LevelSelection>())
+            strip->ShowSlide(static_cast<int32_t>(k) / kCardsPerSlide);
+        FocusCard(static_cast<int>(k));
+        return true;
+    }
+    return false;
 }
 
 void LevelStripSetup::OnDisable()

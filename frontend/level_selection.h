@@ -62,6 +62,8 @@ public:
     // Levels 2 to 9: the popup with that level's message over the backdrop.
     void ShowPointsNeeded(int level);
     bool IsSliding() const { return IsRoutineRunning(_slide); }
+    // Puts that slide in view at once (opening the strip where the player left it).
+    void ShowSlide(int32_t slide);
 
 private:
     Routine Next();
@@ -107,6 +109,8 @@ private:
     int CardIndex(const GameObject* object) const;
     void FocusCard(int k);
     void PressMaskOfLockedCard(int k);
+    // Brings the card of the level just played into view and focus, once, as the strip opens.
+    bool OpenAtLevelPlayed();
     std::vector<bool> comingSoon_;
     int focusedCard_ = -1;  // the card the strip last followed
 };

@@ -47,7 +47,10 @@ void LevelSelector::GoToLevel()
 {
     RunState::Get().boolNoAd = false;
     // Leaving a level for the menu is choosing another level.
-    if (LevelName == ChangeScene::kMenuScene) RunState::Get().openLevelStrip = true;
+    if (LevelName == ChangeScene::kMenuScene) {
+        RunState::Get().openLevelStrip = true;
+        RunState::Get().levelStripAt = ActiveSceneName();
+    }
     GotoThroughLevel(LevelName);
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/setup.h"
 
+#include "core/gui_manager.h"
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
 #include "engine/io/registry.h"
@@ -107,8 +108,19 @@ void InstallMenus(Engine& engine)
 
 }  // namespace
 
+namespace {
+// The HUD names a level as the strip does.
+std::string LevelTitle(std::string_view scene)
+{
+    for (const LevelInfo& level : LevelTable())
+        if (level.scene == scene) return level.title;
+    return {};
+}
+}  // namespace
+
 void RegisterFrontend(ComponentRegistry& registry)
 {
+    GUIManager::SetTitleLookup(&LevelTitle);
     registry.Add<InitializeAdsScript>();
     registry.Add<LevelSelector>();
     registry.Add<Map>();

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/fit_to_text.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_prompt.h"
 #include "engine/ui/rect_transform.h"
@@ -33,6 +34,7 @@ void RegisterUi(ComponentRegistry& registry)
     registry.Add<UiImage>();
     registry.Add<Text>();
     registry.Add<InputPrompt>();
+    registry.Add<FitToText>();
     registry.Add<ShapeFit>();
     registry.Add<Button>();
     registry.Add<Toggle>();

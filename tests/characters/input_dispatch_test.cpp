@@ -143,8 +143,21 @@ TEST_F(InputDispatch, TheRestartPressDependsOnTheSchemeAndTheStatus)
          {"A.MainActionStart", "B.MainActionStart"}},
         {Controls::Swipe, GameStatus::LifeLost, "MainActionButtonDown", {"LifeLostAction"}},
         {Controls::Swipe, GameStatus::GameOver, "MainActionButtonDown", {"GameOverAction"}},
-        {Controls::Swipe, GameStatus::LifeLost, "LeftButtonDown", {"A.LeftStart", "B.LeftStart"}},
         {Controls::Swipe, GameStatus::Paused, "UpButtonDown", {"A.UpStart", "B.UpStart"}},
+        // After a lost life any of the scheme's own controls starts the next one; after game
+        // over only the scheme's restart press leaves it.
+        {Controls::Swipe, GameStatus::LifeLost, "LeftButtonDown", {"LifeLostAction"}},
+        {Controls::Swipe, GameStatus::LifeLost, "RightButtonDown", {"LifeLostAction"}},
+        {Controls::Swipe, GameStatus::LifeLost, "DownButtonDown", {"LifeLostAction"}},
+        {Controls::Swipe,
+         GameStatus::GameOver,
+         "RightButtonDown",
+         {"A.RightStart", "B.RightStart"}},
+        {Controls::LeftRight, GameStatus::LifeLost, "RightButtonDown", {"LifeLostAction"}},
+        {Controls::SingleButton,
+         GameStatus::LifeLost,
+         "RightButtonDown",
+         {"A.RightStart", "B.RightStart"}},
     };
     for (const Case& c : cases) {
         Load(c.scheme);
@@ -322,12 +335,16 @@ TEST_F(InputDispatch, TheControlTemplatesOfTheThreeSchemesTakeTaps)
         {"characters/MainActionZone",
          {640, 360},
          {"A.MainActionStart", "B.MainActionStart", "A.MainActionEnd", "B.MainActionEnd"}},
+        // The steering zones also send the held operation every frame the finger is down, as
+        // a held key does: a mover that acts while held needs it.
         {"characters/LeftRightZones",
          {300, 360},
-         {"A.LeftStart", "B.LeftStart", "A.LeftEnd", "B.LeftEnd"}},
+         {"A.LeftStart", "B.LeftStart", "A.LeftOngoing", "B.LeftOngoing", "A.LeftEnd",
+          "B.LeftEnd"}},
         {"characters/LeftRightZones",
          {1000, 360},
-         {"A.RightStart", "B.RightStart", "A.RightEnd", "B.RightEnd"}},
+         {"A.RightStart", "B.RightStart", "A.RightOngoing", "B.RightOngoing", "A.RightEnd",
+          "B.RightEnd"}},
         {"characters/SwipeZone", {640, 360}, {"A.MainActionStart", "B.MainActionStart"}},
     };
     for (const Case& c : cases) {
@@ -390,7 +407,7 @@ TEST(SwipeRules, AnglesRunCounterClockwiseFromTheRight)
     EXPECT_FLOAT_EQ(SwipeAngle({0, 1}), 270);
 }
 
-TEST_F(InputDispatch, OnTheSwipeZoneATapRestartsAndASwipePressesOnce)
+TEST_F(InputDispatch, OnTheSwipeZoneATapOrASwipeRestartsAndASwipePressesOnce)
 {
     Load(Controls::Swipe, testing::Box("SwipeZone", 640, 360, 1280, 720,
                                        R"({"type": "Image"}, {"type": "SwipeZone"})"));
@@ -399,13 +416,19 @@ TEST_F(InputDispatch, OnTheSwipeZoneATapRestartsAndASwipePressesOnce)
     world.Step(2);
     EXPECT_EQ(calls, Calls{"LifeLostAction"});
 
-    calls.clear();
-    world.PointerDown({600, 300});
-    world.Step();
-    world.PointerMove({530, 310});
-    world.Step();
-    world.PointerUp({500, 310});
-    world.Step(2);
+    const auto swipeLeft = [&] {
+        calls.clear();
+        world.PointerDown({600, 300});
+        world.Step();
+        world.PointerMove({530, 310});
+        world.Step();
+        world.PointerUp({500, 310});
+        world.Step(2);
+    };
+    swipeLeft();  // a swipe is the scheme's control too: it starts the next life
+    EXPECT_EQ(calls, Calls{"LifeLostAction"});
+    game->SetStatus(GameStatus::GameInProgress);
+    swipeLeft();
     EXPECT_EQ(calls, (Calls{"A.LeftStart", "B.LeftStart"}));  // the up and the leave: one stroke
 
     calls.clear();

@@ -8,12 +8,14 @@
 #include <SDL_keycode.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/bot.h"
 #include "characters/albatross_controller.h"
 #include "characters/control_hint.h"
+#include "content/albatross_npc.h"
 #include "content/distance_spawner.h"
 #include "content/kills_player_on_touch.h"
 #include "core/game_manager.h"
@@ -21,6 +23,7 @@
 #include "core/level_manager.h"
 #include "core/run_state.h"
 #include "engine/core/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "tests/support/level_kit.h"
 
@@ -96,6 +99,36 @@ TEST_F(CliffsLevel, TheAlbatrossStartsInTheChannelAndTheKeysSteerIt)
 // The scenario as the level runs it: rocks first, walls from the first check after 30 s of
 // running time, rocks again after 60 s, walls for good after 120 s, and a call-out at every
 // hundred points up to a thousand.
+// The player's bird is told apart from the companions flying beside it: it wears looks of its
+// own (colour and a ring), not only the companions' sprite.
+TEST_F(CliffsLevel, ThePlayersAlbatrossLooksUnlikeTheCompanions)
+{
+    world->StepSeconds(6);  // the companions are out
+    const auto spritesOf = [](const GameObject& o) {
+        std::vector<SpriteRenderer*> parts;
+        o.GetComponentsInChildren(parts);
+        std::set<std::string> names;
+        for (const SpriteRenderer* p : parts)
+            if (p->IsActiveAndEnabled() && p->Sprite.find("Shadow") == std::string::npos)
+                names.insert(p->Sprite);
+        return names;
+    };
+    ASSERT_NE(Bird(), nullptr);
+    const std::set<std::string> player = spritesOf(Bird()->gameObject());
+    ASSERT_FALSE(player.empty());
+    std::vector<AlbatrossNPC*> companions;
+    world->GetScene().FindObjectsOfType(companions);
+    int seen = 0;
+    for (const AlbatrossNPC* c : companions) {
+        if (!c->gameObject().ActiveInHierarchy()) continue;
+        ++seen;
+        for (const std::string& name : spritesOf(c->gameObject()))
+            EXPECT_EQ(player.count(name), 0u)
+                << "the player's bird is drawn as a companion: " << name;
+    }
+    EXPECT_GT(seen, 0);
+}
+
 TEST_F(CliffsLevel, TheScenarioSwapsRocksAndWallsAtItsTimesAndCallsOutTheScore)
 {
     world->StepSeconds(2.5);

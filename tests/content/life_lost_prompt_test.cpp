@@ -1,5 +1,6 @@
 // The prompt after a lost life names a key, and in every level that key is the one that starts
-// the next life (the main action, or Left where the level steers left and right).
+// the next life (the main action, or Left where the level steers left and right); the other
+// controls the level plays with start it too.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,24 @@ std::string NamedButton(const std::string& keys)
     return keys.substr(open + 1, close - open - 1);
 }
 
+// Plays the level into its run, then loses a life with lives to spare.
+void LoseALife(testing::TestWorld& world, const std::string& scene)
+{
+    world.LoadFile(scene);
+    world.StepSeconds(4);             // the countdown is over
+    world.PressButton("MainAction");  // a level that waits for a first press starts
+    world.Step();
+    world.ReleaseButton("MainAction");
+    world.StepSeconds(0.5);
+
+    GameManager& game = GameManager::Instance();
+    game.SetLives(3);
+    world.Step();
+    LevelManager::Instance().AllCharactersAreDead();
+    world.Step();
+    ASSERT_EQ(game.Status, GameStatus::LifeLost);
+}
+
 TEST(LifeLostPrompt, TheKeyItNamesStartsTheNextLifeInEveryLevel)
 {
     const std::vector<std::string> levels = testing::ShippedLevels();
@@ -33,19 +52,8 @@ TEST(LifeLostPrompt, TheKeyItNamesStartsTheNextLifeInEveryLevel)
     for (const std::string& scene : levels) {
         SCOPED_TRACE(scene);
         testing::TestWorld world;
-        world.LoadFile(scene);
-        world.StepSeconds(4);             // the countdown is over
-        world.PressButton("MainAction");  // a level that waits for a first press starts
-        world.Step();
-        world.ReleaseButton("MainAction");
-        world.StepSeconds(0.5);
-
+        ASSERT_NO_FATAL_FAILURE(LoseALife(world, scene));
         GameManager& game = GameManager::Instance();
-        game.SetLives(3);
-        world.Step();
-        LevelManager::Instance().AllCharactersAreDead();
-        world.Step();
-        ASSERT_EQ(game.Status, GameStatus::LifeLost);
 
         GameObject* prompt = world.Find("HUD/Canvas/LifeLostPrompt");
         ASSERT_NE(prompt, nullptr);
@@ -61,6 +69,33 @@ TEST(LifeLostPrompt, TheKeyItNamesStartsTheNextLifeInEveryLevel)
         world.Step();
         EXPECT_NE(game.Status, GameStatus::LifeLost)
             << "pressing " << button << " as the prompt says";
+    }
+}
+
+// A level played with the arrows starts its next life with them too.
+TEST(LifeLostPrompt, TheLevelsOwnControlsStartTheNextLife)
+{
+    struct Case
+    {
+        const char* scene;
+        SDL_Keycode key;
+    };
+    for (const Case c : {Case{"RozazoVuDirAdivezozo", SDLK_LEFT},
+                         {"RozazoVuDirAdivezozo", SDLK_RIGHT},
+                         {"Cliffs", SDLK_LEFT},
+                         {"Cliffs", SDLK_RIGHT},
+                         {"Drift", SDLK_LEFT},
+                         {"Drift", SDLK_d},
+                         {"Tower", SDLK_RIGHT},
+                         {"Meadow", SDLK_SPACE}}) {
+        SCOPED_TRACE(std::string(c.scene) + " " + SDL_GetKeyName(c.key));
+        testing::TestWorld world;
+        ASSERT_NO_FATAL_FAILURE(LoseALife(world, c.scene));
+        world.PressKey(c.key);
+        world.Step();
+        world.ReleaseKey(c.key);
+        world.Step();
+        EXPECT_NE(GameManager::Instance().Status, GameStatus::LifeLost);
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/bot.h"
+#include "app/replay.h"
 #include "characters/input_manager.h"
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
@@ -16,6 +19,7 @@
 #include "core/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/selectable.h"
 #include "frontend/initialize_ads_script.h"
 #include "platform/ads_client.h"
@@ -315,6 +319,84 @@ TEST_F(ContinueOffer, CallbacksFromAnotherThreadArriveOnTheMainThreadInALaterFra
     for (size_t i = 0; i < recorder.calls.size(); ++i) {
         EXPECT_EQ(recorder.threads[i], std::this_thread::get_id());
         EXPECT_EQ(recorder.frames[i], before + 1);
+    }
+}
+
+// The offer's buttons answer the keys a player already has a finger on: Space and pad A press
+// the focused one, as Return does, and each press counts once.
+TEST_F(ContinueOffer, SpaceAndPadAPressTheFocusedButtonAsReturnDoes)
+{
+    struct Press
+    {
+        const char* what;
+        std::function<void(Input&, bool)> key;
+    };
+    const Press presses[] = {
+        {"Return", [](Input& in, bool down) { in.ScriptKey(SDLK_RETURN, down); }},
+        {"Space", [](Input& in, bool down) { in.ScriptKey(SDLK_SPACE, down); }},
+        {"pad A", [](Input& in, bool down) { in.ScriptPadButton(SDL_CONTROLLER_BUTTON_A, down); }},
+    };
+    for (const Press& p : presses) {
+        for (const bool decline : {false, true}) {
+            SCOPED_TRACE(std::string(p.what) + (decline ? " on Decline" : " on Watch"));
+            RunState::Get().boolNoAd = false;
+            Load();
+            LoseLastLife();
+            world.Step();
+            if (decline) {  // the focus moves down to the second button
+                world.GetInput().ScriptKey(SDLK_DOWN, true);
+                world.Step();
+                world.GetInput().ScriptKey(SDLK_DOWN, false);
+                world.Step();
+            }
+            p.key(world.GetInput(), true);
+            world.Step();
+            p.key(world.GetInput(), false);
+            world.Step();
+            if (decline) {
+                EXPECT_EQ(game->Status, GameStatus::GameOver);
+                EXPECT_TRUE(ads->shown.empty());
+            } else {
+                EXPECT_EQ(ads->shown, std::vector<std::string>{"rewardedVideo"});
+                EXPECT_FALSE(OfferShown());
+            }
+            ads->shown.clear();
+        }
+    }
+}
+
+// The bot answers the offer as a player would, after a moment: it declines unless it may still
+// watch a video, so a bot run always comes to its game over and is booked.
+TEST_F(ContinueOffer, TheBotDeclinesUnlessItMayWatchAVideo)
+{
+    for (const int32_t videos : {0, 1}) {
+        SCOPED_TRACE(std::to_string(videos) + " videos to watch");
+        RunState::Get().boolNoAd = false;
+        Load();
+        LoseLastLife();
+        AutoplayBot bot(BotDef{.seed = 3, .videosToWatch = videos});
+        InputFeed feed(world.GetEngine());
+        const auto answered = [&] { return !OfferShown(); };
+        for (int frame = 0; frame < 60 * 5 && !answered(); ++frame) {
+            world.Step();
+            bot.Think(world.GetEngine(), feed);
+        }
+        ASSERT_TRUE(answered()) << "the bot left the offer up";
+        if (videos == 0) {
+            EXPECT_EQ(game->Status, GameStatus::GameOver);
+            EXPECT_TRUE(ads->shown.empty());
+            world.Step();
+            bot.Think(world.GetEngine(), feed);
+            EXPECT_TRUE(bot.GameOver());
+        } else {
+            EXPECT_EQ(ads->shown, std::vector<std::string>{"rewardedVideo"});
+            Finish(2);
+            world.Step();
+            bot.Think(world.GetEngine(), feed);
+            EXPECT_EQ(game->CurrentLives, 3);
+            EXPECT_EQ(bot.Summary().videosWatched, 1);
+        }
+        ads->shown.clear();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <SDL_keycode.h>
 #include <fmt/format.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -399,24 +400,124 @@ protected:
 
 TEST_F(Navigation, HoldingDownMovesOnceEveryRepeatDelayAlsoWhilePaused)
 {
+    struct Hold
+    {
+        const char* what;
+        std::function<void(Input&)> start;
+    };
+    const Hold holds[] = {
+        {"the Down key", [](Input& in) { in.ScriptKey(SDLK_DOWN, true); }},
+        {"the stick", [](Input& in) { in.ScriptPadAxis(SDL_CONTROLLER_AXIS_LEFTY, 1.0f); }},
+    };
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        Load(false);
+        world.GetEngine().Time().timeScale = 0;
+        hold.start(world.GetInput());  // the "Vertical" axis below 0
+        std::vector<int> moves;
+        int last = nav->SelectedIndex();
+        for (int frame = 1; frame <= 50; ++frame) {  // 2 s of real time, 0.04 s a frame
+            world.Step();
+            if (nav->SelectedIndex() != last) moves.push_back(frame);
+            last = nav->SelectedIndex();
+        }
+        // The push moves at once, then strictly more than 0.3 s between moves: every eighth
+        // frame (0.32 s).
+        ASSERT_GE(moves.size(), 5u);
+        EXPECT_EQ(moves[0], 1);
+        for (size_t i = 1; i < moves.size(); ++i)
+            EXPECT_EQ(moves[i] - moves[i - 1], 8);
+        EXPECT_TRUE(presses.empty());
+        EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(),
+                  world.Find(fmt::format("Canvas/{}", "ABC"[last])));
+        world.GetInput().ScriptKey(SDLK_DOWN, false);
+        world.GetInput().ScriptPadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        world.Step();
+    }
+}
+
+// The repeat delay paces a held push only: presses however close each move the focus once.
+TEST_F(Navigation, EveryPressMovesTheFocusOnce)
+{
     Load(false);
     world.GetEngine().Time().timeScale = 0;
-    world.GetInput().ScriptKey(SDLK_DOWN, true);  // the "Vertical" axis below 0
-    std::vector<int> moves;
-    int last = nav->SelectedIndex();
-    for (int frame = 1; frame <= 50; ++frame) {  // 2 s of real time, 0.04 s a frame
-        world.Step();
-        if (nav->SelectedIndex() != last) moves.push_back(frame);
-        last = nav->SelectedIndex();
+    struct Case
+    {
+        const char* what;
+        int pressFrames, gapFrames;  // 0.04 s a frame
+    };
+    for (const Case c : {Case{"presses 0.24 s apart", 2, 4}, Case{"a tap every other frame", 1, 1},
+                         Case{"presses of 0.12 s, 0.08 s apart", 3, 2}}) {
+        SCOPED_TRACE(c.what);
+        int moves = 0, last = nav->SelectedIndex();
+        for (int press = 0; press < 4; ++press) {
+            world.GetInput().ScriptKey(SDLK_DOWN, true);
+            for (int f = 0; f < c.pressFrames; ++f) {
+                world.Step();
+                moves += nav->SelectedIndex() != last;
+                last = nav->SelectedIndex();
+            }
+            world.GetInput().ScriptKey(SDLK_DOWN, false);
+            world.Step(c.gapFrames);
+        }
+        EXPECT_EQ(moves, 4);
     }
-    // Strictly more than 0.3 s between moves: every eighth frame (0.32 s).
-    ASSERT_GE(moves.size(), 5u);
-    EXPECT_EQ(moves[0], 8);
-    for (size_t i = 1; i < moves.size(); ++i)
-        EXPECT_EQ(moves[i] - moves[i - 1], 8);
-    EXPECT_TRUE(presses.empty());
-    EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(),
-              world.Find(fmt::format("Canvas/{}", "ABC"[last])));
+}
+
+// A vertical list with a small button beside its first entry (a "?" beside a mode): Left and
+// Right reach it, and going that way from the edge keeps the focus.
+TEST(CrossNavigation, TheOtherAxisMovesToTheEntryLyingThatWay)
+{
+    testing::TestWorld world{0.04f};
+    world.LoadJson(R"({"objects": [
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
+          {"type": "ButtonNavigation", "Axis": "Vertical",
+           "ButtonList": [{"ref": "Canvas/Mode", "component": "Button"}, {"ref": "Canvas/Other", "component": "Button"},
+                          {"ref": "Canvas/About", "component": "Button"}]}],
+         "children": [
+          {"name": "Mode", "components": [{"type": "RectTransform", "anchoredPosition": [0, 100], "sizeDelta": [400, 100]}, {"type": "Image"}, {"type": "Button"}]},
+          {"name": "Other", "components": [{"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [400, 100]}, {"type": "Image"}, {"type": "Button"}]},
+          {"name": "About", "components": [{"type": "RectTransform", "anchoredPosition": [300, 110], "sizeDelta": [80, 80]}, {"type": "Image"}, {"type": "Button"}]}]}]})");
+    auto* nav = world.Get<ButtonNavigation>("Canvas");
+    world.Step();
+    struct Case
+    {
+        SDL_Keycode key;
+        int32_t expected;
+    };
+    // Right: the "?"; Right again: nothing further; Left: back; Left again: nothing; Down: the
+    // list's own order.
+    for (const Case c : {Case{SDLK_RIGHT, 2}, Case{SDLK_RIGHT, 2}, Case{SDLK_LEFT, 0},
+                         Case{SDLK_LEFT, 0}, Case{SDLK_DOWN, 1}}) {
+        world.GetInput().ScriptKey(c.key, true);
+        world.Step();
+        world.GetInput().ScriptKey(c.key, false);
+        world.Step();
+        EXPECT_EQ(nav->SelectedIndex(), c.expected) << SDL_GetKeyName(c.key);
+    }
+}
+
+// On the mode page each mode's "?" lies beside it: Right reaches it and Left comes back.
+TEST(CrossNavigation, TheModesQuestionMarksAreReachedWithLeftAndRight)
+{
+    testing::TestWorld world{0.04f};
+    world.LoadFile("LevelSelection");
+    world.Step();
+    world.Get<MainMenuManager>("Menu")->ShowPage(MainMenuManager::kModeSelectionPage);
+    world.Step(3);
+    const auto press = [&](SDL_Keycode key) {
+        world.GetInput().ScriptKey(key, true);
+        world.Step();
+        world.GetInput().ScriptKey(key, false);
+        world.Step(2);
+        const GameObject* focus = EventSystem::current()->currentSelectedGameObject();
+        return focus ? focus->Path() : std::string();
+    };
+    EXPECT_EQ(press(SDLK_RIGHT), "Menu/Pages/Mode/Normal/About");
+    EXPECT_EQ(press(SDLK_LEFT), "Menu/Pages/Mode/Normal/Choose");
+    EXPECT_EQ(press(SDLK_DOWN), "Menu/Pages/Mode/HighScore/Choose");
+    EXPECT_EQ(press(SDLK_RIGHT), "Menu/Pages/Mode/HighScore/About");
 }
 
 TEST_F(Navigation, AutoPressPressesEachNewSelectionOnce)
