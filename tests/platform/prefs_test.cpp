@@ -224,7 +224,8 @@ TEST_F(PrefsFile, AnotherAppsTableIsTreatedAsDamage)
 }
 
 // A save another connection holds locked is healthy, only busy: it is not moved aside, this
-// session runs on defaults, and the stored values are all there once the lock is gone.
+// session shows what the file holds without writing it, and the stored values are all there
+// once the lock is gone.
 TEST_F(PrefsFile, ALockedSaveIsLeftAlone)
 {
     {
@@ -243,7 +244,7 @@ TEST_F(PrefsFile, ALockedSaveIsLeftAlone)
         Prefs busy(path);
         EXPECT_FALSE(busy.IsPersistent());
         EXPECT_TRUE(busy.MovedAsidePath().empty());
-        EXPECT_FALSE(busy.HasKey("TotalPoints"));
+        EXPECT_EQ(busy.GetFloat("TotalPoints"), 1234.5f);
         EXPECT_FALSE(errors.empty());
     }
     EXPECT_TRUE(FilesNamed("prefs.db.corrupt-").empty());
@@ -328,18 +329,23 @@ TEST_F(PrefsFile, ARunIsBookedWholeOrCarriedToTheNextBooking)
     EXPECT_EQ(again.GetInt("Meadow"), 250);
 }
 
-// A best run's ghost goes into the file with the best it belongs to or not at all: when the
-// file refuses either of the two, neither is stored, and the next booking that succeeds
-// carries both. Only a run that raises the best replaces the ghost; bytes of any value (NUL
-// included) come back as they went in.
-TEST_F(PrefsFile, AGhostIsStoredInOneTransactionWithTheBestItBelongsTo)
+// A run whose best the file refuses is stored by the next booking that succeeds, its ghost with
+// it. A file that takes the run but not its larger ghost (a nearly full disk) keeps the points
+// and the best at once; the ghost waits for the next save. Only a run that raises the best
+// replaces the ghost; bytes of any value (NUL included) come back as they went in.
+TEST_F(PrefsFile, ARunIsStoredFirstAndItsGhostWhenThereIsRoom)
 {
     const std::string first("run one\0\xff", 9);
     const Prefs::RunGhost ghostOne{"Meadow.Ghost", first};
     const Prefs::RunGhost ghostTwo{"Meadow.Ghost", "run two"};
     const Prefs::RunGhost ghostWorse{"Meadow.Ghost", "worse run"};
-    for (const char* refused : {"Meadow", "Meadow.Ghost"}) {
-        SCOPED_TRACE(refused);
+    struct Case
+    {
+        const char* refused;
+        bool runStored;  // at once, while the file refuses the key
+    };
+    for (const Case c : {Case{"Meadow", false}, Case{"Meadow.Ghost", true}}) {
+        SCOPED_TRACE(c.refused);
         fs::remove(path);
         fs::remove(path + "-wal");
         fs::remove(path + "-shm");
@@ -355,22 +361,24 @@ TEST_F(PrefsFile, AGhostIsStoredInOneTransactionWithTheBestItBelongsTo)
         };
         for (const char* when : {"INSERT", "UPDATE"})
             exec(std::string("CREATE TRIGGER full_") + when + " BEFORE " + when +
-                 " ON prefs WHEN NEW.key = '" + refused +
+                 " ON prefs WHEN NEW.key = '" + c.refused +
                  "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-        EXPECT_FALSE(p.BookRun("TotalPoints", 300, "Meadow", 300, &ghostTwo));
+        EXPECT_EQ(p.BookRun("TotalPoints", 300, "Meadow", 300, &ghostTwo), c.runStored);
         {
             Prefs file(path);
-            EXPECT_EQ(file.GetInt("Meadow"), 100);
-            EXPECT_EQ(file.GetBlob("Meadow.Ghost"), first);
-            EXPECT_FLOAT_EQ(file.GetFloat("TotalPoints"), 150);
+            EXPECT_EQ(file.GetInt("Meadow"), c.runStored ? 300 : 100);
+            EXPECT_EQ(file.GetBlob("Meadow.Ghost"), first);  // the ghost never before its best
+            EXPECT_FLOAT_EQ(file.GetFloat("TotalPoints"), c.runStored ? 450 : 150);
         }
-        EXPECT_EQ(p.GetBlob("Meadow.Ghost"), first);  // memory says what the file says
         exec("DROP TRIGGER full_INSERT; DROP TRIGGER full_UPDATE");
-        EXPECT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10, &ghostWorse));
+        if (c.runStored)
+            p.Save();
+        else
+            EXPECT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10, &ghostWorse));
         Prefs again(path);
         EXPECT_EQ(again.GetInt("Meadow"), 300);
         EXPECT_EQ(again.GetBlob("Meadow.Ghost"), "run two");
-        EXPECT_FLOAT_EQ(again.GetFloat("TotalPoints"), 460);
+        EXPECT_FLOAT_EQ(again.GetFloat("TotalPoints"), c.runStored ? 450 : 460);
     }
 }
 
