@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,6 +370,21 @@ TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
         {{"--frame-time", "nan"}, "--frame-time must be from"},
         {{"bench", "--scene", "BotTest", "--seed", "-1"}, "--seed: must not be negative"},
         {{"bench", "--scene", "BotTest", "--seconds", "nan"}, "--seconds must be above 0"},
+        // An empty value would lift the limit.
+        {{"--seconds", ""}, "--seconds: must not be empty"},
+        {{"--frames", ""}, "--frames: must not be empty"},
+        {{"--frame-time", " "}, "--frame-time: must not be empty"},
+        // 2^32 + 16 must not wrap to 16.
+        {{"--window", "4294967312x100"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "100x4294967312"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "16384x16384"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "7680x7680"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "15x100"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "100x100x"}, "--window wants WIDTHxHEIGHT"},
+        {{"--seed", "18446744073709551616"}, "--seed: must be at most 2^64-1"},
+        {{"--seed", "99999999999999999999999"}, "--seed: must be at most 2^64-1"},
+        {{"bench", "--scene", "BotTest", "--seed", "18446744073709551616"},
+         "--seed: must be at most 2^64-1"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -378,6 +394,48 @@ TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
         EXPECT_EQ(run.exitCode, 2) << c.mentions << "\n" << run.out;
         EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
     }
+}
+
+// Files named on the command line that are no regular file: each is refused by name, the game
+// never blocks on a FIFO, never plays on with its progress in memory only, and never exits 0
+// having written nothing.
+TEST_F(NinerunTest, FilesThatAreNoRegularFileAreRefusedByName)
+{
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = (dir / "folder").string();
+    fs::create_directories(folder);
+    const std::string dangling = (dir / "dangling.db").string();
+    fs::create_symlink(dir / "nowhere" / "prefs.db", dangling);
+    const std::string missingFolder = (dir / "nowhere" / "prefs.db").string();
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"--replay", fifo}, 2, fifo + ": not a regular file"},
+        {{"--replay", folder}, 2, folder + ": not a regular file"},
+        {{"--replay", "/dev/zero"}, 2, "/dev/zero: not a regular file"},
+        {{"--record", fifo}, 2, fifo + ": not a regular file"},
+        {{"--report", fifo}, 2, fifo + ": not a regular file"},
+        {{"--screenshot", "/dev/full"}, 1, "could not write the screenshot /dev/full"},
+        {{"--screenshot", fifo}, 1, "could not write the screenshot " + fifo},
+        {{"--prefs", folder}, 2, "--prefs " + folder + ": not a regular file"},
+        {{"--prefs", fifo}, 2, "--prefs " + fifo + ": not a regular file"},
+        {{"--prefs", dangling}, 2, "--prefs " + dangling + ": a link to nothing"},
+        {{"--prefs", missingFolder}, 2, "--prefs " + missingFolder + ": no folder"},
+        {{"--bot", "--prefs", folder}, 2, "--prefs " + folder + ": not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--scene", "BotTest", "--frames", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult run = Ninerun(args, dir / "odd.log");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.mentions << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.mentions << "\n" << run.out;
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(NinerunTest, AReportThatCannotBeWrittenFailsTheRun)

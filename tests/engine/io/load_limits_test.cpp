@@ -88,5 +88,43 @@ TEST(LoadLimits, ErrorSnippetsStayShortWhateverTheValue)
     EXPECT_EQ(JsonSnippet(nlohmann::json::parse(R"({"a": [1, 2]})")), R"({"a": [1, 2]})");
 }
 
+// Text from outside of any length and bytes: the snippet is cut on a whole UTF-8 character and
+// bytes that are not UTF-8 show as U+FFFD, so the message itself never throws.
+TEST(LoadLimits, SnippetsOfAnyTextAreWholeUtf8)
+{
+    std::string accents;  // two bytes a character
+    for (int i = 0; i < 100; ++i)
+        accents += "\u00e9";
+    const std::string euro = Repeat("\u20ac", 40);  // three bytes a character
+    struct Case
+    {
+        nlohmann::json value;
+        size_t maxChars;
+    };
+    const Case cases[] = {
+        {accents, 60},
+        {accents, 61},
+        {euro, 60},
+        {euro, 23},
+        {nlohmann::json{{"key", accents}}, 60},
+        {nlohmann::json{{accents, 1}}, 30},
+        {nlohmann::json::array({euro, accents}), 47},
+        {std::string("\xff\xfe bad bytes"), 60},
+        {std::string(70, 'x') + "\xc3", 60},
+    };
+    for (const Case& c : cases) {
+        std::string snippet;
+        ASSERT_NO_THROW(snippet = JsonSnippet(c.value, c.maxChars)) << c.maxChars;
+        EXPECT_LE(snippet.size(), c.maxChars);
+        // Valid UTF-8 throughout: it dumps as JSON with the strict handler.
+        EXPECT_NO_THROW((void)nlohmann::json(snippet).dump()) << snippet;
+    }
+    // And in a scene, the message keeps its place.
+    testing::TestWorld world;
+    ExpectMentions(world.TryLoadJson(R"({"objects": [{"name": ")" + accents + R"(", "layer": ")" +
+                                     accents + R"("}]})"),
+                   {"Test.json", "/objects/0/layer", "expected a layer named"});
+}
+
 }  // namespace
 }  // namespace nr
