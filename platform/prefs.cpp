@@ -663,12 +663,14 @@ void Prefs::DeleteAll()
 
 bool Prefs::SaveOrKeepInJournal()
 {
-    if (db_) {
+    if (db_ && !unsaved_.Empty()) {
         // The last chance for this session: another copy's lock is waited out longer.
         sqlite3_busy_timeout(db_, kExitLockWaitMs);
-        Save();
+        std::string error;
+        if (StoreRuns(unsaved_, error)) unsaved_ = {};
         sqlite3_busy_timeout(db_, kLockWaitMs);
     }
+    Save();
     if (unsaved_.Empty() || !KeepsFile()) return true;
     RunJournal journal;
     journal.totalKey = unsaved_.totalKey;

@@ -161,7 +161,7 @@ private:
     // Ghosts of runs that are stored, waiting for room in the file.
     std::map<std::string, RunGhost, std::less<>> waitingGhosts_;
     static constexpr int kLockWaitMs = 250;       // while playing: a frame hitch at most
-    static constexpr int kExitLockWaitMs = 5000;  // at exit, before a run goes to the journal
+    static constexpr int kExitLockWaitMs = 2000;  // at exit, before a run goes to the journal
 };
 
 // Adds the store for the engine's configured file and flushes it whenever the app pauses.

@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "platform/prefs.h"
+#include "platform/run_journal.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -411,6 +412,122 @@ TEST_F(PrefsFile, TwoInstancesOnOneFileKeepEachOthersRuns)
     EXPECT_EQ(again.GetInt("Meadow"), 100);
     EXPECT_EQ(again.GetInt("Skyline"), 7);
     EXPECT_FLOAT_EQ(second.GetFloat("TotalPoints"), 150);  // what it booked into
+}
+
+}  // namespace
+}  // namespace nr
+
+namespace nr {
+namespace {
+
+// A run the save cannot take, even at exit after a longer wait, is kept in a journal beside the
+// save, and the next start books it (and removes the journal): no finished run is lost to a
+// full disk, a lock held by another copy of the game, or a save that cannot be written at all.
+TEST_F(PrefsFile, ARunTheSaveRefusesAtExitIsBookedByTheNextStart)
+{
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    struct Case
+    {
+        const char* what;
+        const char* sql;  // run on another connection, held until the exit is over
+    };
+    const Case cases[] = {
+        {"a full disk",
+         "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'database or "
+         "disk is full'); END; CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT "
+         "RAISE(ABORT, 'database or disk is full'); END;"},
+        {"a lock held past every wait", "BEGIN EXCLUSIVE; UPDATE prefs SET type = type;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm", ".unsaved.json"})
+            fs::remove(path + suffix);
+        {
+            Prefs p(path);
+            ASSERT_TRUE(p.BookRun("TotalPoints", 100, "Meadow", 100));
+        }
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        sqlite3_busy_timeout(holder, 1000);
+        {
+            Prefs p(path);
+            ASSERT_EQ(sqlite3_exec(holder, c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(holder);
+            EXPECT_FALSE(p.BookRun("TotalPoints", 40, "Meadow", 140));
+            EXPECT_FALSE(p.SaveOrKeepInJournal());
+            EXPECT_TRUE(fs::exists(path + ".unsaved.json"));
+        }
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);  // fails when none is open
+        sqlite3_exec(holder, "DROP TRIGGER IF EXISTS full_i; DROP TRIGGER IF EXISTS full_u",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        {
+            Prefs next(path);
+            EXPECT_FLOAT_EQ(next.GetFloat("TotalPoints"), 140);
+            EXPECT_EQ(next.GetInt("Meadow"), 140);
+            EXPECT_TRUE(next.SaveOrKeepInJournal());
+        }
+        EXPECT_FALSE(fs::exists(path + ".unsaved.json"));
+        EXPECT_FLOAT_EQ(Prefs(path).GetFloat("TotalPoints"), 140);  // booked once only
+    }
+}
+
+// A journal kept where the save's folder takes no file lives in the cache folder, and a
+// journal that is damaged is ignored without touching the save.
+TEST_F(PrefsFile, AJournalInTheCacheFolderIsBookedAndADamagedOneIgnored)
+{
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    {
+        Prefs p(path);
+        ASSERT_TRUE(p.BookRun("TotalPoints", 100, "Meadow", 100));
+    }
+    const std::vector<std::string> places = JournalPaths(path);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_NE(places[1].find((dir / "cache" / "NineRuns").string()), std::string::npos);
+    fs::create_directories(fs::path(places[1]).parent_path());
+    WriteJournal(path, RunJournal{"TotalPoints", 25, {{"Meadow", 125, false}}});
+    ASSERT_TRUE(fs::exists(places[0]));
+    fs::rename(places[0], places[1]);
+    {
+        Prefs p(path);
+        EXPECT_FLOAT_EQ(p.GetFloat("TotalPoints"), 125);
+        EXPECT_EQ(p.GetInt("Meadow"), 125);
+    }
+    EXPECT_FALSE(fs::exists(places[1]));
+    for (const char* damaged : {"{\"journal\": 1}", "not json", "{\"journal\": \"ninerun unsaved "
+                                "runs\", \"totalKey\": \"TotalPoints\", \"points\": 1e300, "
+                                "\"best\": []}"}) {
+        WriteFile(places[0], damaged);
+        Prefs p(path);
+        EXPECT_FLOAT_EQ(p.GetFloat("TotalPoints"), 125) << damaged;
+    }
+}
+
+// Numbers in the file that their type cannot hold (written by hand or by another program) read
+// as absent: 2^40 would wrap into a valid switch, and 1e300 would read as inf and be booked back.
+TEST_F(PrefsFile, StoredNumbersOutOfTheirTypesRangeReadAsAbsent)
+{
+    {
+        Prefs p(path);
+        p.SetInt("Keep", 7);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES ('TotalPoints', 1, 1e300);"
+                           "INSERT INTO prefs VALUES ('LargeHud', 0, 1099511627777);"
+                           "INSERT INTO prefs VALUES ('Low', 0, -3000000000);"
+                           "INSERT INTO prefs VALUES ('Fraction', 0, 0.5);"
+                           "INSERT INTO prefs VALUES ('Huge', 1, -1e39);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Prefs p(path);
+    for (const char* key : {"TotalPoints", "LargeHud", "Low", "Fraction", "Huge"})
+        EXPECT_FALSE(p.HasKey(key)) << key;
+    EXPECT_EQ(p.GetInt("Keep"), 7);
+    ASSERT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10));
+    EXPECT_FLOAT_EQ(Prefs(path).GetFloat("TotalPoints"), 10);
 }
 
 }  // namespace
