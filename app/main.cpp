@@ -151,7 +151,7 @@ const CLI::Validator kNotNegative(
 const CLI::Validator kNotEmpty(
     [](std::string& text) {
         return text.find_first_not_of(" \t") == std::string::npos ? std::string("must not be empty")
-                                                                 : std::string();
+                                                                  : std::string();
     },
     "NOT EMPTY");
 

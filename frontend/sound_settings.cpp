@@ -23,7 +23,8 @@ void AudioManager::Awake()
         volume = stored;
     } else {
         // Absent, or a value no slider gives (1e38, -5): full volume, as on a first start.
-        if (prefs.HasKey(kKey)) log::Warning("stored {} {} is not from 0 to 1; using 1", kKey, stored);
+        if (prefs.HasKey(kKey))
+            log::Warning("stored {} {} is not from 0 to 1; using 1", kKey, stored);
         volume = 1;
         prefs.SetFloat(kKey, 1);
     }

@@ -92,8 +92,8 @@ bool Prefs::ReadOnly(const std::string& path)
     // Immutable: no lock, no journal, nothing written, so it opens on read-only media too.
     sqlite3* db = nullptr;
     const std::string uri = "file:" + path + "?immutable=1";
-    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                              nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+              SQLITE_OK;
     sqlite3_stmt* all = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &all, nullptr) ==
                    SQLITE_OK;
@@ -609,8 +609,7 @@ bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
     for (const RunGhost* ghost : raisedGhosts) {
         waitingGhosts_.erase(ghost->key);
         if (!keepGhost(*ghost)) {
-            log::Warning("stored preferences: the run's ghost waits for the next save ({})",
-                         error);
+            log::Warning("stored preferences: the run's ghost waits for the next save ({})", error);
             error.clear();
             waitingGhosts_[ghost->key] = *ghost;
         }
@@ -682,9 +681,10 @@ bool Prefs::SaveOrKeepInJournal()
         log::Error("stored preferences: {} points of finished runs could not be kept anywhere",
                    unsaved_.points);
     else
-        log::Error("stored preferences: {} points of finished runs are kept in {} until the "
-                   "next start can book them",
-                   unsaved_.points, written);
+        log::Error(
+            "stored preferences: {} points of finished runs are kept in {} until the "
+            "next start can book them",
+            unsaved_.points, written);
     return false;
 }
 

@@ -23,9 +23,9 @@ constexpr size_t kMaxJournalBytes = 1u << 20;
 std::string CacheFolder()
 {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/NineRuns";
+        return std::string(xdg) + "/ninerun";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.cache/NineRuns";
+        return std::string(home) + "/.cache/ninerun";
     return {};
 }
 

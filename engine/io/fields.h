@@ -15,8 +15,8 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -275,7 +275,9 @@ public:
                        [member](const Component& c, const WriteContext& ctx) {
                            return FieldCodec<V>::Write(static_cast<const T&>(c).*member, ctx);
                        },
-                       nullptr, 0, std::nullopt};
+                       nullptr,
+                       0,
+                       std::nullopt};
         if constexpr (NamedEnum<V>) {
             info.choices = EnumTraits<V>::entries;
             info.choiceCount = std::size(EnumTraits<V>::entries);

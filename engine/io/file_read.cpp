@@ -20,11 +20,13 @@ int OpenChecked(const std::string& path, int flags, std::string& error, bool& mi
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         missing = errno == ENOENT;
-        error = errno == ENXIO ? fmt::format("{}: not a regular file", path)
-                               : fmt::format("{}: cannot be opened ({})", path, std::strerror(errno));
+        error = errno == ENXIO
+                    ? fmt::format("{}: not a regular file", path)
+                    : fmt::format("{}: cannot be opened ({})", path, std::strerror(errno));
         return -1;
     }
-    struct stat st{};
+    struct stat st
+    {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = fmt::format("{}: not a regular file", path);

@@ -340,8 +340,8 @@ TEST_F(Pools, ATemplateThatCannotBeCopiedFailsTheLoad)
                       R"({"name": "X", "components": [{"type": "TestShape", "Size": "big"}]})");
     const std::string error = world.TryLoadJson(R"({"objects": [{"name": "Spawner", "components": [
         {"type": "SimpleObjectPool", "Template": "test/Broken", "PoolSize": 4}]}]})");
-    for (const char* part : {"/objects/0/components/0/Template", "test/Broken", "cannot be copied",
-                             "Size"})
+    for (const char* part :
+         {"/objects/0/components/0/Template", "test/Broken", "cannot be copied", "Size"})
         EXPECT_NE(error.find(part), std::string::npos) << error << "\n  lacks: " << part;
 }
 

@@ -483,7 +483,7 @@ TEST_F(PrefsFile, AJournalInTheCacheFolderIsBookedAndADamagedOneIgnored)
     }
     const std::vector<std::string> places = JournalPaths(path);
     ASSERT_EQ(places.size(), 2u);
-    EXPECT_NE(places[1].find((dir / "cache" / "NineRuns").string()), std::string::npos);
+    EXPECT_NE(places[1].find((dir / "cache" / "ninerun").string()), std::string::npos);
     fs::create_directories(fs::path(places[1]).parent_path());
     WriteJournal(path, RunJournal{"TotalPoints", 25, {{"Meadow", 125, false}}});
     ASSERT_TRUE(fs::exists(places[0]));
@@ -494,7 +494,8 @@ TEST_F(PrefsFile, AJournalInTheCacheFolderIsBookedAndADamagedOneIgnored)
         EXPECT_EQ(p.GetInt("Meadow"), 125);
     }
     EXPECT_FALSE(fs::exists(places[1]));
-    for (const char* damaged : {"{\"journal\": 1}", "not json", "{\"journal\": \"ninerun unsaved "
+    for (const char* damaged : {"{\"journal\": 1}", "not json",
+                                "{\"journal\": \"ninerun unsaved "
                                 "runs\", \"totalKey\": \"TotalPoints\", \"points\": 1e300, "
                                 "\"best\": []}"}) {
         WriteFile(places[0], damaged);

@@ -138,25 +138,37 @@ TEST(LoadLimits, NumbersOutOfTheirRangeFailTheLoad)
     };
     const Case cases[] = {
         {R"({"type": "GameManager", "TotalLives": 3})", ""},
-        {R"({"type": "GameManager", "TotalLives": 2000000000})", "TotalLives: expected a number from 1 to 99"},
-        {R"({"type": "GameManager", "TotalLives": 100000})", "TotalLives: expected a number from 1 to 99"},
-        {R"({"type": "GameManager", "TotalLives": 0})", "TotalLives: expected a number from 1 to 99"},
-        {R"({"type": "GameManager", "TotalLives": -5})", "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TotalLives": 2000000000})",
+         "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TotalLives": 100000})",
+         "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TotalLives": 0})",
+         "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TotalLives": -5})",
+         "TotalLives: expected a number from 1 to 99"},
         {R"({"type": "GameManager", "TimeScale": 0})", "TimeScale: expected a number from 0.01"},
-        {R"({"type": "Camera", "OrthographicSize": 0})", "OrthographicSize: expected a number from 0.01"},
-        {R"({"type": "Camera", "OrthographicSize": -5})", "OrthographicSize: expected a number from 0.01"},
-        {R"({"type": "Camera", "FieldOfView": 180})", "FieldOfView: expected a number from 1 to 179"},
-        {R"({"type": "Camera", "NearClipPlane": 0})", "NearClipPlane: expected a number from 0.001"},
-        {R"({"type": "LevelManager", "InitialSpeed": -1})", "InitialSpeed: expected a number from 0"},
-        {R"({"type": "LevelManager", "MaximumSpeed": 1e38})", "MaximumSpeed: expected a number from 0"},
+        {R"({"type": "Camera", "OrthographicSize": 0})",
+         "OrthographicSize: expected a number from 0.01"},
+        {R"({"type": "Camera", "OrthographicSize": -5})",
+         "OrthographicSize: expected a number from 0.01"},
+        {R"({"type": "Camera", "FieldOfView": 180})",
+         "FieldOfView: expected a number from 1 to 179"},
+        {R"({"type": "Camera", "NearClipPlane": 0})",
+         "NearClipPlane: expected a number from 0.001"},
+        {R"({"type": "LevelManager", "InitialSpeed": -1})",
+         "InitialSpeed: expected a number from 0"},
+        {R"({"type": "LevelManager", "MaximumSpeed": 1e38})",
+         "MaximumSpeed: expected a number from 0"},
         // The bound of every float: 1e38 is still a float, but breaks whatever adds to it.
-        {R"({"type": "Camera", "BackgroundColor": [1e38, 0, 0]})", "BackgroundColor/0: expected a number from -1000000000"},
-        {R"({"type": "LevelManager", "DeathBounds": {"center": [0, 0, 0], "extents": [1e300, 1, 1]}})", "extents/0: expected a number from -1000000000"},
+        {R"({"type": "Camera", "BackgroundColor": [1e38, 0, 0]})",
+         "BackgroundColor/0: expected a number from -1000000000"},
+        {R"({"type": "LevelManager", "DeathBounds": {"center": [0, 0, 0], "extents": [1e300, 1, 1]}})",
+         "extents/0: expected a number from -1000000000"},
     };
     for (const Case& c : cases) {
         testing::TestWorld world;
-        const std::string error =
-            world.TryLoadJson(R"({"objects": [{"name": "A", "components": [)" + c.components + "]}]}");
+        const std::string error = world.TryLoadJson(
+            R"({"objects": [{"name": "A", "components": [)" + c.components + "]}]}");
         if (!*c.mentions) {
             EXPECT_EQ(error, "") << c.components;
             continue;
@@ -167,9 +179,10 @@ TEST(LoadLimits, NumbersOutOfTheirRangeFailTheLoad)
     for (const char* transform : {R"({"position": [1e38, 0, 0]})", R"({"scale": [1, -1e30, 1]})",
                                   R"({"rotation": [0, 0, 1e20]})"}) {
         testing::TestWorld world;
-        ExpectMentions(world.TryLoadJson(std::string(R"({"objects": [{"name": "A", "transform": )") +
-                                         transform + "}]}"),
-                       {"/objects/0/transform/", "expected a number from -1000000000"});
+        ExpectMentions(
+            world.TryLoadJson(std::string(R"({"objects": [{"name": "A", "transform": )") +
+                              transform + "}]}"),
+            {"/objects/0/transform/", "expected a number from -1000000000"});
     }
 }
 

@@ -208,9 +208,9 @@ TEST_F(ObjectFileTest, TemplatePathsStayInsideTheTemplatesFolder)
     fs::create_directory_symlink(outside, fs::path(assets.Dir()) / "templates" / "Linked");
     fs::create_symlink(outside / "x.json", fs::path(assets.Dir()) / "templates" / "Link.json");
 
-    for (const char* path : {"../settings", "Saved/../../settings", "/tmp/x", ".hidden", "", "a//b",
-                             "Saved/", "Linked/Escape", "Linked/Deeper/Escape", "Link",
-                             "white space"}) {
+    for (const char* path :
+         {"../settings", "Saved/../../settings", "/tmp/x", ".hidden", "", "a//b", "Saved/",
+          "Linked/Escape", "Linked/Deeper/Escape", "Link", "white space"}) {
         std::string error;
         EXPECT_FALSE(SaveTemplate(world.GetAssets(), path, object, error)) << path;
         EXPECT_FALSE(error.empty()) << path;
