@@ -36,6 +36,9 @@ protected:
         Write("sounds/cut.json", R"({"kind": "sfx", "freq)");
         Write("templates/test/Cut.json", R"({"name": "Coin", "components": [)");
         Write("templates/test/Good.json", R"({"name": "Coin"})");
+        // Parses, but its copies cannot be made: the sound they play is damaged.
+        Write("templates/test/CutSound.json",
+              R"({"name": "Coin", "components": [{"type": "AudioSource", "clip": "cut"}]})");
         RuntimeDef def;
         def.headless = true;
         def.assetsDir = dir.string();
@@ -156,6 +159,8 @@ TEST_F(DamagedAssets, ADamagedFileFailsTheLoadNamingItself)
         {R"({"components": [{"type": "SimpleObjectPool", "Template": "test/Good"}]})", ""},
         {R"({"components": [{"type": "SimpleObjectPool", "Template": "test/Cut"}]})",
          "templates/test/Cut.json: malformed JSON"},
+        {R"({"components": [{"type": "SimpleObjectPool", "Template": "test/CutSound"}]})",
+         "sounds/cut.json: malformed JSON"},
     };
     for (const Case& c : cases) {
         const std::string error = Load(c.object);
