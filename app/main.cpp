@@ -305,6 +305,10 @@ int main(int argc, char** argv)
     nr::log::Info("assets: {}", assets.dir);
 
     if (benchCommand->parsed()) {
+        if (const std::string wrong = CheckPrefsPath(bench.prefsPath); !wrong.empty()) {
+            std::fprintf(stderr, "ninerun: %s\n", wrong.c_str());
+            return 2;
+        }
         bench.assetsDir = assets.dir;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -443,10 +443,12 @@ TEST_F(NinerunTest, FilesThatAreNoRegularFileAreRefusedByName)
         {{"--prefs", dangling}, 2, "--prefs " + dangling + ": a link to nothing"},
         {{"--prefs", missingFolder}, 2, "--prefs " + missingFolder + ": no folder"},
         {{"--bot", "--prefs", folder}, 2, "--prefs " + folder + ": not a regular file"},
+        {{"bench", "--scene", "BotTest", "--prefs", fifo}, 2, "--prefs " + fifo},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"--headless", "--scene", "BotTest", "--frames", "3"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> args = c.args;
+        if (args.front() != "bench")
+            args.insert(args.begin(), {"--headless", "--scene", "BotTest", "--frames", "3"});
         const RunResult run = Ninerun(args, dir / "odd.log");
         EXPECT_EQ(run.exitCode, c.exitCode) << c.mentions << "\n" << run.out;
         EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.mentions << "\n" << run.out;
