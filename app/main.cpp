@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,12 +23,18 @@
 #include "app/runtime.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
+#include "engine/io/file_read.h"
 #include "engine/render/graphics.h"
+#include "platform/prefs.h"
 #ifdef NR_INSPECTOR
 #include "inspector/inspector.h"
 #endif
 
 namespace {
+
+// Exit codes besides 0: 1 a record or screenshot not written, 2 a wrong option or a file that does
+// not load, 3 a replay that ended differently, 4 a finished run not stored in the save.
+constexpr int kExitRunNotSaved = 4;
 
 struct Options
 {
@@ -110,11 +118,16 @@ bool WriteReport(const std::string& path, nr::Engine& engine, const Options& opt
         r["lives"] = game->CurrentLives;
         r["deaths"] = game->LivesLost();
     }
-    std::ofstream out(path);
-    out << r.dump(2) << "\n";
-    out.close();  // a full device shows only when the last bytes go out
-    if (out) return true;
-    std::fprintf(stderr, "ninerun: could not write the report to %s\n", path.c_str());
+    std::string error;
+    std::FILE* out = nr::OpenRegularFileForWriting(path, error);
+    if (out) {
+        const std::string text = r.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        const bool written = std::fputs((text + "\n").c_str(), out) >= 0;
+        // A full device shows only when the last bytes go out.
+        if (std::fclose(out) == 0 && written) return true;
+        error = path;
+    }
+    std::fprintf(stderr, "ninerun: could not write the report to %s\n", error.c_str());
     return false;
 }
 
@@ -136,9 +149,77 @@ const CLI::Validator kNotNegative(
     },
     "NOT NEGATIVE");
 
+// An empty value would read as no value at all, and silently lift a limit ("--seconds ''").
+const CLI::Validator kNotEmpty(
+    [](std::string& text) {
+        return text.find_first_not_of(" \t") == std::string::npos ? std::string("must not be empty")
+                                                                  : std::string();
+    },
+    "NOT EMPTY");
+
+// CLI11 clamps a seed past 2^64-1 to the largest value; a different seed must not pass unseen.
+const CLI::Validator kSeed(
+    [](std::string& text) {
+        uint64_t seed = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, ec] = std::from_chars(text.data(), end, seed);
+        if (ec == std::errc::result_out_of_range) return std::string("must be at most 2^64-1");
+        if (ec != std::errc() || at != end) return std::string("must be a whole number from 0");
+        return std::string();
+    },
+    "SEED");
+
+// Each side from 16 pixels; at most an 8K screen in all (a frame is kept in memory as RGBA for
+// the screenshot).
+constexpr int kMinWindowSide = 16;
+constexpr int kMaxWindowSide = 7680;
+constexpr int64_t kMaxWindowPixels = 7680LL * 4320;
+
+// "" and the size in w and h when text is WIDTHxHEIGHT in range, else what is wrong.
+std::string ParseWindowSize(const std::string& text, int& w, int& h)
+{
+    const std::string wrong = fmt::format(
+        "--window wants WIDTHxHEIGHT, each side from {} to {} and at most {}x{} in all, e.g. "
+        "1280x720 (got '{}')",
+        kMinWindowSide, kMaxWindowSide, kMaxWindowSide, kMaxWindowPixels / kMaxWindowSide, text);
+    const char* end = text.data() + text.size();
+    int64_t width = 0, height = 0;
+    const auto first = std::from_chars(text.data(), end, width);
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != 'x') return wrong;
+    const auto second = std::from_chars(first.ptr + 1, end, height);
+    if (second.ec != std::errc() || second.ptr != end) return wrong;
+    const auto inRange = [](int64_t side) {
+        return side >= kMinWindowSide && side <= kMaxWindowSide;
+    };
+    if (!inRange(width) || !inRange(height) || width * height > kMaxWindowPixels) return wrong;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return {};
+}
+
+// A stored-preferences file the game can keep runs in: a regular file (or none yet) in a folder
+// that exists. Anything else would quietly keep this session in memory only.
+std::string CheckPrefsPath(const std::string& path)
+{
+    if (path.empty() || path == ":memory:") return {};
+    std::error_code ec;
+    const std::filesystem::file_status link = std::filesystem::symlink_status(path, ec);
+    const std::filesystem::file_status target = std::filesystem::status(path, ec);
+    if (std::filesystem::is_symlink(link) && !std::filesystem::exists(target))
+        return fmt::format("--prefs {}: a link to nothing", path);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target))
+        return fmt::format("--prefs {}: not a regular file", path);
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!std::filesystem::is_directory(folder, ec))
+        return fmt::format("--prefs {}: no folder {}", path, folder.string());
+    return {};
+}
+
 // "" when the run's options can be used, else what is wrong with them.
 std::string CheckRunOptions(const Options& opt)
 {
+    if (const std::string wrong = CheckPrefsPath(opt.prefs); !wrong.empty()) return wrong;
     if (opt.frames && (*opt.frames < 1 || *opt.frames > kMaxRunFrames))
         return fmt::format("--frames must be a whole number from 1 to {}", kMaxRunFrames);
     if (opt.seconds &&
@@ -146,6 +227,8 @@ std::string CheckRunOptions(const Options& opt)
         return fmt::format("--seconds must be above 0 and at most {:.0f} (a week)", kMaxRunSeconds);
     if (opt.frameTime && !(*opt.frameTime >= 1e-4 && *opt.frameTime <= 1.0 / 3.0))
         return "--frame-time must be from 0.0001 to 1/3 s";
+    int w = 0, h = 0;
+    if (!opt.window.empty()) return ParseWindowSize(opt.window, w, h);
     return {};
 }
 
@@ -168,11 +251,15 @@ int main(int argc, char** argv)
     CLI::App cli{"Nine Runs - an endless runner in nine levels"};
     cli.add_flag("--headless", opt.headless, "no window and no sound; frames run back to back");
     cli.add_option("--scene", opt.scene, "scene to start with (default: Splash)");
-    cli.add_option("--frames", opt.frames, "stop after this many frames");
-    cli.add_option("--seconds", opt.seconds, "stop after this many seconds of unscaled frame time");
+    cli.add_option("--frames", opt.frames, "stop after this many frames")->check(kNotEmpty);
+    cli.add_option("--seconds", opt.seconds, "stop after this many seconds of unscaled frame time")
+        ->check(kNotEmpty);
     cli.add_option("--frame-time", opt.frameTime,
-                   "fixed frame time in seconds (headless default 1/60)");
-    cli.add_option("--seed", opt.seed, "seed of the random numbers")->check(kNotNegative);
+                   "fixed frame time in seconds (headless default 1/60)")
+        ->check(kNotEmpty);
+    cli.add_option("--seed", opt.seed, "seed of the random numbers")
+        ->check(kNotNegative)
+        ->check(kSeed);
     cli.add_option("--prefs", opt.prefs, "stored-preferences database file");
     cli.add_option("--report", opt.report, "write a JSON summary here at exit");
     cli.add_option("--screenshot", opt.screenshot, "write the last frame here as PNG at exit");
@@ -191,14 +278,19 @@ int main(int argc, char** argv)
                  "reload the running scene when its file or a template it uses changes; a file "
                  "that does not load is shown on screen over the last good scene");
     cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
-    cli.footer("ninerun bench --help lists the options of the bench.");
+    cli.footer(
+        "Exit status: 0 done; 1 the record or screenshot could not be written; 2 a wrong option, "
+        "or a file that does not load; 3 the replay ended differently from the record; 4 a "
+        "finished run could not be stored in the save (it is kept for the next start).\n"
+        "ninerun bench --help lists the options of the bench.");
     CLI::App* benchCommand =
         cli.add_subcommand("bench", "time a level headless with the bot playing");
     benchCommand->add_option("--scene", bench.scene, "the level")->required();
     benchCommand->add_option("--seconds", bench.seconds, "seconds of play in fixed frames");
     benchCommand->add_option("--frame-time", bench.frameTime, "fixed frame time (default 1/60)");
     benchCommand->add_option("--seed", bench.seed, "seed of the random numbers")
-        ->check(kNotNegative);
+        ->check(kNotNegative)
+        ->check(kSeed);
     benchCommand->add_option("--prefs", bench.prefsPath, "stored-preferences database file");
     benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
     try {
@@ -218,6 +310,10 @@ int main(int argc, char** argv)
     nr::log::Info("assets: {}", assets.dir);
 
     if (benchCommand->parsed()) {
+        if (const std::string wrong = CheckPrefsPath(bench.prefsPath); !wrong.empty()) {
+            std::fprintf(stderr, "ninerun: %s\n", wrong.c_str());
+            return 2;
+        }
         bench.assetsDir = assets.dir;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -267,18 +363,7 @@ int main(int argc, char** argv)
     def.screenshotPath = opt.screenshot;
     def.fullscreen = opt.fullscreen;
     def.watchFiles = opt.watch;
-    if (!opt.window.empty()) {
-        int w = 0, h = 0;
-        char extra = 0;
-        if (std::sscanf(opt.window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 ||
-            w > 16384 || h > 16384) {
-            std::fprintf(stderr, "ninerun: --window wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n",
-                         opt.window.c_str());
-            return 2;
-        }
-        def.windowWidth = w;
-        def.windowHeight = h;
-    }
+    if (!opt.window.empty()) ParseWindowSize(opt.window, def.windowWidth, def.windowHeight);
     // A damaged settings file stops the game here, naming the file and key.
     std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
     if (!made) return 2;
@@ -355,6 +440,15 @@ int main(int argc, char** argv)
     engine.NotifyApplicationQuit();
 
     int exitCode = 0;
+    // A finished run the save could not take is kept in a journal for the next start; the exit
+    // code says so, so that a script (or the player's launcher) sees progress is not in the save.
+    if (nr::Prefs* store = nr::Prefs::TryGet(); store && !store->SaveOrKeepInJournal()) {
+        std::fprintf(stderr,
+                     "ninerun: a finished run could not be stored in %s; it waits for the next "
+                     "start (see the log)\n",
+                     store->Path().c_str());
+        exitCode = kExitRunNotSaved;
+    }
     nlohmann::json extra = nlohmann::json::object();
     if (bot) {
         bot->UpdateSummary(engine);

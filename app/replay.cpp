@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/io/file_read.h"
 
 namespace nr {
 
@@ -75,9 +76,10 @@ RecordWriter::~RecordWriter()
 
 bool RecordWriter::Open(const std::string& path, const RecordHeader& header, std::string& error)
 {
-    file_ = std::fopen(path.c_str(), "wb");
+    std::string why;
+    file_ = OpenRegularFileForWriting(path, why);
     if (!file_) {
-        error = fmt::format("cannot write the record file {}", path);
+        error = fmt::format("cannot write the record file {}", why);
         return false;
     }
     nlohmann::json h;
@@ -413,13 +415,15 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error)
 
 bool ReadRecording(const std::string& path, Recording& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return (error = fmt::format("{}: cannot be read", path)), false;
     std::string text;
-    text.resize(kMaxRecordBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) return (error = fmt::format("{}: cannot be read", path)), false;
+    switch (ReadRegularFile(path, kMaxRecordBytes, text, error)) {
+        case FileRead::Ok:
+            break;
+        case FileRead::Missing:
+            return (error = fmt::format("{}: cannot be read (no such file)", path)), false;
+        case FileRead::Refused:
+            return false;
+    }
     if (!ParseRecording(text, out, error)) {
         error = fmt::format("{}: {}", path, error);
         return false;

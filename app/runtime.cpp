@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "characters/setup.h"
 #include "content/setup.h"
@@ -83,6 +84,10 @@ std::unique_ptr<Runtime> MakeRuntime(const RuntimeDef& def, const char* program)
     try {
         return std::make_unique<Runtime>(def);
     } catch (const LoadError& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        return nullptr;
+    } catch (const nlohmann::json::exception& e) {
+        // Outside text that no reader turned into a LoadError still ends the start cleanly.
         std::fprintf(stderr, "%s: %s\n", program, e.what());
         return nullptr;
     }

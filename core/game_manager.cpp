@@ -57,8 +57,8 @@ const char* ToString(GameManager::GameStatus status)
 
 void GameManager::Describe(Fields<GameManager>& f)
 {
-    f.Add("TotalLives", &GameManager::TotalLives);
-    f.Add("TimeScale", &GameManager::TimeScale);
+    f.Add("TotalLives", &GameManager::TotalLives, {1, 99});  // the HUD lays out one heart each
+    f.Add("TimeScale", &GameManager::TimeScale, {0.01, 100});
     f.Add("multiplier", &GameManager::multiplier);
     f.Add("swipeZone", &GameManager::swipeZone);
 }

@@ -55,9 +55,9 @@ void LevelManager::Describe(Fields<LevelManager>& f)
     f.Add("tempBounds", &LevelManager::tempBounds);
     f.Add("RecycleBounds", &LevelManager::RecycleBounds);
     f.Add("DeathBounds", &LevelManager::DeathBounds);
-    f.Add("InitialSpeed", &LevelManager::InitialSpeed);
-    f.Add("MaximumSpeed", &LevelManager::MaximumSpeed);
-    f.Add("SpeedAcceleration", &LevelManager::SpeedAcceleration);
+    f.Add("InitialSpeed", &LevelManager::InitialSpeed, {0, 1000});
+    f.Add("MaximumSpeed", &LevelManager::MaximumSpeed, {0, 1000});
+    f.Add("SpeedAcceleration", &LevelManager::SpeedAcceleration, {0, 1000});
     f.Add("IntroFadeDuration", &LevelManager::IntroFadeDuration);
     f.Add("OutroFadeDuration", &LevelManager::OutroFadeDuration);
     f.Add("StartCountdown", &LevelManager::StartCountdown);

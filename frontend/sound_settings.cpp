@@ -18,9 +18,13 @@ namespace nr {
 void AudioManager::Awake()
 {
     Prefs& prefs = Prefs::Get();
-    if (prefs.HasKey(kKey)) {
-        volume = prefs.GetFloat(kKey);
+    const float stored = prefs.GetFloat(kKey, -1);
+    if (stored >= 0 && stored <= 1) {
+        volume = stored;
     } else {
+        // Absent, or a value no slider gives (1e38, -5): full volume, as on a first start.
+        if (prefs.HasKey(kKey))
+            log::Warning("stored {} {} is not from 0 to 1; using 1", kKey, stored);
         volume = 1;
         prefs.SetFloat(kKey, 1);
     }

@@ -22,24 +22,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
+    nlohmann::json settings;
     try {
-        const nlohmann::json settings = nr::ParseJsonText(
-            std::string_view(reinterpret_cast<const char*>(data), size), "settings.json");
-        const nr::SettingsReader top(&settings, "", "settings.json");
-        nr::LayerTable layers;
-        static const nlohmann::json kEmpty = nlohmann::json::object();
-        auto section = [&](const char* key) -> const nlohmann::json& {
-            const nlohmann::json* s = top.Find(key);
-            return s ? *s : kEmpty;
-        };
-        nr::ReadPhysics2DDef(section("physics"), layers);
-        nr::ReadPhysics3DDef(section("physics"), layers);
-        nr::InputMapping::FromSettings(section("input"));
-        nr::DesktopAdsDefFromSettings(section("ads"));
-        nr::ParseLevelTable(settings);
-        top.Section("gameServices").Flag("signIn", true);
-        top.Section("ui").Text("fontDir", "");
+        settings = nr::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size),
+                                     "settings.json");
     } catch (const nr::LoadError&) {
+        return 0;
     }
+    static const nlohmann::json kEmpty = nlohmann::json::object();
+    // Each reader on its own: one that refuses its section must not hide a fault in the next.
+    const auto read = [&](auto reader) {
+        try {
+            const nr::SettingsReader top(&settings, "", "settings.json");
+            const auto section = [&](const char* key) -> const nlohmann::json& {
+                const nlohmann::json* s = top.Find(key);
+                return s ? *s : kEmpty;
+            };
+            reader(top, section);
+        } catch (const nr::LoadError&) {
+        }
+    };
+    nr::LayerTable layers;
+    read([&](const auto&, const auto& section) {
+        nr::ReadPhysics2DDef(section("physics"), layers);
+    });
+    read([&](const auto&, const auto& section) {
+        nr::ReadPhysics3DDef(section("physics"), layers);
+    });
+    read(
+        [](const auto&, const auto& section) { nr::InputMapping::FromSettings(section("input")); });
+    read([](const auto&, const auto& section) { nr::DesktopAdsDefFromSettings(section("ads")); });
+    read([&](const auto&, const auto&) { nr::ParseLevelTable(settings); });
+    read([](const auto& top, const auto&) { top.Section("gameServices").Flag("signIn", true); });
+    read([](const auto& top, const auto&) { top.Section("ui").Text("fontDir", ""); });
     return 0;
 }

@@ -106,7 +106,7 @@ bool ReadStoredSwitch(const Prefs& prefs, std::string_view key, bool fallback)
     const SettingsReader reader(&stored, "", kStoreName);
     try {
         return reader.Whole(key, fallback ? 1 : 0, 0, 1) == 1;
-    } catch (const LoadError& e) {
+    } catch (const std::exception& e) {  // LoadError, or JSON of a value stored by hand
         log::Warning("{}; using the default", e.what());
         return fallback;
     }
@@ -190,7 +190,7 @@ void Accessibility::Load()
                 if (!top.Has(button)) continue;
                 try {
                     bindings_[button] = ReadBinding(top.Section(button), button);
-                } catch (const LoadError& e) {
+                } catch (const std::exception& e) {  // LoadError, or JSON stored by hand
                     log::Warning("{}; {} keeps its default binding", e.what(), button);
                 }
             }

@@ -11,8 +11,10 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "platform/run_journal.h"
 
 namespace nr {
 
@@ -69,10 +71,66 @@ Prefs::Prefs(std::string path) : path_(std::move(path))
         return;
     }
     std::string error;
-    if (Open(path_, error)) return;
-    log::Error("stored preferences: cannot use {}: {}; this session's settings will not be kept",
-               path_, error);
+    if (Open(path_, error)) {
+        BookJournal();
+        return;
+    }
     OpenInMemory();
+    // A save that cannot be written (a read-only or full filesystem, a lock) is still read, so
+    // the player plays on with their progress; what they do now is kept in the journal.
+    const bool read = ReadOnly(path_);
+    log::Error("stored preferences: cannot write {}: {}; {}", path_, error,
+               read ? "your progress is shown but new progress will not be kept in it"
+                    : "this session's settings will not be kept");
+    BookJournal();
+}
+
+bool Prefs::ReadOnly(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    // Immutable: no lock, no journal, nothing written, so it opens on read-only media too.
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + path + "?immutable=1";
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+              SQLITE_OK;
+    sqlite3_stmt* all = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &all, nullptr) ==
+                   SQLITE_OK;
+    while (ok && sqlite3_step(all) == SQLITE_ROW)
+        ReadRow(all);
+    sqlite3_finalize(all);
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+// Runs a journal kept for this save join the runs waiting; with a file to take them they are
+// booked now, and the journal goes once they are in.
+void Prefs::BookJournal()
+{
+    if (!KeepsFile()) return;
+    const RunJournal journal = ReadJournals(path_);
+    if (journal.Empty()) return;
+    UnsavedRuns runs;
+    runs.totalKey = journal.totalKey;
+    runs.points = static_cast<float>(journal.points);
+    for (const JournalBest& b : journal.best) {
+        PendingBest best{b.value, b.isFloat ? Type::Float : Type::Int, {}};
+        auto [it, added] = runs.best.emplace(b.key, best);
+        if (!added && best.value > it->second.value) it->second = best;
+    }
+    std::string error;
+    if (db_) {
+        if (StoreRuns(runs, error)) {
+            RemoveJournals(path_);
+            log::Info("stored preferences: booked {} points of runs kept in the journal",
+                      runs.points);
+            return;
+        }
+    } else {
+        StoreRuns(runs, error);  // shown from memory, and kept in the journal at exit
+    }
+    unsaved_ = std::move(runs);
 }
 
 Prefs::~Prefs()
@@ -91,7 +149,7 @@ bool Prefs::Open(const std::string& path, std::string& error)
         if (rc != SQLITE_OK) failure = {rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
 
         if (failure.code == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, 250);
+            sqlite3_busy_timeout(db_, kLockWaitMs);
             sqlite3_extended_result_codes(db_, 1);
             if (Exec(db_, "PRAGMA journal_mode=WAL", failure) &&
                 Exec(db_, "PRAGMA synchronous=NORMAL", failure)) {
@@ -122,40 +180,8 @@ bool Prefs::Open(const std::string& path, std::string& error)
             int src =
                 sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &all, nullptr);
             if (src != SQLITE_OK) failure = {SQLITE_CORRUPT, sqlite3_errmsg(db_)};
-            while (failure.code == SQLITE_OK && (src = sqlite3_step(all)) == SQLITE_ROW) {
-                const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-                const int keyLength = sqlite3_column_bytes(all, 0);
-                Value v;
-                v.type = static_cast<Type>(sqlite3_column_int(all, 1));
-                switch (v.type) {
-                    case Type::Int:
-                        v.i = static_cast<int32_t>(sqlite3_column_int64(all, 2));
-                        break;
-                    case Type::Float:
-                        v.f = static_cast<float>(sqlite3_column_double(all, 2));
-                        break;
-                    case Type::String: {
-                        const char* text =
-                            reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
-                        v.s.assign(text ? text : "",
-                                   static_cast<size_t>(sqlite3_column_bytes(all, 2)));
-                        break;
-                    }
-                    case Type::Blob: {
-                        const void* bytes = sqlite3_column_blob(all, 2);
-                        const int size = sqlite3_column_bytes(all, 2);
-                        if (bytes && size > 0)
-                            v.s.assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
-                        break;
-                    }
-                    default:
-                        log::Warning(
-                            "stored preferences: key '{}' has an unknown type; it is ignored",
-                            key ? key : "");
-                        continue;
-                }
-                values_[std::string(key ? key : "", static_cast<size_t>(keyLength))] = std::move(v);
-            }
+            while (failure.code == SQLITE_OK && (src = sqlite3_step(all)) == SQLITE_ROW)
+                ReadRow(all);
             if (failure.code == SQLITE_OK && src != SQLITE_DONE)
                 failure = {src, sqlite3_errmsg(db_)};
             sqlite3_finalize(all);
@@ -188,6 +214,60 @@ bool Prefs::Open(const std::string& path, std::string& error)
         MoveAside();
     }
     return false;
+}
+
+void Prefs::ReadRow(sqlite3_stmt* row)
+{
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    const std::string name(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    Value v;
+    v.type = static_cast<Type>(sqlite3_column_int(row, 1));
+    switch (v.type) {
+        case Type::Int:
+        case Type::Float:
+            if (!ReadNumber(row, 2, v)) {
+                log::Warning("stored preferences: key '{}' holds {}, out of range; it is ignored",
+                             name, sqlite3_column_double(row, 2));
+                return;
+            }
+            break;
+        case Type::String: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+            v.s.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
+            break;
+        }
+        case Type::Blob: {
+            const void* bytes = sqlite3_column_blob(row, 2);
+            const int size = sqlite3_column_bytes(row, 2);
+            if (bytes && size > 0)
+                v.s.assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
+            break;
+        }
+        default:
+            log::Warning("stored preferences: key '{}' has an unknown type; it is ignored", name);
+            return;
+    }
+    values_[name] = std::move(v);
+}
+
+// A number as its type holds it: a whole number within 32 bits, a float that is finite as a
+// float. A file edited by hand (or by another program) may hold anything; 2^40 would wrap and
+// 1e300 would read as inf and be written back as inf.
+bool Prefs::ReadNumber(sqlite3_stmt* row, int column, Value& v)
+{
+    if (v.type == Type::Int) {
+        const sqlite3_int64 n = sqlite3_column_int64(row, column);
+        if (sqlite3_column_type(row, column) != SQLITE_INTEGER ||
+            n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+            return false;
+        v.i = static_cast<int32_t>(n);
+        return true;
+    }
+    const double d = sqlite3_column_double(row, column);
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
+    v.f = static_cast<float>(d);
+    return true;
 }
 
 void Prefs::MoveAside()
@@ -379,8 +459,9 @@ bool Prefs::ReadStored(std::string_view key, Value& out, bool& found, std::strin
     found = rc == SQLITE_ROW;
     if (found) {
         out.type = static_cast<Type>(sqlite3_column_int(select_, 0));
-        out.i = static_cast<int32_t>(sqlite3_column_int64(select_, 1));
-        out.f = static_cast<float>(sqlite3_column_double(select_, 1));
+        // A number out of its range counts as none, as it does when the file is opened.
+        const bool number = out.type == Type::Int || out.type == Type::Float;
+        if (number && !ReadNumber(select_, 1, out)) found = false;
     } else if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
     }
@@ -422,9 +503,14 @@ bool Prefs::Book(std::string_view totalKey, float points, std::string_view bestK
 
     std::string error;
     if (!db_) {
-        StoreRuns(runs, error);  // only the values in memory
-        unsaved_ = {};
-        return true;
+        UnsavedRuns run;  // only this run: the waiting ones are in memory already
+        run.totalKey = runs.totalKey;
+        run.points = points;
+        run.best.emplace(std::string(bestKey), runs.best.at(std::string(bestKey)));
+        StoreRuns(run, error);
+        if (!KeepsFile()) return true;
+        unsaved_ = std::move(runs);
+        return false;  // kept in the journal at exit
     }
     if (!StoreRuns(runs, error)) {
         unsaved_ = std::move(runs);
@@ -491,25 +577,57 @@ bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
         return false;
     }
     const std::map<std::string, Value, std::less<>> before = values_;
+    std::vector<const RunGhost*> raisedGhosts;
     bool ok = runs.points == 0 || update(runs.totalKey, Type::Float, [&](double total, bool) {
                   return std::optional<double>(total + static_cast<double>(runs.points));
               });
     // A level's best is written only when the run beats what is stored (0 when nothing is).
-    for (const auto& [key, best] : runs.best) {
+    for (const auto& entry : runs.best) {
+        const std::string& key = entry.first;
+        const PendingBest& best = entry.second;  // a plain reference: lambdas capture it
         bool raised = false;
         ok = ok && update(key, best.type, [&best, &raised](double stored, bool) {
                  raised = best.value > stored;
                  return raised ? std::optional<double>(best.value) : std::nullopt;
              });
-        ok = ok && (!raised || keepGhost(best.ghost));
+        if (ok && raised && !best.ghost.key.empty()) raisedGhosts.push_back(&best.ghost);
     }
-    if (!db_) return true;
-    if (ok && Exec(db_, "COMMIT", failure)) return true;
-    if (ok) error = failure.message;
-    OpenFailure ignored{SQLITE_OK, {}};
-    Exec(db_, "ROLLBACK", ignored);
-    values_ = before;  // the memory copy says what the file says
-    return false;
+    if (!db_) {
+        for (const RunGhost* ghost : raisedGhosts)
+            keepGhost(*ghost);
+        return true;
+    }
+    if (!ok || !Exec(db_, "COMMIT", failure)) {
+        if (ok) error = failure.message;
+        OpenFailure ignored{SQLITE_OK, {}};
+        Exec(db_, "ROLLBACK", ignored);
+        values_ = before;  // the memory copy says what the file says
+        return false;
+    }
+    // The run is in. Its ghost is larger and optional: a file that has room for the points but
+    // not for it keeps the ghost waiting for the next save.
+    for (const RunGhost* ghost : raisedGhosts) {
+        waitingGhosts_.erase(ghost->key);
+        if (!keepGhost(*ghost)) {
+            log::Warning("stored preferences: the run's ghost waits for the next save ({})", error);
+            error.clear();
+            waitingGhosts_[ghost->key] = *ghost;
+        }
+    }
+    return true;
+}
+
+void Prefs::StoreWaitingGhosts()
+{
+    for (auto it = waitingGhosts_.begin(); it != waitingGhosts_.end();) {
+        std::string error;
+        Value next;
+        next.type = Type::Blob;
+        next.s = it->second.bytes;
+        const bool stored = it->second.bytes.empty() ? DeleteStored(it->first, error)
+                                                     : WriteStored(it->first, next, error);
+        it = stored ? waitingGhosts_.erase(it) : std::next(it);
+    }
 }
 
 void Prefs::DeleteKey(std::string_view key)
@@ -542,6 +660,34 @@ void Prefs::DeleteAll()
         log::Error("stored preferences: cannot delete everything: {}", failure.message);
 }
 
+bool Prefs::SaveOrKeepInJournal()
+{
+    if (db_ && !unsaved_.Empty()) {
+        // The last chance for this session: another copy's lock is waited out longer.
+        sqlite3_busy_timeout(db_, kExitLockWaitMs);
+        std::string error;
+        if (StoreRuns(unsaved_, error)) unsaved_ = {};
+        sqlite3_busy_timeout(db_, kLockWaitMs);
+    }
+    Save();
+    if (unsaved_.Empty() || !KeepsFile()) return true;
+    RunJournal journal;
+    journal.totalKey = unsaved_.totalKey;
+    journal.points = unsaved_.points;
+    for (const auto& [key, best] : unsaved_.best)
+        journal.best.push_back({key, best.value, best.type == Type::Float});
+    const std::string written = WriteJournal(path_, journal);
+    if (written.empty())
+        log::Error("stored preferences: {} points of finished runs could not be kept anywhere",
+                   unsaved_.points);
+    else
+        log::Error(
+            "stored preferences: {} points of finished runs are kept in {} until the "
+            "next start can book them",
+            unsaved_.points, written);
+    return false;
+}
+
 void Prefs::Save()
 {
     if (!db_) return;
@@ -549,6 +695,7 @@ void Prefs::Save()
         std::string error;
         if (StoreRuns(unsaved_, error)) unsaved_ = {};
     }
+    StoreWaitingGhosts();
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     // Busy only means another connection is reading; the journal keeps every write meanwhile.

@@ -56,8 +56,12 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes are already committed; this moves the journal into the database file (and tries
-    // once more to book a run that could not be stored).
+    // once more to book a run that could not be stored, and a best run's ghost that waits).
     void Save();
+    // At exit: Save, waiting longer for another copy's lock; runs the file still cannot take
+    // are written to a journal beside the save (or in the cache folder) that the next start
+    // books. False when a finished run is not in the save.
+    bool SaveOrKeepInJournal();
 
     // A finished run, booked in one transaction: points added to the float at totalKey and the
     // int at bestKey raised to best. Both are read from the file inside the transaction, so runs
@@ -112,6 +116,12 @@ private:
     void OpenInMemory();
     void MoveAside();
     void Write(std::string_view key, const Value& value);
+    void ReadRow(sqlite3_stmt* row);
+    static bool ReadNumber(sqlite3_stmt* row, int column, Value& v);
+    bool ReadOnly(const std::string& path);
+    void BookJournal();
+    void StoreWaitingGhosts();
+    bool KeepsFile() const { return !path_.empty() && path_ != ":memory:"; }
     const Value* Find(std::string_view key) const;
 
     // Runs not yet in the file: points for one total key, the best per level key with the
@@ -148,6 +158,10 @@ private:
     sqlite3_stmt* select_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
     UnsavedRuns unsaved_;
+    // Ghosts of runs that are stored, waiting for room in the file.
+    std::map<std::string, RunGhost, std::less<>> waitingGhosts_;
+    static constexpr int kLockWaitMs = 250;       // while playing: a frame hitch at most
+    static constexpr int kExitLockWaitMs = 2000;  // at exit, before a run goes to the journal
 };
 
 // Adds the store for the engine's configured file and flushes it whenever the app pauses.

@@ -15,7 +15,7 @@ namespace nr {
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine)
 {
     loadedSubscription_ =
-        engine_.OnSceneLoaded([this](const std::string& name) { SceneLoaded(name); });
+        engine_.OnSceneLoaded([this](const std::string& name) { TargetLoaded(name); });
     failedSubscription_ = engine_.OnSceneLoadFailed(
         [this](const std::string& name, const std::string& error) { SceneFailed(name, error); });
 }
@@ -125,7 +125,7 @@ void SceneLoader::Proceed()
     engine_.LoadScene(target_);
 }
 
-void SceneLoader::SceneLoaded(const std::string& name)
+void SceneLoader::TargetLoaded(const std::string& name)
 {
     if (name == kLoadingSceneName) return;
     // The destination, or a direct load that overtook it: either way the trip is over.

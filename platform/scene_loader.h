@@ -54,7 +54,7 @@ public:
 private:
     bool Exists(std::string_view sceneName) const;
     void Refuse(std::string message);
-    void SceneLoaded(const std::string& name);
+    void TargetLoaded(const std::string& name);
     void SceneFailed(const std::string& name, const std::string& error);
 
     Engine& engine_;

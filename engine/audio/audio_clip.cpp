@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/io/file_read.h"
 #include "engine/io/json_text.h"
 
 namespace nr {
@@ -192,16 +193,19 @@ bool ClipLibrary::Exists(std::string_view name)
 
 bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& error)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: no such sound file", file);
-        return false;
+    std::string text;
+    switch (ReadRegularFile(file, kMaxAssetBytes, text, error)) {
+        case FileRead::Ok:
+            break;
+        case FileRead::Missing:
+            error = fmt::format("{}: no such sound file", file);
+            return false;
+        case FileRead::Refused:
+            return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     nlohmann::json j;
     try {
-        j = ParseJsonText(text.str(), file);
+        j = ParseJsonText(text, file);
     } catch (const LoadError& e) {
         error = e.what();
         return false;
@@ -211,7 +215,7 @@ bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& err
         error = fmt::format("{}: {}", file, error);
         return false;
     }
-    const uint64_t key = Fnv1a(text.view(), Fnv1a(NR_SYNTH_FINGERPRINT));
+    const uint64_t key = Fnv1a(text, Fnv1a(NR_SYNTH_FINGERPRINT));
     const std::string cached = CachePathFor(key);
     if (ReadCached(cached, key, out) && out.isMusic == def.isMusic) return true;
     out.sampleRate = kSynthSampleRate;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/file_read.h"
 #include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
 #include "engine/io/registry.h"
@@ -26,13 +27,19 @@ constexpr int kMaxObjectNesting = 64;
 // more than a few thousand from one load.
 constexpr int kMaxObjectsPerBuild = 50000;
 
+// Nothing when there is no file; a FIFO, a device or an oversized file fails with its name.
 std::optional<std::string> ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text, error;
+    switch (ReadRegularFile(path, kMaxAssetBytes, text, error)) {
+        case FileRead::Ok:
+            return text;
+        case FileRead::Missing:
+            return std::nullopt;
+        case FileRead::Refused:
+            break;
+    }
+    throw LoadError(error);
 }
 
 nlohmann::json Parse(const std::string& text, const std::string& file)
@@ -441,7 +448,13 @@ bool Assets::BuildScene(Engine& engine, std::string_view name, std::string& erro
 bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::string& file,
                             std::string& error)
 {
-    const std::optional<std::string> text = SceneText(name);
+    std::optional<std::string> text;
+    try {
+        text = SceneText(name);
+    } catch (const LoadError& e) {
+        error = e.what();
+        return false;
+    }
     if (!text) {
         error = fmt::format("{}: no such scene file", file);
         return false;
@@ -561,11 +574,12 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c
     }
     // And within a scene build, copied once and dropped, so that what its copies read is read
     // with the scene rather than by the first copy in play. A template that parses but cannot
-    // be copied is reported by what copies it, when it tries (a pool, once).
+    // be copied fails the load too: a pool or spawner of it would make nothing all level.
     if (assets && assets->BuildingScene()) {
         try {
             assets->PreloadTemplate(path);
-        } catch (const std::exception&) {
+        } catch (const LoadError& e) {
+            ctx.Fail(fmt::format("template '{}' cannot be copied: {}", path, e.what()));
         }
     }
     v.path = path;

@@ -10,10 +10,18 @@
 namespace nr {
 
 namespace {
-float Number(const Json& j, LoadContext& ctx)
+double BoundedNumber(const Json& j, LoadContext& ctx)
 {
     if (!j.is_number()) ctx.Fail("a number", j);
-    return j.get<float>();
+    const double n = j.get<double>();
+    if (!(std::abs(n) <= kMaxFieldNumber))
+        ctx.Fail(fmt::format("a number from {} to {}", -kMaxFieldNumber, kMaxFieldNumber), j);
+    return n;
+}
+
+float Number(const Json& j, LoadContext& ctx)
+{
+    return static_cast<float>(BoundedNumber(j, ctx));
 }
 
 template <int N>
@@ -69,8 +77,22 @@ void FieldCodec<float>::Read(const Json& j, float& v, LoadContext& ctx)
 
 void FieldCodec<double>::Read(const Json& j, double& v, LoadContext& ctx)
 {
-    if (!j.is_number()) ctx.Fail("a number", j);
-    v = j.get<double>();
+    v = BoundedNumber(j, ctx);
+}
+
+void CheckFieldRange(const Json& j, const FieldRange& range, LoadContext& ctx)
+{
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope at(ctx, i);
+            CheckFieldRange(j[i], range, ctx);
+        }
+        return;
+    }
+    if (!j.is_number()) return;
+    const double n = j.get<double>();
+    if (n >= range.minimum && n <= range.maximum) return;
+    ctx.Fail(fmt::format("a number from {} to {}", range.minimum, range.maximum), j);
 }
 
 void FieldCodec<std::string>::Read(const Json& j, std::string& v, LoadContext& ctx)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -222,6 +223,24 @@ struct FieldCodec<Ref<T>>
     }
 };
 
+// ---- Ranges
+
+// Every number a file gives a float field (or a vector's, colour's or box's parts) lies within
+// +-kMaxFieldNumber unless its field says otherwise: far past what any level needs, and short of
+// where a value (1e38, and inf once a float cannot hold it) breaks the arithmetic that reads it.
+inline constexpr double kMaxFieldNumber = 1e9;
+
+// The numbers a field takes, both ends included; for a vector or list field, each of its numbers.
+struct FieldRange
+{
+    double minimum;
+    double maximum;
+};
+
+// Fails the load unless every number in j (j itself, or the numbers of a list, nested) lies in
+// range; other values are left to the field's own reader.
+void CheckFieldRange(const Json& j, const FieldRange& range, LoadContext& ctx);
+
 // ---- Field lists
 
 struct FieldInfo
@@ -234,6 +253,9 @@ struct FieldInfo
     // The names an enum field takes (for a picker); empty for other kinds.
     const EnumEntry* choices = nullptr;
     size_t choiceCount = 0;
+    // The numbers the field takes, when its description gives them; null for the bounds of
+    // its type alone.
+    std::optional<FieldRange> range;
 };
 
 template <class T>
@@ -252,12 +274,31 @@ public:
                        },
                        [member](const Component& c, const WriteContext& ctx) {
                            return FieldCodec<V>::Write(static_cast<const T&>(c).*member, ctx);
-                       }};
+                       },
+                       nullptr,
+                       0,
+                       std::nullopt};
         if constexpr (NamedEnum<V>) {
             info.choices = EnumTraits<V>::entries;
             info.choiceCount = std::size(EnumTraits<V>::entries);
         }
         out_.push_back(std::move(info));
+        return *this;
+    }
+
+    // The same, for a number (or numbers) that must lie in range: a value outside fails the
+    // load naming the field and the range.
+    template <class V, class C>
+    requires std::is_base_of_v<C, T> Fields& Add(std::string_view name, V C::*member,
+                                                 FieldRange range)
+    {
+        Add(name, member);
+        FieldInfo& info = out_.back();
+        info.range = range;
+        info.read = [member, range](Component& c, const Json& j, LoadContext& ctx) {
+            CheckFieldRange(j, range, ctx);
+            FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+        };
         return *this;
     }
 
@@ -272,7 +313,8 @@ public:
                         },
                         [write](const Component& c, const WriteContext&) -> Json {
                             return write(static_cast<const T&>(c));
-                        }});
+                        },
+                        nullptr, 0, std::nullopt});
         return *this;
     }
 

@@ -11,6 +11,23 @@ namespace {
 struct TooDeep
 {};
 
+// The longest start of text of at most bytes bytes that ends on a whole UTF-8 character.
+std::string_view Utf8Prefix(std::string_view text, size_t bytes)
+{
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;  // text[end] continues a character: the cut moves before its lead byte
+    return text.substr(0, end);
+}
+
+// JSON text of a value from outside; bytes that are not UTF-8 show as U+FFFD instead of
+// throwing from the middle of an error message.
+std::string Dump(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // Writes until the text is longer than limit, then stops walking.
 void AppendSnippet(std::string& out, const nlohmann::json& value, size_t limit)
 {
@@ -22,7 +39,7 @@ void AppendSnippet(std::string& out, const nlohmann::json& value, size_t limit)
             if (out.size() > limit) return;
             if (!first) out += ", ";
             first = false;
-            out += nlohmann::json(key).dump();
+            out += Dump(nlohmann::json(key));
             out += ": ";
             AppendSnippet(out, item, limit);
         }
@@ -39,9 +56,9 @@ void AppendSnippet(std::string& out, const nlohmann::json& value, size_t limit)
         out += ']';
     } else if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
-        out += nlohmann::json(s.substr(0, limit + 1)).dump();
+        out += Dump(nlohmann::json(Utf8Prefix(s, limit + 1)));
     } else {
-        out += value.dump();
+        out += Dump(value);
     }
 }
 
@@ -69,7 +86,7 @@ std::string JsonSnippet(const nlohmann::json& value, size_t maxChars)
 {
     std::string text;
     AppendSnippet(text, value, maxChars);
-    if (text.size() > maxChars) text = text.substr(0, maxChars - 3) + "...";
+    if (text.size() > maxChars) text = std::string(Utf8Prefix(text, maxChars - 3)) + "...";
     return text;
 }
 

@@ -16,7 +16,8 @@ inline constexpr int kMaxJsonDepth = 64;
 // Throws LoadError "<file>: malformed JSON: ..." or "<file>: nested deeper than ...".
 nlohmann::json ParseJsonText(std::string_view text, std::string_view file);
 
-// The value as JSON text of at most maxChars characters ("..." at the end when cut); the cost
+// The value as JSON text of at most maxChars bytes, cut on a whole UTF-8 character ("..." at the
+// end when cut; bytes that are not UTF-8 show as U+FFFD); the cost
 // grows with maxChars, not with the value.
 std::string JsonSnippet(const nlohmann::json& value, size_t maxChars = 60);
 

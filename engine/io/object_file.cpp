@@ -119,15 +119,17 @@ bool SaveTemplate(Assets& assets, std::string_view path, const Json& object, std
     }
     const fs::path folder = fs::path(assets.Dir()) / "templates";
     const fs::path file = assets.TemplatePath(path);
+    // Checked before any folder is made: the folders that exist decide where the path leads
+    // (a linked one may lead out), and the ones still missing are made inside.
+    if (!IsInside(file.parent_path(), folder)) {
+        error = fmt::format("{} leads out of {}", file.string(), folder.string());
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
         error =
             fmt::format("cannot make the folder {}: {}", file.parent_path().string(), ec.message());
-        return false;
-    }
-    if (!IsInside(file.parent_path(), folder)) {
-        error = fmt::format("{} leads out of {}", file.string(), folder.string());
         return false;
     }
     const fs::file_status status = fs::symlink_status(file, ec);

@@ -53,11 +53,11 @@ public:
     static void Describe(Fields<Camera>& f)
     {
         f.Add("Orthographic", &Camera::Orthographic);
-        f.Add("OrthographicSize", &Camera::OrthographicSize);
-        f.Add("FieldOfView", &Camera::FieldOfView);
-        f.Add("MinimumHorizontalFieldOfView", &Camera::MinimumHorizontalFieldOfView);
-        f.Add("NearClipPlane", &Camera::NearClipPlane);
-        f.Add("FarClipPlane", &Camera::FarClipPlane);
+        f.Add("OrthographicSize", &Camera::OrthographicSize, {0.01, 10000});
+        f.Add("FieldOfView", &Camera::FieldOfView, {1, 179});
+        f.Add("MinimumHorizontalFieldOfView", &Camera::MinimumHorizontalFieldOfView, {0, 179});
+        f.Add("NearClipPlane", &Camera::NearClipPlane, {0.001, 10000});
+        f.Add("FarClipPlane", &Camera::FarClipPlane, {0.01, 1000000});
         f.Add("BackgroundColor", &Camera::BackgroundColor);
         f.Add("ClearFlags", &Camera::ClearFlags);
         f.Add("Depth", &Camera::Depth);

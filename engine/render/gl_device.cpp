@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/io/file_read.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/graphics.h"
 #include "engine/render/render_device.h"
@@ -692,8 +694,24 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         log::Error("screenshot: {}", SDL_GetError());
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) log::Error("screenshot: could not write {}: {}", path, IMG_GetError());
+    // Through a stream of our own: SDL's file stream drops the error of the last write, so a
+    // full device would pass for a written picture.
+    std::string error;
+    std::FILE* file = OpenRegularFileForWriting(path, error);
+    bool ok = file != nullptr;
+    if (file) {
+        SDL_RWops* out = SDL_RWFromFP(file, SDL_FALSE);
+        ok = out && IMG_SavePNG_RW(surface, out, 0) == 0;
+        if (!ok) error = fmt::format("{}: {}", path, IMG_GetError());
+        if (out) SDL_RWclose(out);
+        const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+        const bool closed = std::fclose(file) == 0;
+        if (ok && !(flushed && closed)) {
+            ok = false;
+            error = fmt::format("{}: cannot be written whole", path);
+        }
+    }
+    if (!ok) log::Error("screenshot: could not write {}", error);
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
 #include "engine/io/fields.h"
+#include "engine/io/file_read.h"
 #include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
 #include "engine/render/sprite_renderer.h"
@@ -41,6 +42,14 @@ struct Fill
     }
 };
 
+// Sprites are drawn a few units across: sizes, radii and widths from 0 to kSpriteSize, and
+// bounded counts, so a typo cannot ask for a billion triangles.
+constexpr FieldRange kAnyNumber{-kMaxFieldNumber, kMaxFieldNumber};
+constexpr FieldRange kSpriteSize{0, 1000};
+constexpr double kMaxSegments = 1024;
+constexpr size_t kMaxPoints = 4096;
+constexpr size_t kMaxShapes = 4096;
+
 class Tessellator
 {
 public:
@@ -52,21 +61,21 @@ public:
         const std::string type = String(j, "type");
         const Fill fill = ReadFill(j);
         if (type == "circle") {
-            const float r = Number(j, "radius", 0.5f);
+            const float r = Number(j, "radius", 0.5f, kSpriteSize);
             Ellipse(VecAt(j, "center", {0, 0}), {r, r}, Segments(j, r), fill);
         } else if (type == "ellipse") {
-            const Vec2 radii = VecAt(j, "radii", {0.5f, 0.5f});
+            const Vec2 radii = VecAt(j, "radii", {0.5f, 0.5f}, kSpriteSize);
             Ellipse(VecAt(j, "center", {0, 0}), radii, Segments(j, std::max(radii.x, radii.y)),
                     fill);
         } else if (type == "rect") {
-            RoundedRect(VecAt(j, "center", {0, 0}), VecAt(j, "size", {1, 1}), 0, fill);
+            RoundedRect(VecAt(j, "center", {0, 0}), VecAt(j, "size", {1, 1}, kSpriteSize), 0, fill);
         } else if (type == "roundedRect") {
-            RoundedRect(VecAt(j, "center", {0, 0}), VecAt(j, "size", {1, 1}),
-                        Number(j, "radius", 0.1f), fill);
+            RoundedRect(VecAt(j, "center", {0, 0}), VecAt(j, "size", {1, 1}, kSpriteSize),
+                        Number(j, "radius", 0.1f, kSpriteSize), fill);
         } else if (type == "polygon") {
             Polygon(Points(j), fill);
         } else if (type == "line") {
-            Line(Points(j), Number(j, "width", 0.05f), Bool(j, "closed"), fill);
+            Line(Points(j), Number(j, "width", 0.05f, kSpriteSize), Bool(j, "closed"), fill);
         } else if (type == "gradient") {
             Gradient(j);
         } else if (type == "curve") {
@@ -87,11 +96,12 @@ private:
         if (it == j.end() || !it->is_string()) ctx_.Fail("a string", it == j.end() ? Json() : *it);
         return it->get<std::string>();
     }
-    float Number(const Json& j, const char* key, float fallback)
+    float Number(const Json& j, const char* key, float fallback, FieldRange range = kAnyNumber)
     {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
         LoadContext::Scope at(ctx_, key);
+        CheckFieldRange(*it, range, ctx_);
         float v = 0;
         FieldCodec<float>::Read(*it, v, ctx_);
         return v;
@@ -105,11 +115,12 @@ private:
         FieldCodec<bool>::Read(*it, v, ctx_);
         return v;
     }
-    Vec2 VecAt(const Json& j, const char* key, Vec2 fallback)
+    Vec2 VecAt(const Json& j, const char* key, Vec2 fallback, FieldRange range = kAnyNumber)
     {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
         LoadContext::Scope at(ctx_, key);
+        CheckFieldRange(*it, range, ctx_);
         Vec2 v;
         FieldCodec<Vec2>::Read(*it, v, ctx_);
         return v;
@@ -126,6 +137,8 @@ private:
         auto it = j.find("points");
         if (it == j.end()) ctx_.Fail("a list of points [[x, y], ...]", Json());
         std::vector<Vec2> pts;
+        if (it->is_array() && it->size() > kMaxPoints)
+            ctx_.Fail(fmt::format("at most {} points", kMaxPoints), Json(it->size()));
         FieldCodec<std::vector<Vec2>>::Read(*it, pts, ctx_);
         if (pts.size() < 2) ctx_.Fail("at least two points", *it);
         return pts;
@@ -136,7 +149,7 @@ private:
             LoadContext::Scope at(ctx_, "segments");
             int n = 0;
             FieldCodec<int>::Read(*it, n, ctx_);
-            if (n < 3) ctx_.Fail("at least 3 segments", *it);
+            CheckFieldRange(*it, {3, kMaxSegments}, ctx_);
             return n;
         }
         // Enough segments that the outline looks round at the sizes sprites are drawn.
@@ -416,6 +429,8 @@ std::unique_ptr<SpriteShape> TessellateSprite(std::string_view name, std::string
         if (!j.is_object() || !j.contains("shapes") || !j["shapes"].is_array())
             ctx.Fail("an object with a list of \"shapes\"", j);
         LoadContext::Scope at(ctx, "shapes");
+        if (j["shapes"].size() > kMaxShapes)
+            ctx.Fail(fmt::format("at most {} shapes", kMaxShapes), Json(j["shapes"].size()));
         Tessellator t(*shape, ctx);
         for (size_t i = 0; i < j["shapes"].size(); ++i) {
             LoadContext::Scope item(ctx, i);
@@ -573,14 +588,17 @@ std::unique_ptr<SpriteShape> SpriteLibrary::Read(std::string_view name, std::str
         return nullptr;
     }
     const std::string path = FileOf(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("no sprite file {}", path);
-        return nullptr;
+    std::string text;
+    switch (ReadRegularFile(path, kMaxAssetBytes, text, error)) {
+        case FileRead::Ok:
+            break;
+        case FileRead::Missing:
+            error = fmt::format("no sprite file {}", path);
+            return nullptr;
+        case FileRead::Refused:
+            return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::unique_ptr<SpriteShape> shape = TessellateSprite(name, text.str(), error);
+    std::unique_ptr<SpriteShape> shape = TessellateSprite(name, text, error);
     // The message starts sprites/NAME.json.
     if (!shape) error = fmt::format("{}/{}", AssetsDir(), error);
     return shape;

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "platform/prefs.h"
+#include "tests/support/assets_copy.h"
 
 extern char** environ;
 
@@ -29,11 +33,9 @@ struct RunResult
     std::string out;  // stdout and stderr together
 };
 
-// Runs the game without a shell, its output captured in a file.
-RunResult Ninerun(const std::vector<std::string>& args, const fs::path& outputFile)
+// Runs a program without a shell, its output captured in a file.
+RunResult RunProgram(std::vector<std::string> all, const fs::path& outputFile)
 {
-    std::vector<std::string> all{NR_NINERUN_PATH};
-    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all)
         argv.push_back(a.data());
@@ -58,6 +60,13 @@ RunResult Ninerun(const std::vector<std::string>& args, const fs::path& outputFi
     return run;
 }
 
+RunResult Ninerun(const std::vector<std::string>& args, const fs::path& outputFile)
+{
+    std::vector<std::string> all{NR_NINERUN_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(std::move(all), outputFile);
+}
+
 nlohmann::json ReadJson(const fs::path& path)
 {
     std::ifstream in(path);
@@ -71,6 +80,14 @@ std::vector<std::string> ReadLines(const fs::path& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void WriteText(const fs::path& path, const std::string& text)
@@ -369,6 +386,21 @@ TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
         {{"--frame-time", "nan"}, "--frame-time must be from"},
         {{"bench", "--scene", "BotTest", "--seed", "-1"}, "--seed: must not be negative"},
         {{"bench", "--scene", "BotTest", "--seconds", "nan"}, "--seconds must be above 0"},
+        // An empty value would lift the limit.
+        {{"--seconds", ""}, "--seconds: must not be empty"},
+        {{"--frames", ""}, "--frames: must not be empty"},
+        {{"--frame-time", " "}, "--frame-time: must not be empty"},
+        // 2^32 + 16 must not wrap to 16.
+        {{"--window", "4294967312x100"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "100x4294967312"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "16384x16384"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "7680x7680"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "15x100"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "100x100x"}, "--window wants WIDTHxHEIGHT"},
+        {{"--seed", "18446744073709551616"}, "--seed: must be at most 2^64-1"},
+        {{"--seed", "99999999999999999999999"}, "--seed: must be at most 2^64-1"},
+        {{"bench", "--scene", "BotTest", "--seed", "18446744073709551616"},
+         "--seed: must be at most 2^64-1"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -378,6 +410,119 @@ TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
         EXPECT_EQ(run.exitCode, 2) << c.mentions << "\n" << run.out;
         EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
     }
+}
+
+// Files named on the command line that are no regular file: each is refused by name, the game
+// never blocks on a FIFO, never plays on with its progress in memory only, and never exits 0
+// having written nothing.
+TEST_F(NinerunTest, FilesThatAreNoRegularFileAreRefusedByName)
+{
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = (dir / "folder").string();
+    fs::create_directories(folder);
+    const std::string dangling = (dir / "dangling.db").string();
+    fs::create_symlink(dir / "nowhere" / "prefs.db", dangling);
+    const std::string missingFolder = (dir / "nowhere" / "prefs.db").string();
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"--replay", fifo}, 2, fifo + ": not a regular file"},
+        {{"--replay", folder}, 2, folder + ": not a regular file"},
+        {{"--replay", "/dev/zero"}, 2, "/dev/zero: not a regular file"},
+        {{"--record", fifo}, 2, fifo + ": not a regular file"},
+        {{"--report", fifo}, 2, fifo + ": not a regular file"},
+        {{"--screenshot", "/dev/full"}, 1, "could not write the screenshot /dev/full"},
+        {{"--screenshot", fifo}, 1, "could not write the screenshot " + fifo},
+        {{"--prefs", folder}, 2, "--prefs " + folder + ": not a regular file"},
+        {{"--prefs", fifo}, 2, "--prefs " + fifo + ": not a regular file"},
+        {{"--prefs", dangling}, 2, "--prefs " + dangling + ": a link to nothing"},
+        {{"--prefs", missingFolder}, 2, "--prefs " + missingFolder + ": no folder"},
+        {{"--bot", "--prefs", folder}, 2, "--prefs " + folder + ": not a regular file"},
+        {{"bench", "--scene", "BotTest", "--prefs", fifo}, 2, "--prefs " + fifo},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args.front() != "bench")
+            args.insert(args.begin(), {"--headless", "--scene", "BotTest", "--frames", "3"});
+        const RunResult run = Ninerun(args, dir / "odd.log");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.mentions << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.mentions << "\n" << run.out;
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A finished run the save cannot take (a read-only filesystem, a lock another copy holds past
+// every wait) is not lost: the game still shows the stored progress, tells the player it will
+// not keep new progress, keeps the run in a journal, exits with 4, and the next start books it.
+TEST_F(NinerunTest, AFinishedRunTheSaveCannotTakeIsKeptForTheNextStart)
+{
+    // Meadow with one life: a run that nobody plays ends within seconds.
+    nr::testing::AssetsCopy assets;
+    const fs::path meadow = assets.Path() / "scenes" / "Meadow.json";
+    std::string scene = ReadText(meadow);
+    const std::string threeLives = "\"TotalLives\": 3";
+    const size_t lives = scene.find(threeLives);
+    ASSERT_NE(lives, std::string::npos);
+    scene.replace(lives, threeLives.size(), "\"TotalLives\": 1");
+    WriteText(meadow, scene);
+    const fs::path saves = dir / "saves";
+    fs::create_directories(saves);
+    const std::string save = (saves / "prefs.db").string();
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    const std::vector<std::string> play = {"--headless", "--assets", assets.Dir(),
+                                           "--scene",    "Meadow",   "--seconds",
+                                           "30",         "--prefs",  save};
+    ASSERT_EQ(Ninerun(play, dir / "first.log").exitCode, 0);
+    const float onePlay = nr::Prefs(save).GetFloat("TotalPoints");
+    ASSERT_GT(onePlay, 0);
+
+    // Read-only: the folder mounted so in a namespace of its own (where the machine allows it).
+    std::vector<std::string> readOnly = {
+        "/usr/bin/unshare",
+        "-rm",
+        "sh",
+        "-c",
+        "mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" && shift && exec \"$@\"",
+        "sh",
+        saves.string(),
+        NR_NINERUN_PATH};
+    readOnly.insert(readOnly.end(), play.begin(), play.end());
+    const bool namespaces =
+        RunProgram({"/usr/bin/unshare", "-rm", "true"}, dir / "probe.log").exitCode == 0;
+    const RunResult ro = namespaces ? RunProgram(readOnly, dir / "ro.log") : RunResult{};
+    if (namespaces) {
+        EXPECT_EQ(ro.exitCode, 4) << ro.out;
+        EXPECT_NE(ro.out.find("your progress is shown but new progress will not be kept"),
+                  std::string::npos)
+            << ro.out;
+        EXPECT_NE(ro.out.find("a finished run could not be stored in " + save), std::string::npos)
+            << ro.out;
+        EXPECT_NE(ro.out.find((dir / "cache" / "ninerun").string()), std::string::npos) << ro.out;
+    }
+
+    // Locked by another copy for the whole run: the journal goes beside the save.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; UPDATE prefs SET type = type;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const RunResult locked = Ninerun(play, dir / "locked.log");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(locked.exitCode, 4) << locked.out;
+    EXPECT_TRUE(fs::exists(save + ".unsaved.json"));
+
+    // The next start books both, once.
+    const RunResult next = Ninerun(play, dir / "next.log");
+    EXPECT_EQ(next.exitCode, 0) << next.out;
+    EXPECT_FALSE(fs::exists(save + ".unsaved.json"));
+    const int plays = namespaces ? 4 : 3;
+    EXPECT_FLOAT_EQ(nr::Prefs(save).GetFloat("TotalPoints"), onePlay * static_cast<float>(plays));
 }
 
 TEST_F(NinerunTest, AReportThatCannotBeWrittenFailsTheRun)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "app/runtime.h"
 #include "engine/io/assets.h"
+#include "engine/io/file_read.h"
 
 namespace nr {
 namespace {
@@ -23,7 +25,7 @@ protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() / ("ninerun-damaged-" + std::to_string(getpid()));
-        for (const char* sub : {"sprites", "sounds", "templates/test"})
+        for (const char* sub : {"scenes", "sprites", "sounds", "templates/test"})
             fs::create_directories(dir / sub);
         fs::copy_file(DefaultAssetsDir() + "/settings.json", dir / "settings.json");
         Write("sprites/Good.json", R"({"shapes": [{"type": "circle", "radius": 1}]})");
@@ -34,6 +36,9 @@ protected:
         Write("sounds/cut.json", R"({"kind": "sfx", "freq)");
         Write("templates/test/Cut.json", R"({"name": "Coin", "components": [)");
         Write("templates/test/Good.json", R"({"name": "Coin"})");
+        // Parses, but its copies cannot be made: the sound they play is damaged.
+        Write("templates/test/CutSound.json",
+              R"({"name": "Coin", "components": [{"type": "AudioSource", "clip": "cut"}]})");
         RuntimeDef def;
         def.headless = true;
         def.assetsDir = dir.string();
@@ -61,6 +66,77 @@ protected:
     std::unique_ptr<Runtime> runtime;
 };
 
+// What may stand where a file belongs: each must be refused with its name, never waited on
+// (a FIFO blocks an open for ever) or read until memory runs out (/dev/zero never ends).
+enum class Odd
+{
+    Fifo,
+    EndlessDevice,
+    Folder,
+    TooLarge,
+};
+
+void MakeOdd(const fs::path& file, Odd odd)
+{
+    switch (odd) {
+        case Odd::Fifo:
+            ASSERT_EQ(mkfifo(file.c_str(), 0644), 0) << file;
+            break;
+        case Odd::EndlessDevice:
+            fs::create_symlink("/dev/zero", file);
+            break;
+        case Odd::Folder:
+            fs::create_directories(file);
+            break;
+        case Odd::TooLarge:
+            std::ofstream(file, std::ios::binary) << "{}";
+            fs::resize_file(file, kMaxAssetBytes + 1);  // sparse: costs no disk
+            break;
+    }
+}
+
+TEST_F(DamagedAssets, WhatIsNoRegularFileOrTooLargeIsRefusedByName)
+{
+    struct Kind
+    {
+        const char* file;    // under the assets folder; NAME is the file's own name
+        const char* object;  // a scene object that reads it; "" for the scene file itself
+    };
+    const Kind kinds[] = {
+        {"scenes/NAME.json", ""},
+        {"templates/test/NAME.json",
+         R"({"components": [{"type": "SimpleObjectPool", "Template": "test/NAME"}]})"},
+        {"sprites/NAME.json", R"({"components": [{"type": "SpriteRenderer", "Sprite": "NAME"}]})"},
+        {"sounds/NAME.json", R"({"components": [{"type": "AudioSource", "clip": "NAME"}]})"},
+    };
+    const std::pair<Odd, const char*> odds[] = {{Odd::Fifo, "not a regular file"},
+                                                {Odd::EndlessDevice, "not a regular file"},
+                                                {Odd::Folder, "not a regular file"},
+                                                {Odd::TooLarge, "too large"}};
+    const auto named = [](std::string text, const std::string& name) {
+        for (size_t at; (at = text.find("NAME")) != std::string::npos;)
+            text.replace(at, 4, name);
+        return text;
+    };
+    for (const Kind& kind : kinds) {
+        int n = 0;
+        for (const auto& [odd, why] : odds) {
+            // A name of its own each time: libraries remember a file that failed.
+            const std::string name = "Odd" + std::to_string(n++);
+            const fs::path file = dir / named(kind.file, name);
+            SCOPED_TRACE(file.string() + ": " + why);
+            MakeOdd(file, odd);
+            std::string error;
+            if (*kind.object)
+                error = Load(named(kind.object, name));
+            else
+                runtime->GetEngine().LoadSceneNow(name, error);
+            EXPECT_NE(error.find(file.string() + ": " + why), std::string::npos) << error;
+            fs::remove_all(file);
+        }
+    }
+}
+
 TEST_F(DamagedAssets, ADamagedFileFailsTheLoadNamingItself)
 {
     struct Case
@@ -83,6 +159,8 @@ TEST_F(DamagedAssets, ADamagedFileFailsTheLoadNamingItself)
         {R"({"components": [{"type": "SimpleObjectPool", "Template": "test/Good"}]})", ""},
         {R"({"components": [{"type": "SimpleObjectPool", "Template": "test/Cut"}]})",
          "templates/test/Cut.json: malformed JSON"},
+        {R"({"components": [{"type": "SimpleObjectPool", "Template": "test/CutSound"}]})",
+         "sounds/cut.json: malformed JSON"},
     };
     for (const Case& c : cases) {
         const std::string error = Load(c.object);

@@ -43,6 +43,15 @@ std::string Replaced(const std::string& from, const std::string& to)
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// 100 "é": longer than an error message shows, so the snippet cuts it.
+std::string LongAccents()
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "\u00e9";
+    return text;
+}
+
 class SettingsFile : public ::testing::Test
 {
 protected:
@@ -65,6 +74,8 @@ protected:
             Runtime runtime(def);
         } catch (const LoadError& e) {
             return e.what();
+        } catch (const std::exception& e) {
+            return std::string("escaped: ") + e.what();
         }
         return "";
     }
@@ -104,6 +115,8 @@ TEST_F(SettingsFile, AWrongValueStopsTheGameNamingTheKey)
         {With("/render", {{"sortingLayers", {1}}}), "/render/sortingLayers/0"},
         {With("/ui", {{"fontDir", 3}}), "/ui/fontDir"},
         {With("/privacyPolicyUrl", 3), "/privacyPolicyUrl"},
+        {With("/ads/desktop/videoSeconds", LongAccents()),
+         "/ads/desktop/videoSeconds: expected a number"},
     };
     for (const Case& c : cases) {
         const std::string error = StartWith(c.settings);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -67,6 +69,20 @@ TEST_F(Sound, FirstStartStoresFullVolume)
     EXPECT_EQ(MasterVolume(), 1);
     EXPECT_EQ(slider->Value(), 1);
     EXPECT_TRUE(sound->IsOn());
+}
+
+// A stored volume no slider gives (a file edited by hand) starts at full volume, as a first start
+// does, instead of a master volume of 1e38 or below silence.
+TEST_F(Sound, AStoredVolumeOutOfRangeStartsAtFullVolume)
+{
+    for (const float stored : {1e38f, -5.0f, 1.5f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(stored);
+        Prefs::Get().SetFloat("GlobalVolume", stored);
+        Load();
+        EXPECT_EQ(Stored(), 1);
+        EXPECT_EQ(MasterVolume(), 1);
+        EXPECT_EQ(slider->Value(), 1);
+    }
 }
 
 TEST_F(Sound, VolumeZeroSwitchesSoundOffAndAnyOtherSwitchesItOn)

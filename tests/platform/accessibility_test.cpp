@@ -175,6 +175,14 @@ TEST_F(Controls, EveryOptionSurvivesARestart)
     EXPECT_TRUE(PadPressReaches(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Right"));
 }
 
+std::string LongAccents()
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "\u00e9";
+    return text;
+}
+
 TEST_F(Controls, ADamagedStoredValueFallsBackOnItsOwn)
 {
     struct Case
@@ -229,6 +237,20 @@ TEST_F(Controls, ADamagedStoredValueFallsBackOnItsOwn)
              p.SetString("ControlBindings",
                          R"({"MainAction": {"keys": ["J"], "padButtons": ["z9"]}})");
          },
+         true, false, false, SDLK_SPACE, SDLK_LEFT},
+        // Long enough that the message cuts them: never through the middle of a character.
+        {"a long non-ASCII switch", [](Prefs& p) { p.SetString("ScreenShake", LongAccents()); },
+         true, false, false, SDLK_SPACE, SDLK_LEFT},
+        {"long non-ASCII bindings",
+         [](Prefs& p) {
+             p.SetString("ControlBindings", R"({"Left": {"keys": [")" + LongAccents() + R"("]}})");
+         },
+         true, false, false, SDLK_SPACE, SDLK_LEFT},
+        {"non-ASCII bindings as a whole",
+         [](Prefs& p) { p.SetString("ControlBindings", Json(LongAccents()).dump()); }, true, false,
+         false, SDLK_SPACE, SDLK_LEFT},
+        {"bytes that are not UTF-8",
+         [](Prefs& p) { p.SetString("ControlBindings", R"({"Left": {"keys": ["\xff\xfe"]}})"); },
          true, false, false, SDLK_SPACE, SDLK_LEFT},
     };
     for (const Case& c : cases) {

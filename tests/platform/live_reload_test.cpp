@@ -3,6 +3,7 @@
 // over the scene that goes on running, and carries on once the file is mended.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -196,6 +197,8 @@ TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBr
         const char* broken;  // the file's text that does not load; null: the file removed
         const char* says;    // in the message besides the file's name
     };
+    // A FIFO in place of the file: opening it to read would wait for a writer for ever.
+    static const char* const kFifo = "<fifo>";
     const Case cases[] = {
         {"scenes/Watched.json", R"({"objects": [{"name": 3}]})", "/objects/0/name"},
         {"scenes/Watched.json", R"({"objects": [)", "malformed JSON"},
@@ -205,6 +208,9 @@ TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBr
          "/components/0/Size"},
         {"templates/watch/Pooled.json", R"({"name": )", "malformed JSON"},
         {"sprites/watch/Dot.json", R"({"shapes": [{"type": "star"}]})", "star"},
+        {"scenes/Watched.json", kFifo, "not a regular file"},
+        {"templates/watch/Inner.json", kFifo, "not a regular file"},
+        {"sprites/watch/Dot.json", kFifo, "not a regular file"},
     };
     ASSERT_NO_FATAL_FAILURE(Start());
     testing::RegisterTestComponents();
@@ -223,10 +229,14 @@ TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBr
         Write(c.file, good.at(c.file) + " ");
         ASSERT_TRUE(Reloaded(++reloads));
         Ref<GameObject> mark = world->Find("Mark");
-        if (c.broken)
-            Write(c.file, c.broken);
-        else
+        if (c.broken == kFifo) {
             fs::remove(dir / c.file);
+            ASSERT_EQ(mkfifo((dir / c.file).c_str(), 0644), 0);
+        } else if (c.broken) {
+            Write(c.file, c.broken);
+        } else {
+            fs::remove(dir / c.file);
+        }
         ASSERT_TRUE(ShowsError());
         EXPECT_NE(reload->Error().find(c.file), std::string::npos) << reload->Error();
         EXPECT_NE(reload->Error().find(c.says), std::string::npos) << reload->Error();
@@ -237,6 +247,7 @@ TEST_F(LiveReloadTest, EveryFileTheSceneIsBuiltFromReloadsItAndNamesItselfWhenBr
         for (const char* t : {"watch/Box", "watch/Inner", "watch/Pooled"})
             EXPECT_NE(Instantiate(TemplateRef{t}), nullptr) << t;
         // Mended, the scene loads again.
+        if (c.broken == kFifo) fs::remove(dir / c.file);  // written to, it would block the test
         Write(c.file, good.at(c.file));
         ASSERT_TRUE(Reloaded(++reloads));
         EXPECT_EQ(reload->Error(), "");

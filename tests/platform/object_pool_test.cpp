@@ -332,25 +332,17 @@ TEST_F(Pools, ABadPoolEntryStopsTheLoadWithItsPlace)
 
 // A template that cannot be copied is tried once: the pool gives nothing, says so one time, and
 // does not rebuild the broken copy on every request of a spawner.
-TEST_F(Pools, ATemplateThatCannotBeCopiedIsTriedOnce)
+// A template that parses but cannot be copied fails the level's load, naming the pool's field
+// and the template's fault, instead of a pool that makes nothing all level.
+TEST_F(Pools, ATemplateThatCannotBeCopiedFailsTheLoad)
 {
     world.AddTemplate("test/Broken",
                       R"({"name": "X", "components": [{"type": "TestShape", "Size": "big"}]})");
-    std::vector<std::string> errors;
-    log::SetSink([&](LogLevel level, std::string_view line) {
-        if (level >= LogLevel::Error) errors.emplace_back(line);
-    });
-    ObjectPool& pool = LoadPool(
-        R"({"type": "SimpleObjectPool", "Template": "test/Broken", "PoolSize": 4, "PoolCanExpand": true})");
-    world.Step();
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(pool.GetPooledGameObject(), nullptr);
-    log::SetSink(nullptr);
-    EXPECT_EQ(pool.PooledCount(), 0u);
-    size_t poolErrors = 0;
-    for (const std::string& e : errors)
-        poolErrors += e.find("the pool cannot make copies") != std::string::npos;
-    EXPECT_EQ(poolErrors, 1u);
+    const std::string error = world.TryLoadJson(R"({"objects": [{"name": "Spawner", "components": [
+        {"type": "SimpleObjectPool", "Template": "test/Broken", "PoolSize": 4}]}]})");
+    for (const char* part :
+         {"/objects/0/components/0/Template", "test/Broken", "cannot be copied", "Size"})
+        EXPECT_NE(error.find(part), std::string::npos) << error << "\n  lacks: " << part;
 }
 
 TEST_F(Pools, ThePoolAndItsCopiesEndWithTheScene)

@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "platform/prefs.h"
+#include "platform/run_journal.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -224,7 +225,8 @@ TEST_F(PrefsFile, AnotherAppsTableIsTreatedAsDamage)
 }
 
 // A save another connection holds locked is healthy, only busy: it is not moved aside, this
-// session runs on defaults, and the stored values are all there once the lock is gone.
+// session shows what the file holds without writing it, and the stored values are all there
+// once the lock is gone.
 TEST_F(PrefsFile, ALockedSaveIsLeftAlone)
 {
     {
@@ -243,7 +245,7 @@ TEST_F(PrefsFile, ALockedSaveIsLeftAlone)
         Prefs busy(path);
         EXPECT_FALSE(busy.IsPersistent());
         EXPECT_TRUE(busy.MovedAsidePath().empty());
-        EXPECT_FALSE(busy.HasKey("TotalPoints"));
+        EXPECT_EQ(busy.GetFloat("TotalPoints"), 1234.5f);
         EXPECT_FALSE(errors.empty());
     }
     EXPECT_TRUE(FilesNamed("prefs.db.corrupt-").empty());
@@ -328,18 +330,23 @@ TEST_F(PrefsFile, ARunIsBookedWholeOrCarriedToTheNextBooking)
     EXPECT_EQ(again.GetInt("Meadow"), 250);
 }
 
-// A best run's ghost goes into the file with the best it belongs to or not at all: when the
-// file refuses either of the two, neither is stored, and the next booking that succeeds
-// carries both. Only a run that raises the best replaces the ghost; bytes of any value (NUL
-// included) come back as they went in.
-TEST_F(PrefsFile, AGhostIsStoredInOneTransactionWithTheBestItBelongsTo)
+// A run whose best the file refuses is stored by the next booking that succeeds, its ghost with
+// it. A file that takes the run but not its larger ghost (a nearly full disk) keeps the points
+// and the best at once; the ghost waits for the next save. Only a run that raises the best
+// replaces the ghost; bytes of any value (NUL included) come back as they went in.
+TEST_F(PrefsFile, ARunIsStoredFirstAndItsGhostWhenThereIsRoom)
 {
     const std::string first("run one\0\xff", 9);
     const Prefs::RunGhost ghostOne{"Meadow.Ghost", first};
     const Prefs::RunGhost ghostTwo{"Meadow.Ghost", "run two"};
     const Prefs::RunGhost ghostWorse{"Meadow.Ghost", "worse run"};
-    for (const char* refused : {"Meadow", "Meadow.Ghost"}) {
-        SCOPED_TRACE(refused);
+    struct Case
+    {
+        const char* refused;
+        bool runStored;  // at once, while the file refuses the key
+    };
+    for (const Case c : {Case{"Meadow", false}, Case{"Meadow.Ghost", true}}) {
+        SCOPED_TRACE(c.refused);
         fs::remove(path);
         fs::remove(path + "-wal");
         fs::remove(path + "-shm");
@@ -355,22 +362,24 @@ TEST_F(PrefsFile, AGhostIsStoredInOneTransactionWithTheBestItBelongsTo)
         };
         for (const char* when : {"INSERT", "UPDATE"})
             exec(std::string("CREATE TRIGGER full_") + when + " BEFORE " + when +
-                 " ON prefs WHEN NEW.key = '" + refused +
+                 " ON prefs WHEN NEW.key = '" + c.refused +
                  "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-        EXPECT_FALSE(p.BookRun("TotalPoints", 300, "Meadow", 300, &ghostTwo));
+        EXPECT_EQ(p.BookRun("TotalPoints", 300, "Meadow", 300, &ghostTwo), c.runStored);
         {
             Prefs file(path);
-            EXPECT_EQ(file.GetInt("Meadow"), 100);
-            EXPECT_EQ(file.GetBlob("Meadow.Ghost"), first);
-            EXPECT_FLOAT_EQ(file.GetFloat("TotalPoints"), 150);
+            EXPECT_EQ(file.GetInt("Meadow"), c.runStored ? 300 : 100);
+            EXPECT_EQ(file.GetBlob("Meadow.Ghost"), first);  // the ghost never before its best
+            EXPECT_FLOAT_EQ(file.GetFloat("TotalPoints"), c.runStored ? 450 : 150);
         }
-        EXPECT_EQ(p.GetBlob("Meadow.Ghost"), first);  // memory says what the file says
         exec("DROP TRIGGER full_INSERT; DROP TRIGGER full_UPDATE");
-        EXPECT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10, &ghostWorse));
+        if (c.runStored)
+            p.Save();
+        else
+            EXPECT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10, &ghostWorse));
         Prefs again(path);
         EXPECT_EQ(again.GetInt("Meadow"), 300);
         EXPECT_EQ(again.GetBlob("Meadow.Ghost"), "run two");
-        EXPECT_FLOAT_EQ(again.GetFloat("TotalPoints"), 460);
+        EXPECT_FLOAT_EQ(again.GetFloat("TotalPoints"), c.runStored ? 450 : 460);
     }
 }
 
@@ -403,6 +412,123 @@ TEST_F(PrefsFile, TwoInstancesOnOneFileKeepEachOthersRuns)
     EXPECT_EQ(again.GetInt("Meadow"), 100);
     EXPECT_EQ(again.GetInt("Skyline"), 7);
     EXPECT_FLOAT_EQ(second.GetFloat("TotalPoints"), 150);  // what it booked into
+}
+
+}  // namespace
+}  // namespace nr
+
+namespace nr {
+namespace {
+
+// A run the save cannot take, even at exit after a longer wait, is kept in a journal beside the
+// save, and the next start books it (and removes the journal): no finished run is lost to a
+// full disk, a lock held by another copy of the game, or a save that cannot be written at all.
+TEST_F(PrefsFile, ARunTheSaveRefusesAtExitIsBookedByTheNextStart)
+{
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    struct Case
+    {
+        const char* what;
+        const char* sql;  // run on another connection, held until the exit is over
+    };
+    const Case cases[] = {
+        {"a full disk",
+         "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'database or "
+         "disk is full'); END; CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT "
+         "RAISE(ABORT, 'database or disk is full'); END;"},
+        {"a lock held past every wait", "BEGIN EXCLUSIVE; UPDATE prefs SET type = type;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm", ".unsaved.json"})
+            fs::remove(path + suffix);
+        {
+            Prefs p(path);
+            ASSERT_TRUE(p.BookRun("TotalPoints", 100, "Meadow", 100));
+        }
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        sqlite3_busy_timeout(holder, 1000);
+        {
+            Prefs p(path);
+            ASSERT_EQ(sqlite3_exec(holder, c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(holder);
+            EXPECT_FALSE(p.BookRun("TotalPoints", 40, "Meadow", 140));
+            EXPECT_FALSE(p.SaveOrKeepInJournal());
+            EXPECT_TRUE(fs::exists(path + ".unsaved.json"));
+        }
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);  // fails when none is open
+        sqlite3_exec(holder, "DROP TRIGGER IF EXISTS full_i; DROP TRIGGER IF EXISTS full_u",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        {
+            Prefs next(path);
+            EXPECT_FLOAT_EQ(next.GetFloat("TotalPoints"), 140);
+            EXPECT_EQ(next.GetInt("Meadow"), 140);
+            EXPECT_TRUE(next.SaveOrKeepInJournal());
+        }
+        EXPECT_FALSE(fs::exists(path + ".unsaved.json"));
+        EXPECT_FLOAT_EQ(Prefs(path).GetFloat("TotalPoints"), 140);  // booked once only
+    }
+}
+
+// A journal kept where the save's folder takes no file lives in the cache folder, and a
+// journal that is damaged is ignored without touching the save.
+TEST_F(PrefsFile, AJournalInTheCacheFolderIsBookedAndADamagedOneIgnored)
+{
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    {
+        Prefs p(path);
+        ASSERT_TRUE(p.BookRun("TotalPoints", 100, "Meadow", 100));
+    }
+    const std::vector<std::string> places = JournalPaths(path);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_NE(places[1].find((dir / "cache" / "ninerun").string()), std::string::npos);
+    fs::create_directories(fs::path(places[1]).parent_path());
+    WriteJournal(path, RunJournal{"TotalPoints", 25, {{"Meadow", 125, false}}});
+    ASSERT_TRUE(fs::exists(places[0]));
+    fs::rename(places[0], places[1]);
+    {
+        Prefs p(path);
+        EXPECT_FLOAT_EQ(p.GetFloat("TotalPoints"), 125);
+        EXPECT_EQ(p.GetInt("Meadow"), 125);
+    }
+    EXPECT_FALSE(fs::exists(places[1]));
+    for (const char* damaged : {"{\"journal\": 1}", "not json",
+                                "{\"journal\": \"ninerun unsaved "
+                                "runs\", \"totalKey\": \"TotalPoints\", \"points\": 1e300, "
+                                "\"best\": []}"}) {
+        WriteFile(places[0], damaged);
+        Prefs p(path);
+        EXPECT_FLOAT_EQ(p.GetFloat("TotalPoints"), 125) << damaged;
+    }
+}
+
+// Numbers in the file that their type cannot hold (written by hand or by another program) read
+// as absent: 2^40 would wrap into a valid switch, and 1e300 would read as inf and be booked back.
+TEST_F(PrefsFile, StoredNumbersOutOfTheirTypesRangeReadAsAbsent)
+{
+    {
+        Prefs p(path);
+        p.SetInt("Keep", 7);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES ('TotalPoints', 1, 1e300);"
+                           "INSERT INTO prefs VALUES ('LargeHud', 0, 1099511627777);"
+                           "INSERT INTO prefs VALUES ('Low', 0, -3000000000);"
+                           "INSERT INTO prefs VALUES ('Fraction', 0, 0.5);"
+                           "INSERT INTO prefs VALUES ('Huge', 1, -1e39);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Prefs p(path);
+    for (const char* key : {"TotalPoints", "LargeHud", "Low", "Fraction", "Huge"})
+        EXPECT_FALSE(p.HasKey(key)) << key;
+    EXPECT_EQ(p.GetInt("Keep"), 7);
+    ASSERT_TRUE(p.BookRun("TotalPoints", 10, "Meadow", 10));
+    EXPECT_FLOAT_EQ(Prefs(path).GetFloat("TotalPoints"), 10);
 }
 
 }  // namespace

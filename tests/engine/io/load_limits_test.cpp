@@ -88,5 +88,103 @@ TEST(LoadLimits, ErrorSnippetsStayShortWhateverTheValue)
     EXPECT_EQ(JsonSnippet(nlohmann::json::parse(R"({"a": [1, 2]})")), R"({"a": [1, 2]})");
 }
 
+// Text from outside of any length and bytes: the snippet is cut on a whole UTF-8 character and
+// bytes that are not UTF-8 show as U+FFFD, so the message itself never throws.
+TEST(LoadLimits, SnippetsOfAnyTextAreWholeUtf8)
+{
+    std::string accents;  // two bytes a character
+    for (int i = 0; i < 100; ++i)
+        accents += "\u00e9";
+    const std::string euro = Repeat("\u20ac", 40);  // three bytes a character
+    struct Case
+    {
+        nlohmann::json value;
+        size_t maxChars;
+    };
+    const Case cases[] = {
+        {accents, 60},
+        {accents, 61},
+        {euro, 60},
+        {euro, 23},
+        {nlohmann::json{{"key", accents}}, 60},
+        {nlohmann::json{{accents, 1}}, 30},
+        {nlohmann::json::array({euro, accents}), 47},
+        {std::string("\xff\xfe bad bytes"), 60},
+        {std::string(70, 'x') + "\xc3", 60},
+    };
+    for (const Case& c : cases) {
+        std::string snippet;
+        ASSERT_NO_THROW(snippet = JsonSnippet(c.value, c.maxChars)) << c.maxChars;
+        EXPECT_LE(snippet.size(), c.maxChars);
+        // Valid UTF-8 throughout: it dumps as JSON with the strict handler.
+        EXPECT_NO_THROW((void)nlohmann::json(snippet).dump()) << snippet;
+    }
+    // And in a scene, the message keeps its place.
+    testing::TestWorld world;
+    ExpectMentions(world.TryLoadJson(R"({"objects": [{"name": ")" + accents + R"(", "layer": ")" +
+                                     accents + R"("}]})"),
+                   {"Test.json", "/objects/0/layer", "expected a layer named"});
+}
+
+// Every number a designer writes has a range: a field's own, or the bound every float field
+// keeps. Each value below once passed silently (or allocated without end, or drew a billion
+// triangles); each must fail the load naming the place and the range.
+TEST(LoadLimits, NumbersOutOfTheirRangeFailTheLoad)
+{
+    struct Case
+    {
+        std::string components;
+        const char* mentions;  // "" for a load that works
+    };
+    const Case cases[] = {
+        {R"({"type": "GameManager", "TotalLives": 3})", ""},
+        {R"({"type": "GameManager", "TotalLives": 2000000000})",
+         "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TotalLives": 100000})",
+         "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TotalLives": 0})",
+         "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TotalLives": -5})",
+         "TotalLives: expected a number from 1 to 99"},
+        {R"({"type": "GameManager", "TimeScale": 0})", "TimeScale: expected a number from 0.01"},
+        {R"({"type": "Camera", "OrthographicSize": 0})",
+         "OrthographicSize: expected a number from 0.01"},
+        {R"({"type": "Camera", "OrthographicSize": -5})",
+         "OrthographicSize: expected a number from 0.01"},
+        {R"({"type": "Camera", "FieldOfView": 180})",
+         "FieldOfView: expected a number from 1 to 179"},
+        {R"({"type": "Camera", "NearClipPlane": 0})",
+         "NearClipPlane: expected a number from 0.001"},
+        {R"({"type": "LevelManager", "InitialSpeed": -1})",
+         "InitialSpeed: expected a number from 0"},
+        {R"({"type": "LevelManager", "MaximumSpeed": 1e38})",
+         "MaximumSpeed: expected a number from 0"},
+        // The bound of every float: 1e38 is still a float, but breaks whatever adds to it.
+        {R"({"type": "Camera", "BackgroundColor": [1e38, 0, 0]})",
+         "BackgroundColor/0: expected a number from -1000000000"},
+        {R"({"type": "LevelManager", "DeathBounds": {"center": [0, 0, 0], "extents": [1e300, 1, 1]}})",
+         "extents/0: expected a number from -1000000000"},
+    };
+    for (const Case& c : cases) {
+        testing::TestWorld world;
+        const std::string error = world.TryLoadJson(
+            R"({"objects": [{"name": "A", "components": [)" + c.components + "]}]}");
+        if (!*c.mentions) {
+            EXPECT_EQ(error, "") << c.components;
+            continue;
+        }
+        ExpectMentions(error, {"Test.json", "/objects/0/components/0/", c.mentions});
+    }
+    // And in the transform, which no component describes.
+    for (const char* transform : {R"({"position": [1e38, 0, 0]})", R"({"scale": [1, -1e30, 1]})",
+                                  R"({"rotation": [0, 0, 1e20]})"}) {
+        testing::TestWorld world;
+        ExpectMentions(
+            world.TryLoadJson(std::string(R"({"objects": [{"name": "A", "transform": )") +
+                              transform + "}]}"),
+            {"/objects/0/transform/", "expected a number from -1000000000"});
+    }
+}
+
 }  // namespace
 }  // namespace nr

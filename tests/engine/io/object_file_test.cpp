@@ -208,13 +208,14 @@ TEST_F(ObjectFileTest, TemplatePathsStayInsideTheTemplatesFolder)
     fs::create_directory_symlink(outside, fs::path(assets.Dir()) / "templates" / "Linked");
     fs::create_symlink(outside / "x.json", fs::path(assets.Dir()) / "templates" / "Link.json");
 
-    for (const char* path : {"../settings", "Saved/../../settings", "/tmp/x", ".hidden", "", "a//b",
-                             "Saved/", "Linked/Escape", "Link", "white space"}) {
+    for (const char* path :
+         {"../settings", "Saved/../../settings", "/tmp/x", ".hidden", "", "a//b", "Saved/",
+          "Linked/Escape", "Linked/Deeper/Escape", "Link", "white space"}) {
         std::string error;
         EXPECT_FALSE(SaveTemplate(world.GetAssets(), path, object, error)) << path;
         EXPECT_FALSE(error.empty()) << path;
     }
-    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_empty(outside));  // not even a folder made there
     EXPECT_TRUE(fs::exists(fs::path(assets.Dir()) / "settings.json"));
 }
 

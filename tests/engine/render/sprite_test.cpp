@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/render/sprite.h"
 
@@ -114,8 +115,31 @@ TEST(Sprite, ErrorsNameTheFileAndTheShape)
         {R"({"shapes": [{"type": "polygon", "points": [[0, 0]]}]})", "/shapes/0/points"},
         {R"({"shape": []})", "shapes"},
         {R"({"shapes": [)", "malformed"},
+        // Sizes and counts with a range: a typo must not ask for a billion triangles.
+        {R"({"shapes": [{"type": "circle", "segments": 2000000000}]})",
+         "/shapes/0/segments: expected a number from 3 to 1024"},
+        {R"({"shapes": [{"type": "circle", "segments": 2}]})", "/shapes/0/segments"},
+        {R"({"shapes": [{"type": "circle", "radius": 1e9}]})",
+         "/shapes/0/radius: expected a number from 0 to 1000"},
+        {R"({"shapes": [{"type": "circle", "radius": -1}]})", "/shapes/0/radius"},
+        {R"({"shapes": [{"type": "ellipse", "radii": [1, 5000]}]})", "/shapes/0/radii/1"},
+        {R"({"shapes": [{"type": "rect", "size": [1e30, 1]}]})", "/shapes/0/size/0"},
+        {R"({"shapes": [{"type": "line", "points": [[0, 0], [1, 1]], "width": 1e6}]})",
+         "/shapes/0/width"},
+        {R"({"shapes": [{"type": "rect", "center": [1e38, 0]}]})", "/shapes/0/center/0"},
     };
-    for (const Case& c : cases) {
+    std::string manyShapes = R"({"shapes": [)";
+    for (int i = 0; i < 5000; ++i)
+        manyShapes += std::string(i ? "," : "") + R"({"type": "rect"})";
+    manyShapes += "]}";
+    std::string manyPoints = R"({"shapes": [{"type": "polygon", "points": [)";
+    for (int i = 0; i < 5000; ++i)
+        manyPoints += std::string(i ? "," : "") + "[" + std::to_string(i % 7) + ", 0]";
+    manyPoints += "]}]}";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({manyShapes.c_str(), "/shapes: expected at most 4096 shapes"});
+    all.push_back({manyPoints.c_str(), "/shapes/0/points: expected at most 4096 points"});
+    for (const Case& c : all) {
         std::string error;
         EXPECT_EQ(TessellateSprite("Bad", c.json, error), nullptr) << c.json;
         EXPECT_NE(error.find("sprites/Bad.json"), std::string::npos) << error;
