@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/bot_skill.h"
 #include "app/replay.h"
 #include "core/game_manager.h"
 #include "core/level_character.h"
@@ -21,8 +22,13 @@ int32_t BotSummary::CountOf(std::string_view action) const
     return 0;
 }
 
-AutoplayBot::AutoplayBot(const BotDef& def) : def_(def), random_(def.seed ^ 0x9e3779b97f4a7c15ull)
-{}
+AutoplayBot::AutoplayBot(const BotDef& def)
+    : def_(def),
+      random_(def.seed ^ 0x9e3779b97f4a7c15ull),
+      skill_(std::make_unique<BotSkill>(def.skill, def.seed))
+{
+    hands_.skill_ = skill_.get();
+}
 
 AutoplayBot::~AutoplayBot() = default;
 
@@ -56,6 +62,13 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
 {
     hands_.feed_ = &feed;
     hands_.now_ = engine.Time().time;
+    hands_.realNow_ = engine.Time().unscaledTime;
+    Decide(engine);
+    hands_.Carry();
+}
+
+void AutoplayBot::Decide(Engine& engine)
+{
     UpdateSummary(engine);
     const GameManager* game = GameManager::TryInstance();
     if (!game) return;
@@ -169,7 +182,19 @@ void BotHands::Hold(BotButton button, bool held)
     if (held_[i] == held) return;
     held_[i] = held;
     changedAt_[i] = now_;
+    if (skill_) {
+        skill_->Change(button, held, realNow_);
+        return;
+    }
     if (feed_) feed_->Button(BotButtonName(button), held);
+}
+
+void BotHands::Carry()
+{
+    if (!skill_) return;
+    BotPress press;
+    while (skill_->Due(realNow_, press))
+        if (feed_) feed_->Button(BotButtonName(press.button), press.down);
 }
 
 void BotHands::ReleaseAll()

@@ -13,6 +13,7 @@
 
 #include "app/bot_brain.h"
 #include "app/bot_eyes.h"
+#include "app/bot_skill.h"
 #include "engine/core/object.h"
 
 namespace nr {
@@ -28,6 +29,7 @@ struct BotDef
     float restartDelayMin = 0.7f;
     float restartDelayMax = 1.4f;
     float tapLength = 0.08f;  // seconds a restart tap stays down
+    BotSkillDef skill = BotSkillDef::Expert();  // how well its hands carry out its decisions
 };
 
 struct BotSummary
@@ -63,6 +65,8 @@ public:
     void UpdateSummary(Engine& engine);
 
 private:
+    // The buttons the run and the brain want this frame (the skill carries them out).
+    void Decide(Engine& engine);
     GameObject* FindCharacter(Engine& engine);
     void Restart(Engine& engine);
     BotButton RestartButton() const;
@@ -72,6 +76,7 @@ private:
     BotSummary summary_;
     BotEyes eyes_;
     BotHands hands_;
+    std::unique_ptr<BotSkill> skill_;
     std::unique_ptr<BotBrain> brain_;
     std::string brainName_;
 

@@ -17,6 +17,8 @@
 
 namespace nr {
 
+class BotSkill;
+
 struct FrameTime;
 class GameObject;
 class InputFeed;
@@ -40,12 +42,15 @@ struct BotAction
     int32_t count = 0;
 };
 
-// The virtual buttons as the brain holds them, and the tally of its actions.
+// The virtual buttons as the brain holds them, and the tally of its actions. The buttons reach
+// the game through the driver's skill (app/bot_skill.h): at once for the expert, a person's
+// moment later, or now and then not at all, for a novice.
 class BotHands
 {
 public:
     // Presses or lets go; nothing happens when the button already is that way.
     void Hold(BotButton button, bool held);
+    // As the brain holds it (the game may see the change a moment later).
     bool Held(BotButton button) const { return held_[Index(button)]; }
     // Game time the button last changed.
     double ChangedAt(BotButton button) const { return changedAt_[Index(button)]; }
@@ -59,9 +64,13 @@ public:
 private:
     friend class AutoplayBot;
     static size_t Index(BotButton b) { return static_cast<size_t>(b); }
+    // Hands the game the changes the skill has carried out by now.
+    void Carry();
 
     InputFeed* feed_ = nullptr;  // set by the driver for each frame
+    BotSkill* skill_ = nullptr;  // the driver's; null: changes reach the feed at once
     double now_ = 0;
+    double realNow_ = 0;  // a person's delays pass in real time, a pause included
     std::array<bool, kBotButtonCount> held_{};
     std::array<double, kBotButtonCount> changedAt_{};
     std::vector<BotAction> actions_;

@@ -18,6 +18,7 @@
 #include "app/bench_command.h"
 #include "app/bot.h"
 #include "app/replay.h"
+#include "app/uneven_frames.h"
 #include "app/runtime.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
@@ -35,6 +36,7 @@ struct Options
     std::optional<long> frames;
     std::optional<double> seconds;
     std::optional<double> frameTime;
+    double frameJitter = 0;
     uint64_t seed = 0;
     std::string prefs;
     std::string report;
@@ -42,6 +44,7 @@ struct Options
     std::string window;
     bool fullscreen = false;
     bool bot = false;
+    std::string botSkill = "expert";
     std::string record;
     std::string replay;
     std::string assets;
@@ -144,6 +147,11 @@ std::string CheckRunOptions(const Options& opt)
         return fmt::format("--seconds must be above 0 and at most {:.0f} (a week)", kMaxRunSeconds);
     if (opt.frameTime && !(*opt.frameTime >= 1e-4 && *opt.frameTime <= 1.0 / 3.0))
         return "--frame-time must be from 0.0001 to 1/3 s";
+    if (!(opt.frameJitter >= 0 && opt.frameJitter <= nr::UnevenFrames::kMaxJitter))
+        return fmt::format("--frame-jitter must be from 0 to {}", nr::UnevenFrames::kMaxJitter);
+    if (opt.frameJitter > 0 && !opt.headless && !opt.frameTime)
+        return "--frame-jitter needs a fixed frame time (--headless or --frame-time)";
+    if (!nr::BotSkillDef::Named(opt.botSkill)) return "--bot-skill must be expert or novice";
     return {};
 }
 
@@ -170,6 +178,9 @@ int main(int argc, char** argv)
     cli.add_option("--seconds", opt.seconds, "stop after this many seconds of unscaled frame time");
     cli.add_option("--frame-time", opt.frameTime,
                    "fixed frame time in seconds (headless default 1/60)");
+    cli.add_option("--frame-jitter", opt.frameJitter,
+                   "vary each fixed frame's time by up to this fraction of it, with a hitch now "
+                   "and then, drawn from --seed (0 to 0.9; default 0)");
     cli.add_option("--seed", opt.seed, "seed of the random numbers")->check(kNotNegative);
     cli.add_option("--prefs", opt.prefs, "stored-preferences database file");
     cli.add_option("--report", opt.report, "write a JSON summary here at exit");
@@ -178,6 +189,9 @@ int main(int argc, char** argv)
                    "window size in pixels, WIDTHxHEIGHT (default 1280x720)");
     cli.add_flag("--fullscreen", opt.fullscreen, "fill the screen");
     cli.add_flag("--bot", opt.bot, "let the autoplay bot play; the run ends at game over");
+    cli.add_option("--bot-skill", opt.botSkill,
+                   "how the bot's hands play: expert (at once, the default) or novice (a "
+                   "person's reaction time and spread, a missed press now and then)");
     cli.add_option("--record", opt.record, "write the seed and every input event to this file");
     cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
     cli.add_option("--assets", opt.assets,
@@ -235,6 +249,7 @@ int main(int argc, char** argv)
         opt.scene = recording.header.scene;
         opt.seed = recording.header.seed;
         opt.frameTime = recording.header.frameTime;
+        opt.frameJitter = recording.header.frameJitter;
         opt.window = std::to_string(recording.header.windowWidth) + "x" +
                      std::to_string(recording.header.windowHeight);
     }
@@ -301,8 +316,8 @@ int main(int argc, char** argv)
     std::optional<nr::DeviceRecorder> deviceRecorder;
     if (!opt.record.empty()) {
         std::string why;
-        const nr::RecordHeader header{opt.scene, opt.seed, *opt.frameTime, def.windowWidth,
-                                      def.windowHeight};
+        const nr::RecordHeader header{opt.scene,          opt.seed,         *opt.frameTime,
+                                      opt.frameJitter,    def.windowWidth, def.windowHeight};
         if (!writer.Open(opt.record, header, why)) {
             std::fprintf(stderr, "ninerun: %s\n", why.c_str());
             return 2;
@@ -311,7 +326,8 @@ int main(int argc, char** argv)
         if (!opt.headless) deviceRecorder.emplace(engine, writer);
     }
     std::optional<nr::AutoplayBot> bot;
-    if (opt.bot) bot.emplace(nr::BotDef{.seed = opt.seed});
+    if (opt.bot)
+        bot.emplace(nr::BotDef{.seed = opt.seed, .skill = *nr::BotSkillDef::Named(opt.botSkill)});
     std::optional<nr::Replayer> replayer;
     if (!opt.replay.empty()) replayer.emplace(recording);
     // A game left alone on the menu shows itself off; not in runs that the bot, a record or a
@@ -320,7 +336,7 @@ int main(int argc, char** argv)
     if (!opt.bot && opt.replay.empty() && opt.record.empty())
         attract.emplace(nr::AttractDef{.seed = opt.seed});
 
-    const float fixedFrame = static_cast<float>(opt.frameTime.value_or(1.0 / 60.0));
+    nr::UnevenFrames fixedFrames(opt.frameTime.value_or(1.0 / 60.0), opt.frameJitter, opt.seed);
     const bool fixedTiming = opt.headless || opt.frameTime.has_value();
     double last = Now();
     while (!engine.QuitRequested()) {
@@ -331,7 +347,7 @@ int main(int argc, char** argv)
             if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
         }
         if (replayer) replayer->Feed(feed);
-        float dt = fixedFrame;
+        float dt = fixedTiming ? fixedFrames.Next() : 0;
         if (!fixedTiming) {
             const double now = Now();
             dt = static_cast<float>(now - last);

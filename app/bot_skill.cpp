@@ -1,0 +1,65 @@
+#include "app/bot_skill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace nr {
+
+std::optional<BotSkillDef> BotSkillDef::Named(std::string_view name)
+{
+    if (name == "expert") return Expert();
+    if (name == "novice") return Novice();
+    return std::nullopt;
+}
+
+BotSkill::BotSkill(const BotSkillDef& def, uint64_t seed)
+    : def_(def), random_(seed ^ 0x5bd1e9955bd1e995ull)
+{
+    queue_.reserve(32);
+}
+
+// Drawn from the raw generator, so a seed plays the same with every standard library.
+double BotSkill::Uniform()
+{
+    return static_cast<double>(random_() >> 11) * 0x1.0p-53;
+}
+
+// A person's delay: about the mean, now shorter, now longer, never absurd.
+double BotSkill::Delay()
+{
+    const double u1 = std::max(Uniform(), 1e-12), u2 = Uniform();
+    const double normal = std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
+    return std::clamp(def_.reaction + def_.spread * normal, static_cast<double>(def_.shortest),
+                      static_cast<double>(def_.longest));
+}
+
+void BotSkill::Change(BotButton button, bool down, double now)
+{
+    const size_t b = static_cast<size_t>(button);
+    if (!down && missed_[b]) {
+        // Letting go of a press that never happened changes nothing.
+        missed_[b] = false;
+        return;
+    }
+    if (down && def_.missChance > 0 && Uniform() < def_.missChance) {
+        missed_[b] = true;
+        return;
+    }
+    // A release never overtakes its press: a button's changes keep their order.
+    const double at = std::max(now + Delay(), lastAt_[b]);
+    lastAt_[b] = at;
+    queue_.push_back({button, down, at});
+}
+
+bool BotSkill::Due(double now, BotPress& press)
+{
+    const auto due = std::find_if(queue_.begin(), queue_.end(),
+                                  [now](const BotPress& p) { return p.at <= now; });
+    if (due == queue_.end()) return false;
+    press = *due;
+    queue_.erase(due);
+    return true;
+}
+
+}  // namespace nr
