@@ -47,6 +47,8 @@ private:
     double waitingSince_ = -1;
     bool letGo_ = false;
     float target_ = 0;
+    // How the rocket moves, read from it when met.
+    float climb_ = 10, fall_ = 9.81f, topSpeed_ = 5;
 };
 
 }  // namespace nr

@@ -100,8 +100,19 @@ void AutoplayBot::Decide(Engine& engine)
     }
     eyes_.Look(engine, *character);
     const BotView view{engine.Time(), eyes_, *character,
-                       game->Status == GameStatus::GameInProgress};
+                       game->Status == GameStatus::GameInProgress, MeanFrame(engine.Time()),
+                       def_.skill.reaction};
     brain_->Play(view, hands_);
+}
+
+// Frame times of a loaded window vary from one frame to the next; what comes next is best
+// guessed from the last second or so, not from the last frame alone.
+float AutoplayBot::MeanFrame(const FrameTime& time)
+{
+    const float dt = time.deltaTime;
+    if (dt <= 0) return meanFrame_ > 0 ? meanFrame_ : 1.0f / 60.0f;
+    meanFrame_ = meanFrame_ <= 0 ? dt : meanFrame_ + 0.05f * (dt - meanFrame_);
+    return meanFrame_;
 }
 
 // The button that starts the next life in the level's control scheme.
@@ -186,6 +197,7 @@ void BotHands::Hold(BotButton button, bool held)
         skill_->Change(button, held, realNow_);
         return;
     }
+    down_[i] = held;
     if (feed_) feed_->Button(BotButtonName(button), held);
 }
 
@@ -193,8 +205,10 @@ void BotHands::Carry()
 {
     if (!skill_) return;
     BotPress press;
-    while (skill_->Due(realNow_, press))
+    while (skill_->Due(realNow_, press)) {
+        down_[Index(press.button)] = press.down;
         if (feed_) feed_->Button(BotButtonName(press.button), press.down);
+    }
 }
 
 void BotHands::ReleaseAll()

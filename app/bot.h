@@ -19,6 +19,7 @@
 namespace nr {
 
 class Engine;
+struct FrameTime;
 class GameObject;
 class InputFeed;
 
@@ -68,6 +69,7 @@ private:
     // The buttons the run and the brain want this frame (the skill carries them out).
     void Decide(Engine& engine);
     GameObject* FindCharacter(Engine& engine);
+    float MeanFrame(const FrameTime& time);
     void Restart(Engine& engine);
     BotButton RestartButton() const;
 
@@ -81,6 +83,7 @@ private:
     std::string brainName_;
 
     Ref<GameObject> character_;
+    float meanFrame_ = 0;  // running mean of the frame time
     int lastStatus_ = -1;
     double restartAt_ = -1;
     double releaseAt_ = -1;

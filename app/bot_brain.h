@@ -54,6 +54,8 @@ public:
     bool Held(BotButton button) const { return held_[Index(button)]; }
     // Game time the button last changed.
     double ChangedAt(BotButton button) const { return changedAt_[Index(button)]; }
+    // As the game has it: slow hands carry a change out a moment after the brain made it.
+    bool Down(BotButton button) const { return down_[Index(button)]; }
     void ReleaseAll();
 
     // One more of this action in the summary.
@@ -72,6 +74,7 @@ private:
     double now_ = 0;
     double realNow_ = 0;  // a person's delays pass in real time, a pause included
     std::array<bool, kBotButtonCount> held_{};
+    std::array<bool, kBotButtonCount> down_{};
     std::array<double, kBotButtonCount> changedAt_{};
     std::vector<BotAction> actions_;
 };
@@ -83,6 +86,12 @@ struct BotView
     const BotEyes& eyes;
     GameObject& character;
     bool playing = false;  // the run is in progress (else it waits for its start)
+    // Seconds the frames to come are expected to last: a running mean, steadier than this
+    // frame's time when frame times vary.
+    float frame = 1.0f / 60.0f;
+    // Seconds from a decision to the button going down, on average: a player who knows their
+    // hands are slow presses that much ahead (0 for the expert).
+    float lead = 0;
 };
 
 class BotBrain

@@ -6,6 +6,11 @@
 
 namespace nr {
 
+namespace {
+// A release's delay varies this much less than a press's.
+constexpr double kReleaseSpread = 0.3;
+}  // namespace
+
 std::optional<BotSkillDef> BotSkillDef::Named(std::string_view name)
 {
     if (name == "expert") return Expert();
@@ -28,6 +33,7 @@ double BotSkill::Uniform()
 // A person's delay: about the mean, now shorter, now longer, never absurd.
 double BotSkill::Delay()
 {
+    if (def_.reaction <= 0 && def_.spread <= 0) return 0;
     const double u1 = std::max(Uniform(), 1e-12), u2 = Uniform();
     const double normal = std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
     return std::clamp(def_.reaction + def_.spread * normal, static_cast<double>(def_.shortest),
@@ -46,8 +52,14 @@ void BotSkill::Change(BotButton button, bool down, double now)
         missed_[b] = true;
         return;
     }
-    // A release never overtakes its press: a button's changes keep their order.
-    const double at = std::max(now + Delay(), lastAt_[b]);
+    // A person's hold lasts about as long as they meant: the release comes about as late as
+    // its press did. A release never overtakes its press: a button's changes keep their order.
+    double delay = Delay();
+    if (down)
+        pressDelay_[b] = delay;
+    else
+        delay = pressDelay_[b] + (delay - def_.reaction) * kReleaseSpread;
+    const double at = std::max(now + delay, lastAt_[b]);
     lastAt_[b] = at;
     queue_.push_back({button, down, at});
 }

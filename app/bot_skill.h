@@ -65,6 +65,7 @@ private:
     std::vector<BotPress> queue_;  // not yet carried out; room made up front
     std::array<bool, kBotButtonCount> missed_{};     // the press that is down was never made
     std::array<double, kBotButtonCount> lastAt_{};   // of the button's latest change
+    std::array<double, kBotButtonCount> pressDelay_{};  // of the press that is down
 };
 
 }  // namespace nr
