@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/frame_time.h"
 #include "characters/rocket.h"
+#include "engine/core/frame_time.h"
 #include "engine/core/game_object.h"
 #include "engine/physics2d/physics2d.h"
 

@@ -99,8 +99,11 @@ void AutoplayBot::Decide(Engine& engine)
         return;
     }
     eyes_.Look(engine, *character);
-    const BotView view{engine.Time(), eyes_, *character,
-                       game->Status == GameStatus::GameInProgress, MeanFrame(engine.Time()),
+    const BotView view{engine.Time(),
+                       eyes_,
+                       *character,
+                       game->Status == GameStatus::GameInProgress,
+                       MeanFrame(engine.Time()),
                        def_.skill.reaction};
     brain_->Play(view, hands_);
 }

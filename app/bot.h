@@ -29,7 +29,7 @@ struct BotDef
     // Seconds between a lost life and the tap that starts the next one.
     float restartDelayMin = 0.7f;
     float restartDelayMax = 1.4f;
-    float tapLength = 0.08f;  // seconds a restart tap stays down
+    float tapLength = 0.08f;                    // seconds a restart tap stays down
     BotSkillDef skill = BotSkillDef::Expert();  // how well its hands carry out its decisions
 };
 

@@ -22,11 +22,11 @@ namespace nr {
 
 struct BotSkillDef
 {
-    float reaction = 0;     // mean seconds from the brain's decision to the button
-    float spread = 0;       // standard deviation of that delay, seconds
-    float missChance = 0;   // of a press never made
-    float shortest = 0;     // no delay is shorter than this
-    float longest = 0;      // nor longer than this
+    float reaction = 0;    // mean seconds from the brain's decision to the button
+    float spread = 0;      // standard deviation of that delay, seconds
+    float missChance = 0;  // of a press never made
+    float shortest = 0;    // no delay is shorter than this
+    float longest = 0;     // nor longer than this
 
     static BotSkillDef Expert() { return {}; }
     static BotSkillDef Novice() { return {0.25f, 0.06f, 0.04f, 0.12f, 0.45f}; }
@@ -62,9 +62,9 @@ private:
 
     BotSkillDef def_;
     std::mt19937_64 random_;
-    std::vector<BotPress> queue_;  // not yet carried out; room made up front
-    std::array<bool, kBotButtonCount> missed_{};     // the press that is down was never made
-    std::array<double, kBotButtonCount> lastAt_{};   // of the button's latest change
+    std::vector<BotPress> queue_;                       // not yet carried out; room made up front
+    std::array<bool, kBotButtonCount> missed_{};        // the press that is down was never made
+    std::array<double, kBotButtonCount> lastAt_{};      // of the button's latest change
     std::array<double, kBotButtonCount> pressDelay_{};  // of the press that is down
 };
 

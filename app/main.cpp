@@ -18,8 +18,8 @@
 #include "app/bench_command.h"
 #include "app/bot.h"
 #include "app/replay.h"
-#include "app/uneven_frames.h"
 #include "app/runtime.h"
+#include "app/uneven_frames.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/graphics.h"
@@ -316,8 +316,8 @@ int main(int argc, char** argv)
     std::optional<nr::DeviceRecorder> deviceRecorder;
     if (!opt.record.empty()) {
         std::string why;
-        const nr::RecordHeader header{opt.scene,          opt.seed,         *opt.frameTime,
-                                      opt.frameJitter,    def.windowWidth, def.windowHeight};
+        const nr::RecordHeader header{opt.scene,       opt.seed,        *opt.frameTime,
+                                      opt.frameJitter, def.windowWidth, def.windowHeight};
         if (!writer.Open(opt.record, header, why)) {
             std::fprintf(stderr, "ninerun: %s\n", why.c_str());
             return 2;
