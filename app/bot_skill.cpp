@@ -44,12 +44,20 @@ void BotSkill::Change(BotButton button, bool down, double now)
 {
     const size_t b = static_cast<size_t>(button);
     if (!down && missed_[b]) {
-        // Letting go of a press that never happened changes nothing.
+        // Letting go before the missed press was made again: neither happens.
         missed_[b] = false;
+        std::erase_if(queue_, [button](const BotPress& p) { return p.button == button; });
         return;
     }
+    missed_[b] = false;
     if (down && def_.missChance > 0 && Uniform() < def_.missChance) {
+        // The press did not take: a person sees nothing happen and presses again, a reaction
+        // later, if they still mean to.
         missed_[b] = true;
+        pressDelay_[b] = Delay();
+        const double at = std::max(now + pressDelay_[b] + Delay(), lastAt_[b]);
+        lastAt_[b] = at;
+        queue_.push_back({button, true, at});
         return;
     }
     // A person's hold lasts about as long as they meant: the release comes about as late as
@@ -71,6 +79,8 @@ bool BotSkill::Due(double now, BotPress& press)
     if (due == queue_.end()) return false;
     press = *due;
     queue_.erase(due);
+    // Down in the game now, a press made again included: its release is an ordinary one.
+    if (press.down) missed_[static_cast<size_t>(press.button)] = false;
     return true;
 }
 

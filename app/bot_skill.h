@@ -2,7 +2,8 @@
 // How well the bot's hands carry out what its brain decides. The expert presses the moment the
 // brain decides; a novice is a person new to the game: each press and release comes about a
 // quarter of a second late, by a spread that differs from press to press, and now and then a
-// press never happens at all (its release then does nothing either). The layer sits between
+// press does not take: a held press is made again a reaction later, a tap let go before then
+// never happens (its release then does nothing either). The layer sits between
 // every brain and the buttons, so each level is measured for people the same way.
 //
 //   BotSkill skill(BotSkillDef::Novice(), seed);

@@ -207,7 +207,7 @@ void SteeringBrain::Steer(const BotView& view, BotHands& hands, float target, fl
 {
     // Where the character comes to rest if let go now.
     const float rest = x + vx * glide_;
-    const float tolerance = std::max(0.5f * def_.cell, 0.5f * moveSpeed_ * view.time.deltaTime);
+    const float tolerance = std::max(0.5f * def_.cell, 0.5f * moveSpeed_ * view.frame);
     const bool right = rest < target - tolerance;
     const bool left = rest > target + tolerance;
     if (right && !hands.Held(BotButton::Right)) hands.Count("steers");
@@ -266,17 +266,22 @@ void SteeringBrain::Play(const BotView& view, BotHands& hands)
         haveRange_ = true;
     }
 
-    MarkBlocked(y, body.extents.y, time.frameDeltaTime);
+    MarkBlocked(y, body.extents.y, view.frame);
+    // Slow hands steer from where the character will be by the time they act, and the plan's
+    // instants before then are past changing.
+    const float soonX = std::clamp(x + sideSpeed_ * view.lead, minX_, maxX_);
+    const int32_t from = std::clamp<int32_t>(
+        static_cast<int32_t>(std::lround(view.lead / def_.step)), 0, instants_ - 1);
     const int32_t start =
-        std::clamp(static_cast<int32_t>(std::lround((x - minX_) / def_.cell)), 0, cells_ - 1);
+        std::clamp(static_cast<int32_t>(std::lround((soonX - minX_) / def_.cell)), 0, cells_ - 1);
     Plan();
 
-    // Where the plan wants the character a few instants from now.
+    // Where the plan wants the character a few instants from then.
     int32_t cell = start;
-    const int32_t lead = std::min(instants_ - 1, 2);
-    for (int32_t i = 0; i < lead; ++i)
+    const int32_t until = std::min(instants_ - 1, from + 2);
+    for (int32_t i = from; i < until; ++i)
         cell = next_[static_cast<size_t>(i * cells_ + cell)];
-    Steer(view, hands, minX_ + def_.cell * static_cast<float>(cell), x, sideSpeed_);
+    Steer(view, hands, minX_ + def_.cell * static_cast<float>(cell), soonX, sideSpeed_);
 }
 
 }  // namespace nr

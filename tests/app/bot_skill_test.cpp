@@ -1,6 +1,6 @@
 // How the bot's hands carry out its brain's decisions: the expert at once; a novice about a
-// quarter of a second late with a spread, a missed press now and then, the same for the same
-// seed, and a button's changes always in the order they were made.
+// quarter of a second late with a spread, a missed press now and then (made again when held on),
+// the same for the same seed, and a button's changes always in the order they were made.
 
 #include "app/bot_skill.h"
 
@@ -137,6 +137,24 @@ TEST(BotSkill, ALetGoOfAMissedPressChangesNothing)
     skill.Change(BotButton::Left, true, 0);
     skill.Change(BotButton::Left, false, 0.1);
     EXPECT_EQ(skill.Pending(), 0u) << "no press, and no release of it either";
+}
+
+TEST(BotSkill, AMissedPressHeldOnIsMadeAgainAReactionLater)
+{
+    BotSkillDef always = BotSkillDef::Novice();
+    always.missChance = 1;
+    BotSkill skill(always, 2);
+    skill.Change(BotButton::Right, true, 0);
+    BotPress p;
+    double at = -1;
+    for (double now = 0; now < 2 && at < 0; now += kFrame)
+        if (skill.Due(now, p)) at = now;
+    ASSERT_GE(at, 0) << "still held: pressed again";
+    EXPECT_TRUE(p.down);
+    EXPECT_GE(at, 2 * always.shortest);
+    EXPECT_LE(at, 2 * always.longest + kFrame);
+    skill.Change(BotButton::Right, false, 1);
+    EXPECT_EQ(skill.Pending(), 1u) << "and let go of as any press";
 }
 
 }  // namespace
