@@ -12,8 +12,20 @@
 namespace nr::testing {
 namespace {
 
-// Seconds of play after the countdown that doing nothing must survive.
-constexpr double kForgivingSeconds = 6;
+// Seconds of play after the countdown that doing nothing must survive: six in every level, more
+// where newcomers need longer to find the rhythm (Meadow's first gaps come with its first jumps).
+double ForgivingSeconds(const std::string& level)
+{
+    struct Row
+    {
+        const char* level;
+        double seconds;
+    };
+    constexpr Row kLonger[] = {{"Meadow", 9}};
+    for (const Row& row : kLonger)
+        if (level == row.level) return row.seconds;
+    return 6;
+}
 
 TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds)
 {
@@ -28,7 +40,7 @@ TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds
             // The countdown (a level that waits for the first press never leaves it).
             StepUntil(
                 world, [&] { return game->Status != GameManager::GameStatus::BeforeGameStart; }, 5);
-            world.StepSeconds(kForgivingSeconds);
+            world.StepSeconds(ForgivingSeconds(levelName));
             EXPECT_EQ(game->LivesLost(), 0);
             EXPECT_NE(game->Status, GameManager::GameStatus::LifeLost);
         }
