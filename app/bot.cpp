@@ -196,12 +196,26 @@ void BotHands::Hold(BotButton button, bool held)
     if (held_[i] == held) return;
     held_[i] = held;
     changedAt_[i] = now_;
+    changes_[i][changeCount_[i]++ % kRemembered] = now_;
     if (skill_) {
         skill_->Change(button, held, realNow_);
         return;
     }
     down_[i] = held;
     if (feed_) feed_->Button(BotButtonName(button), held);
+}
+
+bool BotHands::HeldAt(BotButton button, double time) const
+{
+    const size_t i = Index(button);
+    bool held = held_[i];
+    // Back from the latest change: before each one the button was the other way.
+    const size_t known = std::min(changeCount_[i], kRemembered);
+    for (size_t k = 0; k < known; ++k) {
+        if (changes_[i][(changeCount_[i] - 1 - k) % kRemembered] <= time) return held;
+        held = !held;
+    }
+    return held;
 }
 
 void BotHands::Carry()

@@ -56,6 +56,9 @@ public:
     double ChangedAt(BotButton button) const { return changedAt_[Index(button)]; }
     // As the game has it: slow hands carry a change out a moment after the brain made it.
     bool Down(BotButton button) const { return down_[Index(button)]; }
+    // Whether the brain held the button at a time of the last few changes: with slow hands,
+    // what the game is still to see.
+    bool HeldAt(BotButton button, double time) const;
     void ReleaseAll();
 
     // One more of this action in the summary.
@@ -73,7 +76,10 @@ private:
     BotSkill* skill_ = nullptr;  // the driver's; null: changes reach the feed at once
     double now_ = 0;
     double realNow_ = 0;  // a person's delays pass in real time, a pause included
+    static constexpr size_t kRemembered = 16;  // changes of a button kept for HeldAt
     std::array<bool, kBotButtonCount> held_{};
+    std::array<std::array<double, kRemembered>, kBotButtonCount> changes_{};
+    std::array<size_t, kBotButtonCount> changeCount_{};
     std::array<bool, kBotButtonCount> down_{};
     std::array<double, kBotButtonCount> changedAt_{};
     std::vector<BotAction> actions_;

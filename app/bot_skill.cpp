@@ -9,6 +9,8 @@ namespace nr {
 namespace {
 // A release's delay varies this much less than a press's.
 constexpr double kReleaseSpread = 0.3;
+// Seconds a finger is up at least between two presses.
+constexpr double kShortestGap = 0.02;
 }  // namespace
 
 std::optional<BotSkillDef> BotSkillDef::Named(std::string_view name)
@@ -54,20 +56,24 @@ void BotSkill::Change(BotButton button, bool down, double now)
         // The press did not take: a person sees nothing happen and presses again, a reaction
         // later, if they still mean to.
         missed_[b] = true;
-        pressDelay_[b] = Delay();
-        const double at = std::max(now + pressDelay_[b] + Delay(), lastAt_[b]);
-        lastAt_[b] = at;
-        queue_.push_back({button, true, at});
+        Schedule(button, true, now, Delay() + Delay());
         return;
     }
     // A person's hold lasts about as long as they meant: the release comes about as late as
-    // its press did. A release never overtakes its press: a button's changes keep their order.
-    double delay = Delay();
-    if (down)
-        pressDelay_[b] = delay;
-    else
-        delay = pressDelay_[b] + (delay - def_.reaction) * kReleaseSpread;
-    const double at = std::max(now + delay, lastAt_[b]);
+    // its press did.
+    const double delay = Delay();
+    Schedule(button, down, now,
+             down ? delay : pressDelay_[b] + (delay - def_.reaction) * kReleaseSpread);
+}
+
+// A button's changes keep their order: one that would overtake the one before it comes just
+// after it instead, and a press so put off is held as long as it was meant to be.
+void BotSkill::Schedule(BotButton button, bool down, double now, double delay)
+{
+    const size_t b = static_cast<size_t>(button);
+    const double gap = down && !Immediate() ? kShortestGap : 0.0;
+    const double at = std::max(now + delay, lastAt_[b] + gap);
+    if (down) pressDelay_[b] = at - now;
     lastAt_[b] = at;
     queue_.push_back({button, down, at});
 }

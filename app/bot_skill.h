@@ -60,6 +60,7 @@ public:
 private:
     double Uniform();
     double Delay();
+    void Schedule(BotButton button, bool down, double now, double delay);
 
     BotSkillDef def_;
     std::mt19937_64 random_;

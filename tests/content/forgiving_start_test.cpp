@@ -13,7 +13,8 @@ namespace nr::testing {
 namespace {
 
 // Seconds of play after the countdown that doing nothing must survive: six in every level, more
-// where newcomers need longer to find the rhythm (Meadow's first gaps come with its first jumps).
+// where newcomers need longer to find the rhythm (the first gaps or rocks come with the first
+// presses).
 double ForgivingSeconds(const std::string& level)
 {
     struct Row
@@ -21,7 +22,7 @@ double ForgivingSeconds(const std::string& level)
         const char* level;
         double seconds;
     };
-    constexpr Row kLonger[] = {{"Meadow", 9}};
+    constexpr Row kLonger[] = {{"Meadow", 9}, {"Cliffs", 9}};
     for (const Row& row : kLonger)
         if (level == row.level) return row.seconds;
     return 6;
