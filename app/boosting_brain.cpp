@@ -91,6 +91,20 @@ bool BoostingBrain::RingAhead(const BotEyes& eyes, float x0, float x1, float& ri
     return false;
 }
 
+// The game follows the brain's holds of the last `lead` seconds over the next ones: the height
+// and speed they leave the rocket with.
+void BoostingBrain::Foresee(const BotHands& hands, double now, float lead, float frame, float& y,
+                            float& vy) const
+{
+    const float step = std::max(frame, 1e-3f);
+    for (float t = lead; t > 0; t -= step) {
+        const float dt = std::min(step, t);
+        const bool held = hands.HeldAt(BotButton::MainAction, now - static_cast<double>(t));
+        vy = std::clamp(vy + (held ? climb_ : -fall_) * dt, -topSpeed_, topSpeed_);
+        y += vy * dt;
+    }
+}
+
 // ============================================================================
 // Playing
 // ============================================================================
@@ -142,10 +156,8 @@ void BoostingBrain::Play(const BotView& view, BotHands& hands)
 
     // Bang-bang on a spring: hold while the wanted acceleration is clearly upward, let go while
     // it is clearly downward, keep the button as it is in between.
-    const float lead = view.lead;
-    const float pull = hands.Down(BotButton::MainAction) ? climb_ : -fall_;
-    const float soonSpeed = std::clamp(verticalSpeed_ + pull * lead, -topSpeed_, topSpeed_);
-    const float soon = y + 0.5f * (verticalSpeed_ + soonSpeed) * lead;
+    float soon = y, soonSpeed = verticalSpeed_;
+    if (view.lead > 0) Foresee(hands, view.time.time, view.lead, view.frame, soon, soonSpeed);
     const float wanted = def_.stiffness * (target_ - soon) - def_.damping * soonSpeed;
     const bool held = hands.Held(BotButton::MainAction);
     if (!held && wanted > def_.hysteresis) {

@@ -37,6 +37,8 @@ private:
     // The middle of the passage between x0 and x1, or false when no wall is seen there.
     bool PassageMiddle(const BotEyes& eyes, float y, float x0, float x1, float& middle) const;
     bool RingAhead(const BotEyes& eyes, float x0, float x1, float& ringY) const;
+    void Foresee(const BotHands& hands, double now, float lead, float frame, float& y,
+                 float& vy) const;
 
     BoostingBrainDef def_;
     int hazardLayer_ = -1, pickableLayer_ = -1;
