@@ -23,7 +23,8 @@ std::optional<BotSkillDef> BotSkillDef::Named(std::string_view name)
 BotSkill::BotSkill(const BotSkillDef& def, uint64_t seed)
     : def_(def), random_(seed ^ 0x5bd1e9955bd1e995ull)
 {
-    queue_.reserve(32);
+    // Room for the longest delay of a brain changing two buttons every frame, and more.
+    queue_.reserve(128);
 }
 
 // Drawn from the raw generator, so a seed plays the same with every standard library.
