@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace nr {
@@ -49,7 +50,9 @@ void BotSkill::Change(BotButton button, bool down, double now)
     if (!down && missed_[b]) {
         // Letting go before the missed press was made again: neither happens.
         missed_[b] = false;
-        std::erase_if(queue_, [button](const BotPress& p) { return p.button == button; });
+        const auto retry = std::find_if(queue_.rbegin(), queue_.rend(),
+                                        [button](const BotPress& p) { return p.button == button; });
+        if (retry != queue_.rend() && retry->down) queue_.erase(std::next(retry).base());
         return;
     }
     missed_[b] = false;

@@ -109,14 +109,16 @@ TEST(BotSkill, TheSameSeedPlaysTheSameAndAnotherDoesNot)
     EXPECT_NE(times(TapFor(novice, 3, 60)), times(TapFor(novice, 4, 60)));
 }
 
-TEST(BotSkill, AFlickComesDownBeforeItComesUp)
+TEST(BotSkill, FlicksComeDownBeforeTheyComeUp)
 {
-    // Let go the moment it was pressed: the release's own delay may be the shorter one.
+    // Let go the moment it was pressed, again before the last one reached the game: the
+    // release's own delay may be the shorter one, and a flick that does not take must not take
+    // the one before it along.
     BotSkill skill(BotSkillDef::Novice(), 11);
     int flicks = 0;
     bool down = false;
-    for (double now = 0; now < 60; now += kFrame) {
-        if (static_cast<int>(now / kFrame) % 40 == 0) {
+    for (double now = 0; now < 600; now += kFrame) {
+        if (now < 599 && static_cast<int>(now / kFrame) % 9 == 0) {
             skill.Change(BotButton::Right, true, now);
             skill.Change(BotButton::Right, false, now + 1e-4);
             ++flicks;
@@ -126,7 +128,8 @@ TEST(BotSkill, AFlickComesDownBeforeItComesUp)
             down = p.down;
         }
     }
-    EXPECT_GT(flicks, 80);
+    EXPECT_GT(flicks, 3900);
+    EXPECT_FALSE(down) << "the last flick came up too";
 }
 
 TEST(BotSkill, ALetGoOfAMissedPressChangesNothing)
