@@ -12,7 +12,7 @@ namespace nr {
 namespace {
 // Slow hands count on so much less of the character's speed, per second of delay, and keep
 // so much more room from hazards, per second of delay and unit a second of speed.
-constexpr float kLateShare = 4;
+constexpr float kLateShare = 6;
 constexpr float kLateMargin = 0.1f;
 }  // namespace
 
