@@ -4,16 +4,32 @@
 #include <cmath>
 #include <limits>
 
+#include "characters/rocket.h"
 #include "engine/core/frame_time.h"
 #include "engine/core/game_object.h"
+#include "engine/physics2d/physics2d.h"
 
 namespace nr {
 
+namespace {
+// Seconds a tap on the title may stay down without starting the run before it is tried again.
+constexpr double kRetapAfter = 0.6;
+}  // namespace
+
 BoostingBrain::BoostingBrain(const BoostingBrainDef& def) : def_(def) {}
 
-void BoostingBrain::Meet(GameObject& /*character*/)
+// A player knows how the rocket they fly climbs and falls: that is what slow hands reckon
+// with, as they judge where it will be when the press comes.
+void BoostingBrain::Meet(GameObject& character)
 {
     Forget();
+    const Rocket* rocket = character.GetComponent<Rocket>();
+    const Rigidbody2D* body = character.GetComponent<Rigidbody2D>();
+    if (!rocket || !body) return;
+    const float mass = body->mass > 0 ? body->mass : 1.0f;
+    fall_ = -Physics2D::Gravity().y * body->gravityScale;
+    climb_ = rocket->FlyForce / mass - fall_;
+    topSpeed_ = rocket->MaximumVelocity;
 }
 
 // A press held from before (the tap that started this life went to the level, not to the
@@ -75,6 +91,20 @@ bool BoostingBrain::RingAhead(const BotEyes& eyes, float x0, float x1, float& ri
     return false;
 }
 
+// The game follows the brain's holds of the last `lead` seconds over the next ones: the height
+// and speed they leave the rocket with.
+void BoostingBrain::Foresee(const BotHands& hands, double now, float lead, float frame, float& y,
+                            float& vy) const
+{
+    const float step = std::max(frame, 1e-3f);
+    for (float t = lead; t > 0; t -= step) {
+        const float dt = std::min(step, t);
+        const bool held = hands.HeldAt(BotButton::MainAction, now - static_cast<double>(t));
+        vy = std::clamp(vy + (held ? climb_ : -fall_) * dt, -topSpeed_, topSpeed_);
+        y += vy * dt;
+    }
+}
+
 // ============================================================================
 // Playing
 // ============================================================================
@@ -100,6 +130,10 @@ void BoostingBrain::Play(const BotView& view, BotHands& hands)
         if (!hands.Held(BotButton::MainAction)) {
             hands.Hold(BotButton::MainAction, true);
             hands.Count("boosts");
+        } else if (view.time.time - hands.ChangedAt(BotButton::MainAction) > kRetapAfter) {
+            // The tap did not take (slow hands missed it): up again, and another one.
+            hands.Hold(BotButton::MainAction, false);
+            waitingSince_ = view.time.time;
         }
         return;
     }
@@ -109,8 +143,9 @@ void BoostingBrain::Play(const BotView& view, BotHands& hands)
     lastY_ = y;
     haveLast_ = true;
 
-    // Aim at the passage a short time ahead, and at the ring when one hangs there.
-    const float ahead = self.center.x + worldSpeed_ * def_.lookAhead;
+    // Aim at the passage a short time ahead, and at the ring when one hangs there; slow hands
+    // aim so much further ahead, and judge the height the racer will have by the time they act.
+    const float ahead = self.center.x + worldSpeed_ * (def_.lookAhead + view.lead);
     const float half = self.extents.x + 0.5f;
     float middle = y;
     if (!PassageMiddle(eyes, y, ahead - half, ahead + half, middle))
@@ -121,7 +156,9 @@ void BoostingBrain::Play(const BotView& view, BotHands& hands)
 
     // Bang-bang on a spring: hold while the wanted acceleration is clearly upward, let go while
     // it is clearly downward, keep the button as it is in between.
-    const float wanted = def_.stiffness * (target_ - y) - def_.damping * verticalSpeed_;
+    float soon = y, soonSpeed = verticalSpeed_;
+    if (view.lead > 0) Foresee(hands, view.time.time, view.lead, view.frame, soon, soonSpeed);
+    const float wanted = def_.stiffness * (target_ - soon) - def_.damping * soonSpeed;
     const bool held = hands.Held(BotButton::MainAction);
     if (!held && wanted > def_.hysteresis) {
         hands.Hold(BotButton::MainAction, true);

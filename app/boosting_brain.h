@@ -37,6 +37,8 @@ private:
     // The middle of the passage between x0 and x1, or false when no wall is seen there.
     bool PassageMiddle(const BotEyes& eyes, float y, float x0, float x1, float& middle) const;
     bool RingAhead(const BotEyes& eyes, float x0, float x1, float& ringY) const;
+    void Foresee(const BotHands& hands, double now, float lead, float frame, float& y,
+                 float& vy) const;
 
     BoostingBrainDef def_;
     int hazardLayer_ = -1, pickableLayer_ = -1;
@@ -47,6 +49,8 @@ private:
     double waitingSince_ = -1;
     bool letGo_ = false;
     float target_ = 0;
+    // How the rocket moves, read from it when met.
+    float climb_ = 10, fall_ = 9.81f, topSpeed_ = 5;
 };
 
 }  // namespace nr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/bot_skill.h"
 #include "app/replay.h"
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
@@ -23,8 +24,13 @@ int32_t BotSummary::CountOf(std::string_view action) const
 }
 
 AutoplayBot::AutoplayBot(const BotDef& def)
-    : def_(def), random_(def.seed ^ 0x9e3779b97f4a7c15ull), offer_(def.videosToWatch)
-{}
+    : def_(def),
+      random_(def.seed ^ 0x9e3779b97f4a7c15ull),
+      offer_(def.videosToWatch),
+      skill_(std::make_unique<BotSkill>(def.skill, def.seed))
+{
+    hands_.skill_ = skill_.get();
+}
 
 AutoplayBot::~AutoplayBot() = default;
 
@@ -59,13 +65,20 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
 {
     hands_.feed_ = &feed;
     hands_.now_ = engine.Time().time;
+    hands_.realNow_ = engine.Time().unscaledTime;
+    Decide(engine);
+    hands_.Carry();
+}
+
+void AutoplayBot::Decide(Engine& engine)
+{
     UpdateSummary(engine);
     const GameManager* game = GameManager::TryInstance();
     if (!game) return;
     const int status = static_cast<int>(game->Status);
     if (status != lastStatus_) {
         restartAt_ = -1;
-        offer_.Gone(feed);
+        offer_.Gone(*hands_.feed_);
         if (brain_) brain_->Forget();
         lastStatus_ = status;
     }
@@ -83,7 +96,7 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
         default:
             hands_.ReleaseAll();
             if (GUIManager::ContinueOfferPending())
-                offer_.Answer(engine.Time().unscaledTime, random_, feed);
+                offer_.Answer(engine.Time().unscaledTime, random_, *hands_.feed_);
             return;
     }
     GameObject* character = FindCharacter(engine);
@@ -92,9 +105,23 @@ void AutoplayBot::Think(Engine& engine, InputFeed& feed)
         return;
     }
     eyes_.Look(engine, *character);
-    const BotView view{engine.Time(), eyes_, *character,
-                       game->Status == GameStatus::GameInProgress};
+    const BotView view{engine.Time(),
+                       eyes_,
+                       *character,
+                       game->Status == GameStatus::GameInProgress,
+                       MeanFrame(engine.Time()),
+                       def_.skill.reaction};
     brain_->Play(view, hands_);
+}
+
+// Frame times of a loaded window vary from one frame to the next; what comes next is best
+// guessed from the last second or so, not from the last frame alone.
+float AutoplayBot::MeanFrame(const FrameTime& time)
+{
+    const float dt = time.deltaTime;
+    if (dt <= 0) return meanFrame_ > 0 ? meanFrame_ : 1.0f / 60.0f;
+    meanFrame_ = meanFrame_ <= 0 ? dt : meanFrame_ + 0.05f * (dt - meanFrame_);
+    return meanFrame_;
 }
 
 // The button that starts the next life in the level's control scheme.
@@ -175,7 +202,36 @@ void BotHands::Hold(BotButton button, bool held)
     if (held_[i] == held) return;
     held_[i] = held;
     changedAt_[i] = now_;
+    changes_[i][changeCount_[i]++ % kRemembered] = now_;
+    if (skill_) {
+        skill_->Change(button, held, realNow_);
+        return;
+    }
+    down_[i] = held;
     if (feed_) feed_->Button(BotButtonName(button), held);
+}
+
+bool BotHands::HeldAt(BotButton button, double time) const
+{
+    const size_t i = Index(button);
+    bool held = held_[i];
+    // Back from the latest change: before each one the button was the other way.
+    const size_t known = std::min(changeCount_[i], kRemembered);
+    for (size_t k = 0; k < known; ++k) {
+        if (changes_[i][(changeCount_[i] - 1 - k) % kRemembered] <= time) return held;
+        held = !held;
+    }
+    return held;
+}
+
+void BotHands::Carry()
+{
+    if (!skill_) return;
+    BotPress press;
+    while (skill_->Due(realNow_, press)) {
+        down_[Index(press.button)] = press.down;
+        if (feed_) feed_->Button(BotButtonName(press.button), press.down);
+    }
 }
 
 void BotHands::ReleaseAll()

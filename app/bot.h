@@ -14,11 +14,13 @@
 #include "app/bot_brain.h"
 #include "app/bot_eyes.h"
 #include "app/offer_answer.h"
+#include "app/bot_skill.h"
 #include "engine/core/object.h"
 
 namespace nr {
 
 class Engine;
+struct FrameTime;
 class GameObject;
 class InputFeed;
 
@@ -28,7 +30,8 @@ struct BotDef
     // Seconds between a lost life and the tap that starts the next one.
     float restartDelayMin = 0.7f;
     float restartDelayMax = 1.4f;
-    float tapLength = 0.08f;  // seconds a restart tap stays down
+    float tapLength = 0.08f;                    // seconds a restart tap stays down
+    BotSkillDef skill = BotSkillDef::Expert();  // how well its hands carry out its decisions
     // Rewarded videos it watches to continue a run before it declines the offer.
     int32_t videosToWatch = 0;
 };
@@ -68,7 +71,10 @@ public:
     void UpdateSummary(Engine& engine);
 
 private:
+    // The buttons the run and the brain want this frame (the skill carries them out).
+    void Decide(Engine& engine);
     GameObject* FindCharacter(Engine& engine);
+    float MeanFrame(const FrameTime& time);
     void Restart(Engine& engine);
     BotButton RestartButton() const;
 
@@ -78,10 +84,12 @@ private:
     BotEyes eyes_;
     BotHands hands_;
     OfferAnswer offer_;
+    std::unique_ptr<BotSkill> skill_;
     std::unique_ptr<BotBrain> brain_;
     std::string brainName_;
 
     Ref<GameObject> character_;
+    float meanFrame_ = 0;  // running mean of the frame time
     int lastStatus_ = -1;
     double restartAt_ = -1;
     double releaseAt_ = -1;

@@ -17,6 +17,8 @@
 
 namespace nr {
 
+class BotSkill;
+
 struct FrameTime;
 class GameObject;
 class InputFeed;
@@ -40,15 +42,23 @@ struct BotAction
     int32_t count = 0;
 };
 
-// The virtual buttons as the brain holds them, and the tally of its actions.
+// The virtual buttons as the brain holds them, and the tally of its actions. The buttons reach
+// the game through the driver's skill (app/bot_skill.h): at once for the expert, a person's
+// moment later, or now and then not at all, for a novice.
 class BotHands
 {
 public:
     // Presses or lets go; nothing happens when the button already is that way.
     void Hold(BotButton button, bool held);
+    // As the brain holds it (the game may see the change a moment later).
     bool Held(BotButton button) const { return held_[Index(button)]; }
     // Game time the button last changed.
     double ChangedAt(BotButton button) const { return changedAt_[Index(button)]; }
+    // As the game has it: slow hands carry a change out a moment after the brain made it.
+    bool Down(BotButton button) const { return down_[Index(button)]; }
+    // Whether the brain held the button at a time of the last few changes: with slow hands,
+    // what the game is still to see.
+    bool HeldAt(BotButton button, double time) const;
     void ReleaseAll();
 
     // One more of this action in the summary.
@@ -59,10 +69,18 @@ public:
 private:
     friend class AutoplayBot;
     static size_t Index(BotButton b) { return static_cast<size_t>(b); }
+    // Hands the game the changes the skill has carried out by now.
+    void Carry();
 
     InputFeed* feed_ = nullptr;  // set by the driver for each frame
+    BotSkill* skill_ = nullptr;  // the driver's; null: changes reach the feed at once
     double now_ = 0;
+    double realNow_ = 0;  // a person's delays pass in real time, a pause included
+    static constexpr size_t kRemembered = 16;  // changes of a button kept for HeldAt
     std::array<bool, kBotButtonCount> held_{};
+    std::array<std::array<double, kRemembered>, kBotButtonCount> changes_{};
+    std::array<size_t, kBotButtonCount> changeCount_{};
+    std::array<bool, kBotButtonCount> down_{};
     std::array<double, kBotButtonCount> changedAt_{};
     std::vector<BotAction> actions_;
 };
@@ -74,6 +92,12 @@ struct BotView
     const BotEyes& eyes;
     GameObject& character;
     bool playing = false;  // the run is in progress (else it waits for its start)
+    // Seconds the frames to come are expected to last: a running mean, steadier than this
+    // frame's time when frame times vary.
+    float frame = 1.0f / 60.0f;
+    // Seconds from a decision to the button going down, on average: a player who knows their
+    // hands are slow presses that much ahead (0 for the expert).
+    float lead = 0;
 };
 
 class BotBrain

@@ -220,8 +220,9 @@ void FlappingBrain::Play(const BotView& view, BotHands& hands)
     // A press now lifts the body at the next frame's update; one at the next chance a frame
     // later. Flapping when the sink through the bottom of the arc falls half way between the
     // two keeps the arc where it belongs at any frame rate.
-    const float dt = std::max(time.deltaTime, 1e-4f);
-    const float ahead = static_cast<float>(time.time - time.fixedTime) + 1.5f * dt;
+    // Slow hands flap so much later: the sink is judged for then.
+    const float dt = std::max(view.frame, 1e-4f);
+    const float ahead = static_cast<float>(time.time - time.fixedTime) + 1.5f * dt + view.lead;
     const float coming = y_ + vy_ * ahead - 0.5f * gravity_ * ahead * ahead;
     const bool sinking = vy_ < 0.5f * flapSpeed_;
     // Prey in the flame's reach: a flap now lights the flame through it, while the arc it

@@ -342,7 +342,7 @@ void JumpingBrain::Play(const BotView& view, BotHands& hands)
     }
     haveLast_ = true;
 
-    See(view.eyes, time.deltaTime);
+    See(view.eyes, view.frame);
     MeasureScroll(time.deltaTime);
     if (worldSpeed_ <= 0.1f) {
         const LevelManager* level = LevelManager::TryInstance();
@@ -361,7 +361,7 @@ void JumpingBrain::Play(const BotView& view, BotHands& hands)
     if (float top = 0; CurvedFloor(0.5f * (back + front), 0, top) && std::abs(top - feet) < 0.12f)
         grounded = true;
     if (moved) {
-        LearnMotion(moveSpan, !grounded, held);
+        LearnMotion(moveSpan, !grounded, hands.Down(BotButton::MainAction));
         // The speed of the first rise after a press is the jump's push.
         if (measureJump_ && verticalSpeed_ > 2) {
             jumpSpeed_ += std::max(0.3f, 1.0f / static_cast<float>(++jumpSamples_)) *
@@ -379,14 +379,16 @@ void JumpingBrain::Play(const BotView& view, BotHands& hands)
 
     // Letting go when the planned press is over, or at the top.
     if (held) {
-        const double heldFor = now - hands.ChangedAt(BotButton::MainAction);
+        // Slow hands press later than the brain decides: the hold counts from then.
+        const double heldFor = now - hands.ChangedAt(BotButton::MainAction) - view.lead;
         if (heldFor >= plannedHold_ || (heldFor > 0.1 && verticalSpeed_ <= 0)) {
             hands.Hold(BotButton::MainAction, false);
             // The press reached the character in the frame after it and pushes it from the
             // physics of the frame after that: a release before then (a short hop at a low
             // frame rate) brakes a rise the eye has not seen yet.
+            // Slow hands let go later, when the rise may be over.
             const bool pushUnseen = time.frameCount <= pressFrame_ + 1;
-            releasedRising_ = verticalSpeed_ > 0 || pushUnseen;
+            releasedRising_ = verticalSpeed_ - gravity_ * view.lead > 0 || pushUnseen;
         }
         return;
     }
@@ -394,8 +396,9 @@ void JumpingBrain::Play(const BotView& view, BotHands& hands)
 
     // A press reaches the character in the next frame's update, after that frame's physics,
     // so the push moves it from the frame after: two frames from now.
-    const float lag = time.deltaTime;
-    const float pushAt = 2 * lag;
+    // So much later again for hands that are slow.
+    const float lag = view.frame;
+    const float pushAt = 2 * lag + view.lead;
     // The character stands where the last physics step left it, the level where this frame's
     // update moved it: bring the character up to the frame's time first.
     Body body{feet, verticalSpeed_, grounded, releasedRising_ && verticalSpeed_ > 0};

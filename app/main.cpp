@@ -21,6 +21,7 @@
 #include "app/bot.h"
 #include "app/replay.h"
 #include "app/runtime.h"
+#include "app/uneven_frames.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
 #include "engine/io/file_read.h"
@@ -43,6 +44,7 @@ struct Options
     std::optional<long> frames;
     std::optional<double> seconds;
     std::optional<double> frameTime;
+    double frameJitter = 0;
     uint64_t seed = 0;
     std::string prefs;
     std::string report;
@@ -51,6 +53,7 @@ struct Options
     bool fullscreen = false;
     bool bot = false;
     int32_t botVideos = 0;
+    std::string botSkill = "expert";
     std::string record;
     std::string replay;
     std::string assets;
@@ -227,6 +230,11 @@ std::string CheckRunOptions(const Options& opt)
         return fmt::format("--seconds must be above 0 and at most {:.0f} (a week)", kMaxRunSeconds);
     if (opt.frameTime && !(*opt.frameTime >= 1e-4 && *opt.frameTime <= 1.0 / 3.0))
         return "--frame-time must be from 0.0001 to 1/3 s";
+    if (!(opt.frameJitter >= 0 && opt.frameJitter <= nr::UnevenFrames::kMaxJitter))
+        return fmt::format("--frame-jitter must be from 0 to {}", nr::UnevenFrames::kMaxJitter);
+    if (opt.frameJitter > 0 && !opt.headless && !opt.frameTime)
+        return "--frame-jitter needs a fixed frame time (--headless or --frame-time)";
+    if (!nr::BotSkillDef::Named(opt.botSkill)) return "--bot-skill must be expert or novice";
     int w = 0, h = 0;
     if (!opt.window.empty()) return ParseWindowSize(opt.window, w, h);
     return {};
@@ -257,6 +265,10 @@ int main(int argc, char** argv)
     cli.add_option("--frame-time", opt.frameTime,
                    "fixed frame time in seconds (headless default 1/60)")
         ->check(kNotEmpty);
+    cli.add_option("--frame-jitter", opt.frameJitter,
+                   "vary each fixed frame's time by up to this fraction of it, with a hitch now "
+                   "and then, drawn from --seed (0 to 0.9; default 0)")
+        ->check(kNotEmpty);
     cli.add_option("--seed", opt.seed, "seed of the random numbers")
         ->check(kNotNegative)
         ->check(kSeed);
@@ -270,6 +282,9 @@ int main(int argc, char** argv)
     cli.add_option("--bot-videos", opt.botVideos,
                    "continue offers the bot takes by watching the video (default 0: it declines)")
         ->check(kNotNegative);
+    cli.add_option("--bot-skill", opt.botSkill,
+                   "how the bot's hands play: expert (at once, the default) or novice (a "
+                   "person's reaction time and spread, a missed press now and then)");
     cli.add_option("--record", opt.record, "write the seed and every input event to this file");
     cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
     cli.add_option("--assets", opt.assets,
@@ -336,6 +351,7 @@ int main(int argc, char** argv)
         opt.scene = recording.header.scene;
         opt.seed = recording.header.seed;
         opt.frameTime = recording.header.frameTime;
+        opt.frameJitter = recording.header.frameJitter;
         opt.window = std::to_string(recording.header.windowWidth) + "x" +
                      std::to_string(recording.header.windowHeight);
     }
@@ -391,8 +407,8 @@ int main(int argc, char** argv)
     std::optional<nr::DeviceRecorder> deviceRecorder;
     if (!opt.record.empty()) {
         std::string why;
-        const nr::RecordHeader header{opt.scene, opt.seed, *opt.frameTime, def.windowWidth,
-                                      def.windowHeight};
+        const nr::RecordHeader header{opt.scene,       opt.seed,        *opt.frameTime,
+                                      opt.frameJitter, def.windowWidth, def.windowHeight};
         if (!writer.Open(opt.record, header, why)) {
             std::fprintf(stderr, "ninerun: %s\n", why.c_str());
             return 2;
@@ -401,7 +417,10 @@ int main(int argc, char** argv)
         if (!opt.headless) deviceRecorder.emplace(engine, writer);
     }
     std::optional<nr::AutoplayBot> bot;
-    if (opt.bot) bot.emplace(nr::BotDef{.seed = opt.seed, .videosToWatch = opt.botVideos});
+    if (opt.bot)
+        bot.emplace(nr::BotDef{.seed = opt.seed,
+                               .skill = *nr::BotSkillDef::Named(opt.botSkill),
+                               .videosToWatch = opt.botVideos});
     std::optional<nr::Replayer> replayer;
     if (!opt.replay.empty()) replayer.emplace(recording);
     // A game left alone on the menu shows itself off; not in runs that the bot, a record or a
@@ -410,7 +429,7 @@ int main(int argc, char** argv)
     if (!opt.bot && opt.replay.empty() && opt.record.empty())
         attract.emplace(nr::AttractDef{.seed = opt.seed});
 
-    const float fixedFrame = static_cast<float>(opt.frameTime.value_or(1.0 / 60.0));
+    nr::UnevenFrames fixedFrames(opt.frameTime.value_or(1.0 / 60.0), opt.frameJitter, opt.seed);
     const bool fixedTiming = opt.headless || opt.frameTime.has_value();
     double last = Now();
     while (!engine.QuitRequested()) {
@@ -421,7 +440,7 @@ int main(int argc, char** argv)
             if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
         }
         if (replayer) replayer->Feed(feed);
-        float dt = fixedFrame;
+        float dt = fixedTiming ? fixedFrames.Next() : 0;
         if (!fixedTiming) {
             const double now = Now();
             dt = static_cast<float>(now - last);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/uneven_frames.h"
 #include "core/ghost_run.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -88,6 +89,7 @@ bool RecordWriter::Open(const std::string& path, const RecordHeader& header, std
     h["scene"] = header.scene;
     h["seed"] = header.seed;
     h["frameTime"] = header.frameTime;
+    if (header.frameJitter > 0) h["frameJitter"] = header.frameJitter;
     h["window"] = {header.windowWidth, header.windowHeight};
     const std::string line = h.dump() + "\n";
     failed_ = std::fputs(line.c_str(), file_) < 0;
@@ -237,7 +239,8 @@ struct LineReader
 bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
 {
     LineReader r{j, error};
-    if (!r.OnlyKeys({"record", "version", "scene", "seed", "frameTime", "window"})) return false;
+    if (!r.OnlyKeys({"record", "version", "scene", "seed", "frameTime", "frameJitter", "window"}))
+        return false;
     std::string tag;
     if (!r.String("record", 16, tag)) return false;
     if (tag != "ninerun") return r.Fail("not a ninerun record");
@@ -252,6 +255,9 @@ bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
     if (!r.Unsigned("seed", std::numeric_limits<uint64_t>::max(), h.seed)) return false;
     // Frames longer than the engine's clamp would not replay the same.
     if (!r.Number("frameTime", 1e-4, 1.0 / 3.0, h.frameTime)) return false;
+    if (j.contains("frameJitter") &&
+        !r.Number("frameJitter", 0, UnevenFrames::kMaxJitter, h.frameJitter))
+        return false;
     const auto window = j.find("window");
     if (window == j.end()) return true;  // the default size
     const bool pair = window->is_array() && window->size() == 2 &&

@@ -52,6 +52,8 @@ struct RecordHeader
     std::string scene;
     uint64_t seed = 0;
     double frameTime = 1.0 / 60.0;
+    // Frames uneven by this much (app/uneven_frames.h), drawn from the seed; 0: all alike.
+    double frameJitter = 0;
     // Pointer positions and the interface layout depend on the window size.
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -9,6 +9,13 @@
 
 namespace nr {
 
+namespace {
+// Slow hands count on so much less of the character's speed, per second of delay, and keep
+// so much more room from hazards, per second of delay and unit a second of speed.
+constexpr float kLateShare = 6;
+constexpr float kLateMargin = 0.1f;
+}  // namespace
+
 SteeringBrain::SteeringBrain(const SteeringBrainDef& def) : def_(def)
 {
     seen_.reserve(128);
@@ -133,7 +140,7 @@ void SteeringBrain::MarkBlocked(float y, float halfHeight, float frame)
     // A hazard hurts where it was drawn a frame ago as well as where it is drawn now: its body
     // follows at the next physics step.
     const float trail = fallSpeed_ * frame;
-    const float halfWidth = characterHalfWidth_ + def_.margin;
+    const float halfWidth = characterHalfWidth_ + margin_;
     // Now is where the character already is: only the instants ahead can be steered round, and a
     // margin brushed now must not make it give up.
     for (const Seen& s : seen_) {
@@ -144,7 +151,7 @@ void SteeringBrain::MarkBlocked(float y, float halfHeight, float frame)
         if (first > last) continue;
         for (int32_t i = 1; i < instants_; ++i) {
             const float drop = fallSpeed_ * def_.step * static_cast<float>(i);
-            const float lo = s.lo.y - drop - def_.margin, hi = s.hi.y - drop + trail + def_.margin;
+            const float lo = s.lo.y - drop - margin_, hi = s.hi.y - drop + trail + margin_;
             if (hi < bandLo) break;  // past the character for good
             const Vec2 row = rows_[static_cast<size_t>(i)];
             if (hi < row.x || lo > row.y) continue;
@@ -164,7 +171,7 @@ bool SteeringBrain::Better(const Way& a, const Way& b)
 void SteeringBrain::Plan()
 {
     const int32_t reach = std::max<int32_t>(
-        1, static_cast<int32_t>(def_.speedShare * moveSpeed_ * def_.step / def_.cell));
+        1, static_cast<int32_t>(speedShare_ * moveSpeed_ * def_.step / def_.cell));
     const float centre = 0.5f * (minX_ + maxX_);
     // The middle leaves the most ways out of whatever comes next.
     auto centreCost = [&](int32_t c) {
@@ -203,11 +210,29 @@ void SteeringBrain::Plan()
 // Steering
 // ============================================================================
 
+// The game follows the brain's holds of the last `lead` seconds over the next ones: where they
+// take the character, its glide included, and how fast it then goes.
+void SteeringBrain::Foresee(const BotHands& hands, double now, float lead, float frame, float& x,
+                            float& vx) const
+{
+    const float step = std::max(frame, 1e-3f);
+    const float follow = glide_ > 0 ? 1.0f - std::exp(-step / glide_) : 1.0f;
+    for (float t = lead; t > 0; t -= step) {
+        const double then = now - static_cast<double>(t);
+        const float wanted =
+            moveSpeed_ * (static_cast<float>(hands.HeldAt(BotButton::Right, then)) -
+                          static_cast<float>(hands.HeldAt(BotButton::Left, then)));
+        vx += (wanted - vx) * follow;
+        x += vx * std::min(step, t);
+    }
+    x = std::clamp(x, minX_, maxX_);
+}
+
 void SteeringBrain::Steer(const BotView& view, BotHands& hands, float target, float x, float vx)
 {
     // Where the character comes to rest if let go now.
     const float rest = x + vx * glide_;
-    const float tolerance = std::max(0.5f * def_.cell, 0.5f * moveSpeed_ * view.time.deltaTime);
+    const float tolerance = std::max(0.5f * def_.cell, 0.5f * moveSpeed_ * view.frame);
     const bool right = rest < target - tolerance;
     const bool left = rest > target + tolerance;
     if (right && !hands.Held(BotButton::Right)) hands.Count("steers");
@@ -266,17 +291,27 @@ void SteeringBrain::Play(const BotView& view, BotHands& hands)
         haveRange_ = true;
     }
 
-    MarkBlocked(y, body.extents.y, time.frameDeltaTime);
+    // Slow hands are late by a spread as well: they plan on less speed than there is, so a
+    // dodge starts early enough to be made late.
+    speedShare_ = def_.speedShare / (1 + kLateShare * view.lead);
+    margin_ = def_.margin + kLateMargin * view.lead * moveSpeed_;
+    MarkBlocked(y, body.extents.y, view.frame);
+    // Slow hands steer from where the character will be by the time they act, and the plan's
+    // instants before then are past changing.
+    float soonX = x, soonSpeed = sideSpeed_;
+    if (view.lead > 0) Foresee(hands, view.time.time, view.lead, view.frame, soonX, soonSpeed);
+    const int32_t from = std::clamp<int32_t>(
+        static_cast<int32_t>(std::lround(view.lead / def_.step)), 0, instants_ - 1);
     const int32_t start =
-        std::clamp(static_cast<int32_t>(std::lround((x - minX_) / def_.cell)), 0, cells_ - 1);
+        std::clamp(static_cast<int32_t>(std::lround((soonX - minX_) / def_.cell)), 0, cells_ - 1);
     Plan();
 
-    // Where the plan wants the character a few instants from now.
+    // Where the plan wants the character a few instants from then.
     int32_t cell = start;
-    const int32_t lead = std::min(instants_ - 1, 2);
-    for (int32_t i = 0; i < lead; ++i)
+    const int32_t until = std::min(instants_ - 1, 2 * from + 2);
+    for (int32_t i = from; i < until; ++i)
         cell = next_[static_cast<size_t>(i * cells_ + cell)];
-    Steer(view, hands, minX_ + def_.cell * static_cast<float>(cell), x, sideSpeed_);
+    Steer(view, hands, minX_ + def_.cell * static_cast<float>(cell), soonX, soonSpeed);
 }
 
 }  // namespace nr

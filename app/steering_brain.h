@@ -55,9 +55,13 @@ private:
     void MarkBlocked(float y, float halfHeight, float frame);
     void Plan();
     static bool Better(const Way& a, const Way& b);
+    void Foresee(const BotHands& hands, double now, float lead, float frame, float& x,
+                 float& vx) const;
     void Steer(const BotView& view, BotHands& hands, float target, float x, float vx);
 
     SteeringBrainDef def_;
+    float margin_ = 0.12f;                 // kept from hazards: more for slow hands
+    float speedShare_ = 0.9f;              // of the top speed the plan counts on
     std::vector<Seen> seen_, seenBefore_;  // reused every frame
     std::vector<uint8_t> blocked_;         // [instant][cell]
     std::vector<Way> ways_;                // [instant][cell]

@@ -1,5 +1,8 @@
 #include "characters/cave_racer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_manager.h"
 #include "core/level_camera.h"
 #include "core/level_manager.h"
@@ -26,6 +29,12 @@ GameStatus CurrentStatus()
     const GameManager* game = GameManager::TryInstance();
     return game ? game->Status : GameStatus::BeforeGameStart;
 }
+
+float PlaySeconds()
+{
+    const GameManager* game = GameManager::TryInstance();
+    return game ? game->timer : 0.0f;
+}
 }  // namespace
 
 // ============================================================================
@@ -51,6 +60,40 @@ void CaveRacer::Update()
     HandleReactors();
 }
 
+void CaveRacer::FixedUpdate()
+{
+    Rocket::FixedUpdate();
+    KeepInGrace();
+}
+
+// ============================================================================
+// Grace
+// ============================================================================
+
+bool CaveRacer::InGrace() const
+{
+    return _graceUntil >= 0 && CurrentStatus() == GameStatus::GameInProgress &&
+           PlaySeconds() < _graceUntil;
+}
+
+// The racer skims along the edge of the band instead of leaving it: held there, its speed out
+// of the band taken away.
+void CaveRacer::KeepInGrace()
+{
+    if (!InGrace()) return;
+    BodyAdapter* body = Body();
+    if (!body) return;
+    Transform& t = transform();
+    Vec3 p = t.Position();
+    const float offset = p.y - _hangingHeight;
+    if (std::abs(offset) <= GraceHeight) return;
+    p.y = _hangingHeight + std::clamp(offset, -GraceHeight, GraceHeight);
+    t.SetPosition(p);
+    Vec3 v = body->Velocity();
+    if (v.y * offset > 0) v.y = 0;
+    body->SetVelocity(v);
+}
+
 // ============================================================================
 // Controls
 // ============================================================================
@@ -62,6 +105,8 @@ void CaveRacer::MainActionStart()
         // The first tap of the level starts the run, already boosting.
         if (LevelManager* level = LevelManager::TryInstance()) level->LevelStart();
         _boosting = true;
+        _hangingHeight = transform().Position().y;
+        _graceUntil = PlaySeconds() + GraceSeconds;
     } else if (status == GameStatus::GameInProgress) {
         _boosting = true;
     } else {

@@ -3,6 +3,9 @@
 // pitches toward where it is heading, banks with its vertical speed and does a barrel roll a
 // second after it flies through a gate; its two reactor flames grow while it boosts. On death
 // it explodes, shakes the camera and, when the player has vibration on, buzzes the device.
+// Each life begins with a grace: for GraceSeconds of play after the tap that starts it, the
+// racer is held within GraceHeight of where it hung, inside the cave's open start, so a
+// newcomer's first presses cannot fly it into a wall.
 
 #include "characters/rocket.h"
 #include "engine/core/routine.h"
@@ -23,6 +26,8 @@ public:
     Ref<ParticleSystem> ReactorRight;
     TemplateRef Explosion;
     Vec3 DeathShakeVector{2, 2, 2};  // camera shake on death: intensity, duration, decay
+    float GraceSeconds = 0;          // of play after a life's first tap; 0: no grace
+    float GraceHeight = 2.5f;        // how far from its hanging height the grace lets it go
 
     static void Describe(Fields<CaveRacer>& f)
     {
@@ -32,6 +37,8 @@ public:
         f.Add("ReactorRight", &CaveRacer::ReactorRight);
         f.Add("Explosion", &CaveRacer::Explosion);
         f.Add("DeathShakeVector", &CaveRacer::DeathShakeVector);
+        f.Add("GraceSeconds", &CaveRacer::GraceSeconds);
+        f.Add("GraceHeight", &CaveRacer::GraceHeight);
     }
 
     // Seconds a barrel roll lasts once it has begun.
@@ -45,9 +52,12 @@ public:
     bool IsBarrelRolling() const { return _barrelRolling; }
     float RollTarget() const { return _horizontalRotationTarget; }
     const Vec3& ModelAngles() const { return _newAngle; }
+    // The life's grace is on (play has begun and its seconds are not over).
+    bool InGrace() const;
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void Die() override;
     void MainActionStart() override;
     void TriggerEnter(GameObject& other) override;
@@ -64,7 +74,11 @@ protected:
     bool _barrelRolling = false;
 
 private:
+    void KeepInGrace();
+
     Ref<AudioSource> _thrustSound;
+    float _graceUntil = -1;  // play seconds; below 0 before the life's first tap
+    float _hangingHeight = 0;
     bool _exploded = false;
 };
 

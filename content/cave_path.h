@@ -35,6 +35,8 @@ public:
 
     // Back to the axis and the start height, kept straight for this many columns.
     void Restart(int calmColumns);
+    // Straight and wide for the next column at least (the path is calm already).
+    void HoldCalm() { calm_ = calm_ > 0 ? calm_ : 1; }
     // The next column's opening after playSeconds of play.
     CaveOpening Next(float playSeconds, Random& rng);
     const CaveOpening& Current() const { return current_; }

@@ -14,6 +14,7 @@ void CaveSpawner::Describe(Fields<CaveSpawner>& f)
     f.Add("ColumnWidth", &CaveSpawner::ColumnWidth);
     f.Add("FillBehind", &CaveSpawner::FillBehind);
     f.Add("CalmColumns", &CaveSpawner::CalmColumns);
+    f.Add("CalmSeconds", &CaveSpawner::CalmSeconds);
     f.Add("StartGap", &CaveSpawner::StartGap);
     f.Add("NarrowestGap", &CaveSpawner::NarrowestGap);
     f.Add("ForgivingSeconds", &CaveSpawner::ForgivingSeconds);
@@ -41,6 +42,7 @@ void CaveSpawner::OnEnable()
 {
     _events.Listen([this](const GameEvent& e) {
         if (e.EventName == "PlayableCharactersInstantiated") Relay();
+        if (e.EventName == "GameStart") _calmUntil = PlaySeconds() + CalmSeconds;
     });
 }
 
@@ -53,6 +55,15 @@ float CaveSpawner::PlaySeconds() const
 {
     const GameManager* game = GameManager::TryInstance();
     return game ? game->timer : 0.0f;
+}
+
+bool CaveSpawner::StillCalm() const
+{
+    if (CalmSeconds <= 0) return false;
+    const GameManager* game = GameManager::TryInstance();
+    if (!game) return false;
+    if (game->Status == GameManager::GameStatus::BeforeGameStart) return true;
+    return game->Status == GameManager::GameStatus::GameInProgress && game->timer < _calmUntil;
 }
 
 // ============================================================================
@@ -83,6 +94,7 @@ void CaveSpawner::Update()
 
 void CaveSpawner::LayColumn(float x)
 {
+    if (StillCalm()) _path.HoldCalm();
     const CaveOpening opening = _path.Next(PlaySeconds(), Rng());
     GameObject* floor = PlaceWall(x, opening.Floor(), false);
     if (!floor) return;

@@ -3,7 +3,8 @@
 // own object, edge to edge along the level, following a CavePath; now and then it hangs a gate
 // from a second pool in the middle of the passage. Every time the level creates its characters
 // (the level start and each new life) the cave in view is laid again, calm and straight, so a
-// new life never starts inside a wall.
+// new life never starts inside a wall. The passage stays so while the run waits for its
+// start and for CalmSeconds of play after it.
 //
 //   {"name": "Cave", "transform": {"position": [12, 0, 0]}, "components": [
 //       {"type": "SimpleObjectPool", "Template": "revovirud/WallColumn", "PoolSize": 64},
@@ -24,6 +25,7 @@ public:
     float ColumnWidth = 1;  // the step from one column to the next
     float FillBehind = 24;  // how far behind the spawner the cave is laid at once
     int CalmColumns = 24;   // straight, wide columns at each start
+    float CalmSeconds = 0;  // of play after each start, still straight and wide
     float StartGap = 7;
     float NarrowestGap = 3.4f;
     float ForgivingSeconds = 20;
@@ -52,11 +54,13 @@ private:
     GameObject* PlaceWall(float x, float edge, bool ceiling);
     void HangGate(float x, const CaveOpening& opening);
     float PlaySeconds() const;
+    bool StillCalm() const;
 
     CavePath _path;
     Ref<ObjectPool> _gates;
     Ref<GameObject> _lastColumn;
     int _columnsToGate = 0;
+    float _calmUntil = 0;  // play seconds
     GameEventSubscription _events;
     std::vector<GameObject*> _returning;  // reused by Relay
 };

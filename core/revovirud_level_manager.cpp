@@ -45,6 +45,13 @@ void RevOvirudLevelManager::LevelStart()
     if (BodyAdapter* body = FirstCharacterBody(*this)) body->SetKinematic(false);
 }
 
+void RevOvirudLevelManager::ResetLevel()
+{
+    InstantiateCharacters();
+    WaitForStart();
+    if (BodyAdapter* body = FirstCharacterBody(*this)) body->SetKinematic(true);
+}
+
 void RevOvirudLevelManager::AllCharactersAreDead()
 {
     const GameStatus status = GameManager::Instance().Status;

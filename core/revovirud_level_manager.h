@@ -2,7 +2,8 @@
 // The level manager of the cave level: no countdown and no level name at the start, the racer
 // hangs still until its first tap starts the run, one of several backgrounds is picked, and
 // the last life always offers the continue (in both game modes), with narrower death bounds
-// while the offer is up.
+// while the offer is up. Every life starts as the first does: the new racer hangs still until
+// a tap, so the tap that restarts a life never also flies it.
 
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
 
     void Start() override;
     void LevelStart() override;
+    void ResetLevel() override;
     void AllCharactersAreDead() override;
     virtual void RandomizeBackground();
 };

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -369,6 +370,57 @@ TEST_F(NinerunTest, MalformedOrHostileRecordIsRefused)
     EXPECT_NE(missing.out.find("cannot be read"), std::string::npos) << missing.out;
 }
 
+// A window on a loaded machine gives frames of uneven length; the bot plays through them as
+// well as through even ones: the level goal holds over ten seeds, in a 2D and a 3D level.
+TEST_F(NinerunTest, TheBotPlaysAsWellWhenFrameTimesVary)
+{
+    for (const char* scene : {"Meadow", "Drift"}) {
+        std::vector<double> firstLives;
+        int reachedX3 = 0;
+        for (int seed = 1; seed <= 10; ++seed) {
+            const fs::path report = dir / "uneven.json";
+            const RunResult run = Ninerun(
+                {"--headless", "--scene", scene, "--bot", "--seconds", "120", "--seed",
+                 std::to_string(seed), "--frame-jitter", "0.5", "--report", report.string()},
+                dir / "uneven.log");
+            ASSERT_EQ(run.exitCode, 0) << run.out;
+            const nlohmann::json r = ReadJson(report);
+            ASSERT_TRUE(r.is_object());
+            // The frames were uneven: 120 s went by in a count of frames 1/60 s would not give.
+            EXPECT_NE(r["frames"].get<int>(), 7200) << scene << " seed " << seed;
+            const nlohmann::json& bot = r["bot"];
+            const double first = bot["firstLifeSeconds"].get<double>();
+            firstLives.push_back(first >= 0 ? first : bot["playSeconds"].get<double>());
+            reachedX3 += bot["multiplier"].get<int>() >= 3;
+        }
+        std::sort(firstLives.begin(), firstLives.end());
+        const double median = 0.5 * (firstLives[4] + firstLives[5]);
+        EXPECT_GE(median, 30) << scene << ": median first life under uneven frames";
+        EXPECT_GE(reachedX3, 5) << scene;
+    }
+}
+
+// A novice's run under uneven frames is recorded with what made it (the seed draws the frames
+// again) and replays to the same end.
+TEST_F(NinerunTest, ANoviceRunUnderUnevenFramesReplaysToTheSameEnd)
+{
+    const fs::path record = dir / "run.jsonl", played = dir / "played.json",
+                   replayed = dir / "replayed.json";
+    ASSERT_EQ(Ninerun({"--headless", "--scene", "Meadow", "--bot", "--bot-skill", "novice",
+                       "--seconds", "40", "--seed", "3", "--frame-jitter", "0.6", "--record",
+                       record.string(), "--report", played.string()},
+                      dir / "bot.log")
+                  .exitCode,
+              0);
+    const RunResult replay =
+        Ninerun({"--replay", record.string(), "--report", replayed.string()}, dir / "replay.log");
+    ASSERT_EQ(replay.exitCode, 0) << replay.out;
+    const nlohmann::json a = ReadJson(played), b = ReadJson(replayed);
+    for (const char* key : {"frames", "gameSeconds", "points", "status", "lives", "deaths"})
+        EXPECT_EQ(a[key], b[key]) << key;
+    EXPECT_EQ(b["replay"]["matches"], true);
+}
+
 TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
 {
     struct Case
@@ -384,6 +436,9 @@ TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
         {{"--frames", "-5"}, "--frames must be a whole number from 1"},
         {{"--seed", "-1"}, "--seed: must not be negative"},
         {{"--frame-time", "nan"}, "--frame-time must be from"},
+        {{"--frame-jitter", "1"}, "--frame-jitter must be from 0 to 0.9"},
+        {{"--frame-jitter", "-0.1"}, "--frame-jitter must be from 0 to 0.9"},
+        {{"--bot", "--bot-skill", "clumsy"}, "--bot-skill must be expert or novice"},
         {{"bench", "--scene", "BotTest", "--seed", "-1"}, "--seed: must not be negative"},
         {{"bench", "--scene", "BotTest", "--seconds", "nan"}, "--seconds must be above 0"},
         // An empty value would lift the limit.

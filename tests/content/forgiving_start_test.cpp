@@ -21,8 +21,21 @@ const LevelCharacter* FirstCharacter()
     return level->CurrentPlayableCharacters.front().Get();
 }
 
-// Seconds of play after the countdown that doing nothing must survive.
-constexpr double kForgivingSeconds = 6;
+// Seconds of play after the countdown that doing nothing must survive: six in every level, more
+// where newcomers need longer to find the rhythm (the first gaps or rocks come with the first
+// presses).
+double ForgivingSeconds(const std::string& level)
+{
+    struct Row
+    {
+        const char* level;
+        double seconds;
+    };
+    constexpr Row kLonger[] = {{"Meadow", 9}, {"Cliffs", 9}};
+    for (const Row& row : kLonger)
+        if (level == row.level) return row.seconds;
+    return 6;
+}
 
 TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds)
 {
@@ -43,7 +56,7 @@ TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds
             if (!counted) {
                 // A level without a countdown waits for the first press, its character hanging
                 // where it was placed however long the player reads; the press starts the run.
-                world.StepSeconds(kForgivingSeconds);
+                world.StepSeconds(ForgivingSeconds(levelName));
                 ASSERT_EQ(game->Status, GameManager::GameStatus::BeforeGameStart);
                 ASSERT_EQ(FirstCharacter(), character) << "the waiting character is kept";
                 EXPECT_EQ(character->transform().Position(), placed) << "it hangs still";
@@ -54,7 +67,7 @@ TEST(ForgivingStart, APlayerWhoPressesNothingKeepsTheFirstLifeForTheFirstSeconds
                 EXPECT_EQ(game->Status, GameManager::GameStatus::GameInProgress);
                 continue;
             }
-            world.StepSeconds(kForgivingSeconds);
+            world.StepSeconds(ForgivingSeconds(levelName));
             EXPECT_EQ(game->LivesLost(), 0);
             EXPECT_NE(game->Status, GameManager::GameStatus::LifeLost);
         }

@@ -99,6 +99,18 @@ TEST_F(LanesLevel, RowsComeDownTheLanesAndAlwaysLeaveOneFree)
     EXPECT_GE(rowsWithHazards, 3);
 }
 
+// The road speeds up until even perfect play ends, but never past the speed at which the closest
+// rows leave time to cross from one side of the road to the other.
+TEST_F(LanesLevel, AtTopSpeedTheClosestRowsStillLeaveTimeToCrossTheRoad)
+{
+    world->Step();
+    const LaneRunner* runner = Runner();
+    ASSERT_NE(runner, nullptr);
+    const float crossing = 2 * runner->ChangingLaneSpeed;  // outer lane to outer lane
+    EXPECT_GE(kMinGap / level->MaximumSpeed, crossing);
+    EXPECT_GT(level->MaximumSpeed, 1.25f * level->InitialSpeed) << "it does speed up";
+}
+
 // The whole road of a run: the bot scores and dodges, a runner left alone is hit, the life is
 // lost cleanly and the next one started, and the last life ends at game over.
 TEST_F(LanesLevel, TheBotDodgesAndLivesAreLostCleanlyUntilGameOver)

@@ -185,7 +185,7 @@ TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
     const GameObject* last = nullptr;
     float pointsWhenPlayStarted = -1;
 
-    for (int frame = 0; frame < 60 * 16; ++frame) {
+    for (int frame = 0; frame < 60 * 19; ++frame) {
         world->Step();
         if (game->Status == GameStatus::GameInProgress && pointsWhenPlayStarted < 0)
             pointsWhenPlayStarted = game->Points;
@@ -221,7 +221,8 @@ TEST_F(MeadowLevel, GroundIsSpawnedAheadWithJumpableGapsAndRecycledBehind)
     }
     GameEventBus::Instance().Unsubscribe(id);
 
-    ASSERT_GE(neighbours.size(), 6u) << "about 14 s of play at the level's pace";
+    ASSERT_GE(neighbours.size(), 6u)
+        << "about 17 s of play at the level's pace, the start stretch 9 s of it";
     for (const auto& [before, after] : neighbours) {
         EXPECT_GT(after.left, kViewRight) << "a block appears off screen, never in view";
         const float gap = after.left - before.right;

@@ -1,9 +1,12 @@
 // The cave level as shipped: its scene file with the real templates, the title screen that
 // waits for the first tap, the bot flying the cave, lives lost cleanly, the continue offer at
-// the last life in high-score mode too, and the high-score game over.
+// the last life in high-score mode too, and the high-score game over; every life hangs until a
+// tap and gives a newcomer's first presses a grace.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "app/bot.h"
@@ -102,6 +105,69 @@ TEST_F(CaveLevelFile, LivesAreLostCleanlyAndTheLastOneOffersTheContinueBeforeGam
     EXPECT_FALSE(Prefs::Get().HasKey("RevOvirud"));
     // The shared best/total line would read 0 over the high-score panel: the level books none.
     EXPECT_FALSE(world->Find("HUD/Canvas/GameOverScreen/RunProgress")->ActiveInHierarchy());
+}
+
+// A newcomer's hands over the first seconds of a life: whether the button is down at a time
+// after the tap that started it.
+struct Presses
+{
+    const char* what;
+    std::function<bool(double)> down;
+};
+
+// Holds the main action as the pattern says, from the tap that starts a life for `seconds`;
+// false as soon as the life is lost.
+bool Survives(TestWorld& world, GameManager& game, const Presses& p, double seconds)
+{
+    bool held = false;
+    const double start = world.GetEngine().Time().time;
+    for (double t = 0; t < seconds; t = world.GetEngine().Time().time - start) {
+        const bool want = t < 1.0 / 60 || p.down(t);  // the starting tap goes down first
+        if (want != held)
+            want ? world.PressButton("MainAction") : world.ReleaseButton("MainAction");
+        held = want;
+        world.Step();
+        if (game.Status != GameStatus::GameInProgress && t > 0.1) return false;
+    }
+    if (held) world.ReleaseButton("MainAction");
+    world.Step();
+    return true;
+}
+
+TEST_F(CaveLevelFile, EveryLifeHangsUntilATapAndNoPressesKillItInItsFirstSeconds)
+{
+    const Presses patterns[] = {
+        {"holds on", [](double) { return true; }},
+        {"never presses again", [](double) { return false; }},
+        {"holds and lets go in turn", [](double t) { return std::fmod(t, 0.5) < 0.25; }},
+        {"long holds, long falls", [](double t) { return std::fmod(t, 1.6) < 0.8; }},
+        {"taps fast", [](double t) { return std::fmod(t, 0.2) < 0.08; }},
+    };
+    world->StepSeconds(1);
+    for (const Presses& p : patterns) {
+        // Each pattern plays a life of its own: the first one, then restarted ones.
+        ASSERT_EQ(game->Status, GameStatus::BeforeGameStart) << p.what;
+        ASSERT_NE(Racer(), nullptr);
+        world->StepSeconds(1.5);
+        EXPECT_TRUE(Racer()->GetComponent<BodyAdapter>()->IsKinematic()) << "hangs: " << p.what;
+        EXPECT_EQ(game->Status, GameStatus::BeforeGameStart) << "waits for a tap: " << p.what;
+        const int32_t lostBefore = game->LivesLost();
+        EXPECT_TRUE(Survives(*world, *game, p, 3)) << p.what;
+        EXPECT_EQ(game->LivesLost(), lostBefore) << p.what;
+        // Then it is the player's: held down, the racer flies into the ceiling.
+        game->SetLives(3);  // more patterns than lives
+        world->PressButton("MainAction");
+        ASSERT_TRUE(testing::StepUntil(
+            *world, [&] { return game->Status == GameStatus::LifeLost; }, 10))
+            << "past the grace a wall kills: " << p.what;
+        world->ReleaseButton("MainAction");
+        world->StepSeconds(0.5);
+        // The restarting tap brings the next racer, which hangs until a tap of its own.
+        world->PressButton("MainAction");
+        world->Step();
+        world->ReleaseButton("MainAction");
+        world->StepSeconds(0.2);
+    }
 }
 
 }  // namespace
