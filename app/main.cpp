@@ -17,6 +17,7 @@
 #include "app/attract_mode.h"
 #include "app/bench_command.h"
 #include "app/bot.h"
+#include "app/command_line.h"
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "core/game_manager.h"
@@ -46,6 +47,8 @@ struct Options
     std::string replay;
     std::string assets;
     bool watch = false;
+    bool verbose = false;
+    bool quiet = false;
 };
 
 // The end of a run as a record keeps it.
@@ -163,7 +166,7 @@ int main(int argc, char** argv)
 {
     Options opt;
     nr::BenchDef bench;
-    CLI::App cli{"Nine Runs - an endless runner in nine levels"};
+    CLI::App cli{"Nine Runs - an endless runner in nine levels", "ninerun"};
     cli.add_flag("--headless", opt.headless, "no window and no sound; frames run back to back");
     cli.add_option("--scene", opt.scene, "scene to start with (default: Splash)");
     cli.add_option("--frames", opt.frames, "stop after this many frames");
@@ -185,8 +188,10 @@ int main(int argc, char** argv)
     cli.add_flag("--watch", opt.watch,
                  "reload the running scene when its file or a template it uses changes; a file "
                  "that does not load is shown on screen over the last good scene");
+    cli.add_flag("--verbose", opt.verbose, "log debug lines too");
+    cli.add_flag("--quiet", opt.quiet, "log only warnings and errors");
     cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
-    cli.footer("ninerun bench --help lists the options of the bench.");
+    cli.footer("ninerun bench --help lists the options of the bench.\n\n" + nr::ExitCodesHelp());
     CLI::App* benchCommand =
         cli.add_subcommand("bench", "time a level headless with the bot playing");
     benchCommand->add_option("--scene", bench.scene, "the level")->required();
@@ -201,16 +206,15 @@ int main(int argc, char** argv)
     } catch (const CLI::Success& e) {  // --help and --version
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "%s\n\n%s", e.what(), cli.help().c_str());
-        return 2;
+        return nr::UsageError(e.what());
     }
+    nr::log::SetLevel(nr::LogLevelFor(opt.verbose, opt.quiet));
 
     const nr::AssetsLookup assets = nr::FindAssets(opt.assets, nr::ExecutableDir());
     if (assets.dir.empty()) {
         std::fprintf(stderr, "ninerun: %s\n", assets.error.c_str());
         return 2;
     }
-    nr::log::Info("assets: {}", assets.dir);
 
     if (benchCommand->parsed()) {
         bench.assetsDir = assets.dir;
@@ -223,8 +227,7 @@ int main(int argc, char** argv)
     nr::Recording recording;
     if (!opt.replay.empty()) {
         if (!opt.record.empty()) {
-            std::fprintf(stderr, "ninerun: --replay and --record cannot be used together\n");
-            return 2;
+            return nr::UsageError("--replay and --record cannot be used together");
         }
         std::string why;
         if (!nr::ReadRecording(opt.replay, recording, why)) {
@@ -240,10 +243,8 @@ int main(int argc, char** argv)
     }
     // A record replays only with a fixed frame time.
     if (!opt.record.empty() && !opt.frameTime) opt.frameTime = 1.0 / 60.0;
-    if (const std::string wrong = CheckRunOptions(opt); !wrong.empty()) {
-        std::fprintf(stderr, "ninerun: %s\n", wrong.c_str());
-        return 2;
-    }
+    if (const std::string wrong = CheckRunOptions(opt); !wrong.empty())
+        return nr::UsageError(wrong);
 
     if (opt.headless) {
         // The offscreen driver still gives a GL context (software) for screenshots.
@@ -267,13 +268,13 @@ int main(int argc, char** argv)
         char extra = 0;
         if (std::sscanf(opt.window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 ||
             w > 16384 || h > 16384) {
-            std::fprintf(stderr, "ninerun: --window wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n",
-                         opt.window.c_str());
-            return 2;
+            return nr::UsageError(
+                fmt::format("--window wants WIDTHxHEIGHT, e.g. 1280x720 (got '{}')", opt.window));
         }
         def.windowWidth = w;
         def.windowHeight = h;
     }
+    nr::log::Info("assets: {}", assets.dir);
     // A damaged settings file stops the game here, naming the file and key.
     std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
     if (!made) return 2;
