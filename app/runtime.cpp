@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/desktop_window.h"
 #include "characters/setup.h"
 #include "content/setup.h"
 #include "core/setup.h"
@@ -60,6 +61,7 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     if (def_.assetsDir.empty()) def_.assetsDir = DefaultAssetsDir();
     e.config = def_;
     e.Rng().SetSeed(def_.seed);
+    if (!def_.headless) NameApplication();
     assets_ = &InstallAssets(e, def_.assetsDir);
     // Modules run their frame hooks in this order.
     InstallInput(e);
@@ -68,7 +70,10 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     InstallPhysics3D(e);
     InstallUi(e);
     InstallAudio(e);
+    // The player's last choice of full screen holds unless the command line asks for it.
+    if (!def_.headless) e.config.fullscreen = WantsFullscreen(def_.fullscreen);
     InstallRender(e);
+    if (!def_.headless) SetWindowIcon();
     InstallGameCore(e);
     InstallCharacters(e);
     InstallContent(e);
@@ -105,6 +110,11 @@ void Runtime::PumpPlatformEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (tool_ && tool_->TakeEvent(event)) continue;
+        // Alt+Return is not the menu's Return: the toggle keeps the key to itself.
+        if (IsFullscreenToggle(event)) {
+            ToggleFullscreen();
+            continue;
+        }
         if (input) input->HandleEvent(event);
         switch (event.type) {
             case SDL_QUIT:

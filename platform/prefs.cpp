@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "platform/save_folder.h"
 
 namespace nr {
 
@@ -233,14 +234,8 @@ void Prefs::Close()
 
 std::string Prefs::DefaultPath()
 {
-    char* dir = SDL_GetPrefPath("NineRuns", "NineRuns");
-    if (!dir) {
-        log::Error("stored preferences: no preference folder ({})", SDL_GetError());
-        return {};
-    }
-    std::string path = std::string(dir) + "prefs.db";
-    SDL_free(dir);
-    return path;
+    const std::string folder = SaveFolder();
+    return folder.empty() ? std::string() : folder + "prefs.db";
 }
 
 // ============================================================================

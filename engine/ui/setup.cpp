@@ -61,10 +61,10 @@ void InstallUi(Engine& engine)
         std::error_code ec;
         if (std::filesystem::is_regular_file(beside / "DejaVuSans.ttf", ec)) {
             def.fontDir = beside.lexically_normal().string();
-            log::Info("fonts: {}", def.fontDir);
         }
         def.fontDir = assets->ReadSettings().Section("ui").Text("fontDir", def.fontDir);
     }
+    log::Info("fonts: {}", def.fontDir);
     engine.AddModule(std::make_unique<UiModule>(def));
 }
 
