@@ -21,6 +21,7 @@
 #include "engine/ui/setup.h"
 #include "frontend/setup.h"
 #include "platform/live_reload.h"
+#include "platform/save_folder.h"
 #include "platform/setup.h"
 
 #ifndef NR_ASSETS_DIR
@@ -62,6 +63,10 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     e.config = def_;
     e.Rng().SetSeed(def_.seed);
     if (!def_.headless) NameApplication();
+    if (!def_.headless && e.config.controllerMappingsFile.empty()) {
+        const std::string config = ConfigFolder();
+        if (!config.empty()) e.config.controllerMappingsFile = config + "gamecontrollerdb.txt";
+    }
     assets_ = &InstallAssets(e, def_.assetsDir);
     // Modules run their frame hooks in this order.
     InstallInput(e);

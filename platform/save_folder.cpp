@@ -84,6 +84,15 @@ bool MoveSaves(const std::string& from, const std::string& to)
     return whole;
 }
 
+std::string ConfigFolder()
+{
+    if (const char* d = std::getenv("XDG_CONFIG_HOME"); d && *d)
+        return std::string(d) + "/" + kFolderName + "/";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.config/" + kFolderName + "/";
+    return {};
+}
+
 std::string SaveFolder()
 {
     char* dir = SDL_GetPrefPath("", kFolderName);

@@ -11,6 +11,11 @@ namespace nr {
 // Moves the saves of the old folder in first.
 std::string SaveFolder();
 
+// The player's folder for hand-written settings, with a trailing slash: $XDG_CONFIG_HOME/ninerun/
+// or ~/.config/ninerun/ (a gamecontrollerdb.txt there adds game controller mappings). Not made;
+// empty when neither variable is set.
+std::string ConfigFolder();
+
 // Moves every entry of `from` that `to` does not hold yet into `to`, then removes `from` when
 // it is left empty; an entry `to` already holds stays where it is, so nothing is lost. False,
 // with the reason logged, when an entry could not be moved.
