@@ -20,6 +20,7 @@
 #include "engine/render/setup.h"
 #include "engine/ui/setup.h"
 #include "frontend/setup.h"
+#include "platform/language.h"
 #include "platform/live_reload.h"
 #include "platform/save_folder.h"
 #include "platform/setup.h"
@@ -74,6 +75,7 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     InstallPhysics2D(e);
     InstallPhysics3D(e);
     InstallUi(e);
+    ApplyLanguage(!def_.headless);
     InstallAudio(e);
     // The player's last choice of full screen holds unless the command line asks for it.
     if (!def_.headless) e.config.fullscreen = WantsFullscreen(def_.fullscreen);
