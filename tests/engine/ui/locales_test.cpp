@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -28,11 +27,12 @@ nlohmann::json Table(const std::string& code)
 // "{}", "{:.0f}" and "{MainAction}" places, in order.
 std::vector<std::string> Places(const std::string& text)
 {
-    static const std::regex place(R"(\{[^}]*\})");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), place);
-         it != std::sregex_iterator(); ++it)
-        found.push_back(it->str());
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        const size_t close = text.find('}', open);
+        if (close == std::string::npos) break;
+        found.push_back(text.substr(open, close - open + 1));
+    }
     return found;
 }
 
