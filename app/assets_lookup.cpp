@@ -12,6 +12,13 @@ namespace nr {
 
 namespace fs = std::filesystem;
 
+#ifndef NR_BUILD_DIR
+#define NR_BUILD_DIR ""
+#endif
+#ifndef NR_DATA_FROM_BIN
+#define NR_DATA_FROM_BIN "../share/games/nineruns"
+#endif
+
 namespace {
 
 // What every level needs; a folder without one of these is a damaged copy.
@@ -39,14 +46,20 @@ std::string MissingAssetsEntry(const std::string& dir)
     return {};
 }
 
+bool IsBuildTreeExecutable(const std::string& executableDir)
+{
+    std::error_code ec;
+    return !executableDir.empty() && fs::equivalent(executableDir, NR_BUILD_DIR, ec);
+}
+
 std::vector<std::string> AssetsCandidates(const std::string& executableDir)
 {
     std::vector<std::string> dirs;
-    if (!executableDir.empty()) {
-        dirs.push_back(
-            (fs::path(executableDir) / ".." / "share" / "nineruns" / "assets").lexically_normal());
-    }
-    dirs.push_back(DefaultAssetsDir());
+    if (!executableDir.empty())
+        dirs.push_back((fs::path(executableDir) / NR_DATA_FROM_BIN / "assets").lexically_normal());
+    // Only the build's own executable plays from the source tree: an installed copy that
+    // lost its data says so instead of playing from a folder that may be gone or changed.
+    if (IsBuildTreeExecutable(executableDir)) dirs.push_back(DefaultAssetsDir());
     return dirs;
 }
 

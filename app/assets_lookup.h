@@ -1,6 +1,6 @@
 #pragma once
 // Where the game finds its assets folder: the one asked for on the command line, else the one
-// installed beside the executable, else the source tree of a build run in place.
+// installed beside the executable, else (for the build's own executable) the source tree.
 
 #include <string>
 #include <vector>
@@ -16,7 +16,11 @@ struct AssetsLookup
 // The first entry an assets folder lacks ("scenes/", "settings.json" ...); empty when complete.
 std::string MissingAssetsEntry(const std::string& dir);
 
-// The folders tried without --assets, in order.
+// True for the executable the build made in its own folder (not an installed copy).
+bool IsBuildTreeExecutable(const std::string& executableDir);
+
+// The folders tried without --assets, in order: the installed data beside the executable,
+// then, for the build tree's executable only, the source tree.
 std::vector<std::string> AssetsCandidates(const std::string& executableDir);
 
 // A requested folder must be complete: the game never falls back behind a player's back.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/bot.h"
+#include "app/command_line.h"
 #include "app/frame_times.h"
 #include "app/replay.h"
 #include "app/runtime.h"
@@ -82,13 +83,12 @@ nlohmann::json BenchFiguresJson(const BenchFigures& f)
 int RunBench(const BenchDef& def)
 {
     if (!(def.seconds > 0) || def.seconds > 24 * 3600) {
-        std::fprintf(stderr, "ninerun bench: --seconds must be above 0 and at most a day\n");
-        return 2;
+        return UsageError("bench: --seconds must be above 0 and at most a day");
     }
     if (!(def.frameTime >= 1e-4 && def.frameTime <= 1.0 / 3.0)) {
-        std::fprintf(stderr, "ninerun bench: --frame-time must be from 0.0001 to 1/3 s\n");
-        return 2;
+        return UsageError("bench: --frame-time must be from 0.0001 to 1/3 s");
     }
+    log::Info("assets: {}", def.assetsDir);
     using clock = std::chrono::steady_clock;
     const auto started = clock::now();
     ThrowAwayPrefs prefs(def.prefsPath);

@@ -19,6 +19,7 @@
 #include "app/attract_mode.h"
 #include "app/bench_command.h"
 #include "app/bot.h"
+#include "app/command_line.h"
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "app/uneven_frames.h"
@@ -32,10 +33,6 @@
 #endif
 
 namespace {
-
-// Exit codes besides 0: 1 a record or screenshot not written, 2 a wrong option or a file that does
-// not load, 3 a replay that ended differently, 4 a finished run not stored in the save.
-constexpr int kExitRunNotSaved = 4;
 
 struct Options
 {
@@ -58,6 +55,8 @@ struct Options
     std::string replay;
     std::string assets;
     bool watch = false;
+    bool verbose = false;
+    bool quiet = false;
 };
 
 // The end of a run as a record keeps it.
@@ -256,7 +255,7 @@ int main(int argc, char** argv)
 {
     Options opt;
     nr::BenchDef bench;
-    CLI::App cli{"Nine Runs - an endless runner in nine levels"};
+    CLI::App cli{"Nine Runs - an endless runner in nine levels", "ninerun"};
     cli.add_flag("--headless", opt.headless, "no window and no sound; frames run back to back");
     cli.add_option("--scene", opt.scene, "scene to start with (default: Splash)");
     cli.add_option("--frames", opt.frames, "stop after this many frames")->check(kNotEmpty);
@@ -292,12 +291,10 @@ int main(int argc, char** argv)
     cli.add_flag("--watch", opt.watch,
                  "reload the running scene when its file or a template it uses changes; a file "
                  "that does not load is shown on screen over the last good scene");
+    cli.add_flag("--verbose", opt.verbose, "log debug lines too");
+    cli.add_flag("--quiet", opt.quiet, "log only warnings and errors");
     cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
-    cli.footer(
-        "Exit status: 0 done; 1 the record or screenshot could not be written; 2 a wrong option, "
-        "or a file that does not load; 3 the replay ended differently from the record; 4 a "
-        "finished run could not be stored in the save (it is kept for the next start).\n"
-        "ninerun bench --help lists the options of the bench.");
+    cli.footer("ninerun bench --help lists the options of the bench.\n\n" + nr::ExitCodesHelp());
     CLI::App* benchCommand =
         cli.add_subcommand("bench", "time a level headless with the bot playing");
     benchCommand->add_option("--scene", bench.scene, "the level")->required();
@@ -313,22 +310,19 @@ int main(int argc, char** argv)
     } catch (const CLI::Success& e) {  // --help and --version
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "%s\n\n%s", e.what(), cli.help().c_str());
-        return 2;
+        return nr::UsageError(e.what());
     }
+    nr::log::SetLevel(nr::LogLevelFor(opt.verbose, opt.quiet));
 
     const nr::AssetsLookup assets = nr::FindAssets(opt.assets, nr::ExecutableDir());
     if (assets.dir.empty()) {
         std::fprintf(stderr, "ninerun: %s\n", assets.error.c_str());
         return 2;
     }
-    nr::log::Info("assets: {}", assets.dir);
 
     if (benchCommand->parsed()) {
-        if (const std::string wrong = CheckPrefsPath(bench.prefsPath); !wrong.empty()) {
-            std::fprintf(stderr, "ninerun: %s\n", wrong.c_str());
-            return 2;
-        }
+        if (const std::string wrong = CheckPrefsPath(bench.prefsPath); !wrong.empty())
+            return nr::UsageError(wrong);
         bench.assetsDir = assets.dir;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -339,8 +333,7 @@ int main(int argc, char** argv)
     nr::Recording recording;
     if (!opt.replay.empty()) {
         if (!opt.record.empty()) {
-            std::fprintf(stderr, "ninerun: --replay and --record cannot be used together\n");
-            return 2;
+            return nr::UsageError("--replay and --record cannot be used together");
         }
         std::string why;
         if (!nr::ReadRecording(opt.replay, recording, why)) {
@@ -357,10 +350,8 @@ int main(int argc, char** argv)
     }
     // A record replays only with a fixed frame time.
     if (!opt.record.empty() && !opt.frameTime) opt.frameTime = 1.0 / 60.0;
-    if (const std::string wrong = CheckRunOptions(opt); !wrong.empty()) {
-        std::fprintf(stderr, "ninerun: %s\n", wrong.c_str());
-        return 2;
-    }
+    if (const std::string wrong = CheckRunOptions(opt); !wrong.empty())
+        return nr::UsageError(wrong);
 
     if (opt.headless) {
         // The offscreen driver still gives a GL context (software) for screenshots.
@@ -380,6 +371,7 @@ int main(int argc, char** argv)
     def.fullscreen = opt.fullscreen;
     def.watchFiles = opt.watch;
     if (!opt.window.empty()) ParseWindowSize(opt.window, def.windowWidth, def.windowHeight);
+    nr::log::Info("assets: {}", assets.dir);
     // A damaged settings file stops the game here, naming the file and key.
     std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
     if (!made) return 2;
@@ -466,7 +458,7 @@ int main(int argc, char** argv)
                      "ninerun: a finished run could not be stored in %s; it waits for the next "
                      "start (see the log)\n",
                      store->Path().c_str());
-        exitCode = kExitRunNotSaved;
+        exitCode = nr::kExitRunNotSaved;
     }
     nlohmann::json extra = nlohmann::json::object();
     if (bot) {

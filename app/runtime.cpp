@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/desktop_window.h"
 #include "characters/setup.h"
 #include "content/setup.h"
 #include "core/setup.h"
@@ -20,7 +21,9 @@
 #include "engine/render/setup.h"
 #include "engine/ui/setup.h"
 #include "frontend/setup.h"
+#include "platform/language.h"
 #include "platform/live_reload.h"
+#include "platform/save_folder.h"
 #include "platform/setup.h"
 
 #ifndef NR_ASSETS_DIR
@@ -61,6 +64,11 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     if (def_.assetsDir.empty()) def_.assetsDir = DefaultAssetsDir();
     e.config = def_;
     e.Rng().SetSeed(def_.seed);
+    if (!def_.headless) NameApplication();
+    if (!def_.headless && e.config.controllerMappingsFile.empty()) {
+        const std::string config = ConfigFolder();
+        if (!config.empty()) e.config.controllerMappingsFile = config + "gamecontrollerdb.txt";
+    }
     assets_ = &InstallAssets(e, def_.assetsDir);
     // Modules run their frame hooks in this order.
     InstallInput(e);
@@ -68,8 +76,12 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     InstallPhysics2D(e);
     InstallPhysics3D(e);
     InstallUi(e);
+    ApplyLanguage(!def_.headless);
     InstallAudio(e);
+    // The player's last choice of full screen holds unless the command line asks for it.
+    if (!def_.headless) e.config.fullscreen = WantsFullscreen(def_.fullscreen);
     InstallRender(e);
+    if (!def_.headless) SetWindowIcon();
     InstallGameCore(e);
     InstallCharacters(e);
     InstallContent(e);
@@ -110,6 +122,11 @@ void Runtime::PumpPlatformEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (tool_ && tool_->TakeEvent(event)) continue;
+        // Alt+Return is not the menu's Return: the toggle keeps the key to itself.
+        if (IsFullscreenToggle(event)) {
+            ToggleFullscreen();
+            continue;
+        }
         if (input) input->HandleEvent(event);
         switch (event.type) {
             case SDL_QUIT:

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/io/strings.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -252,6 +253,10 @@ void GhostRun::BuildLeadLabel()
     text.alignment = TextAnchor::MiddleCenter;
     text.raycastTarget = false;
     text.text.reserve(48);
+    // Every wording the line takes in play, drawn at load.
+    for (const char* key : {"hud.ghost.even", "hud.ghost.ahead", "hud.ghost.behind"})
+        text.ExpectGlyphs(Tr(key));
+    text.ExpectGlyphs("0123456789");
     _leadLabel = &text;
     _shownLead = INT64_MIN;
 }
@@ -264,11 +269,12 @@ void GhostRun::WriteLead()
     if (whole == _shownLead) return;
     _shownLead = whole;
     char buffer[48];
-    const auto written =
-        whole == 0  ? fmt::format_to_n(buffer, sizeof buffer, "BEST RUN: EVEN")
-        : whole > 0 ? fmt::format_to_n(buffer, sizeof buffer, "BEST RUN: {} AHEAD", whole)
-                    : fmt::format_to_n(buffer, sizeof buffer, "BEST RUN: {} BEHIND", -whole);
-    label->text.assign(buffer, std::min(written.size, sizeof buffer));
+    Strings& strings = Strings::Get();
+    const size_t written =
+        whole == 0  ? strings.FormatTo(buffer, sizeof buffer, "hud.ghost.even")
+        : whole > 0 ? strings.FormatTo(buffer, sizeof buffer, "hud.ghost.ahead", whole)
+                    : strings.FormatTo(buffer, sizeof buffer, "hud.ghost.behind", -whole);
+    label->text.assign(buffer, written);
     label->color = whole >= 0 ? kAheadColor : kBehindColor;
 }
 

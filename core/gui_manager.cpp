@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/io/assets.h"
+#include "engine/io/strings.h"
 #include "engine/ui/fades.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -142,8 +143,8 @@ void GUIManager::SetGameOverScreen(bool state)
     const bool saved =
         RunState::Get().attractRun ||
         BookScore(rounded, Engine::Current().ActiveSceneName(), withGhost ? &ghost : nullptr);
-    text->text =
-        fmt::format("GAME OVER\nYOUR SCORE : {:.0f}{}", rounded, saved ? "" : kScoreNotSavedLine);
+    text->text = Strings::Get().Format("hud.gameOver.score", rounded);
+    if (!saved) text->text += "\n" + Tr("hud.gameOver.notSaved");
 }
 
 float GUIManager::RoundedScore(float points)

@@ -107,7 +107,6 @@ public:
     static bool BookScore(float roundedScore, std::string_view levelName,
                           const Prefs::RunGhost* ghost = nullptr);
     // Added to the game-over text when the score could not be stored.
-    static constexpr const char* kScoreNotSavedLine = "\nYOUR SCORE COULD NOT BE SAVED";
 
 private:
     Routine HideNoticeLater();

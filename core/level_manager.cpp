@@ -51,7 +51,7 @@ void LevelManager::Describe(Fields<LevelManager>& f)
     f.Add("PlayableCharacters", &LevelManager::PlayableCharacters);
     f.Add("DistanceBetweenCharacters", &LevelManager::DistanceBetweenCharacters);
     f.Add("PointsPerSecond", &LevelManager::PointsPerSecond);
-    f.Add("InstructionsText", &LevelManager::InstructionsText);
+    f.AddShownText("InstructionsText", &LevelManager::InstructionsText);
     f.Add("tempBounds", &LevelManager::tempBounds);
     f.Add("RecycleBounds", &LevelManager::RecycleBounds);
     f.Add("DeathBounds", &LevelManager::DeathBounds);
@@ -61,7 +61,7 @@ void LevelManager::Describe(Fields<LevelManager>& f)
     f.Add("IntroFadeDuration", &LevelManager::IntroFadeDuration);
     f.Add("OutroFadeDuration", &LevelManager::OutroFadeDuration);
     f.Add("StartCountdown", &LevelManager::StartCountdown);
-    f.Add("StartText", &LevelManager::StartText);
+    f.AddShownText("StartText", &LevelManager::StartText);
     f.Add("ControlScheme", &LevelManager::ControlScheme);
     f.Add("LifeLostExplosion", &LevelManager::LifeLostExplosion);
     f.Add("pickedPoint", &LevelManager::pickedPoint);

@@ -10,6 +10,7 @@
 #include "core/single_high_score_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/io/strings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/fades.h"
 #include "engine/ui/graphic.h"
@@ -121,7 +122,7 @@ void RevOvirudGUIManager::Initialize()
     SetAlpha(HomeHighscore.Get(), 1);
     SetAlpha(InstructionsObject(), 0);
     StartRoutine(MoveIn(HomeHighscore, _homeHighscoreInitialPosition, kRight, kSlideSeconds));
-    if (Text* title = HomeHighScoreTitle.Get()) title->text = "HIGHSCORE";
+    if (Text* title = HomeHighScoreTitle.Get()) title->text = Tr("revOvirud.highscore");
     if (Text* value = HomeHighScoreDisplay.Get()) value->text = NumberText(best);
 }
 
@@ -179,18 +180,18 @@ void RevOvirudGUIManager::SetGameOverScreen(bool state)
                                                               points, withGhost ? &ghost : nullptr);
     if (GameObject* screen = GameOverScreen.Get()) screen->SetActive(state);
 
-    const char* prefix = "";
+    const char* highscoreKey = "revOvirud.highscore";
     if (newRecord) {
         SetAlpha(NewRecordImage.Get(), 1);
         StartRoutine(
             MoveIn(NewRecordImage, PositionOf(NewRecordImage.Get()), kLeft, kSlideSeconds));
-        prefix = "NEW ";
+        highscoreKey = "revOvirud.newHighscore";
     }
     StartRoutine(MoveIn(StartAgainImage, PositionOf(StartAgainImage.Get()), kDown, kSlideSeconds));
     StartRoutine(MoveIn(GameOverScore, PositionOf(GameOverScore.Get()), kRight, kSlideSeconds));
-    if (Text* title = ScoreTitle.Get()) title->text = "SCORE";
+    if (Text* title = ScoreTitle.Get()) title->text = Tr("revOvirud.gameOverScore.scoreTitle");
     if (Text* value = ScoreDisplay.Get()) value->text = NumberText(RoundedScore(points));
-    if (Text* title = HighscoreTitle.Get()) title->text = std::string(prefix) + "HIGHSCORE";
+    if (Text* title = HighscoreTitle.Get()) title->text = Tr(highscoreKey);
     if (Text* value = HighscoreDisplay.Get())
         value->text = NumberText(SingleHighScoreManager::GetHighScore());
 }

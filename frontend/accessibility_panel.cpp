@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/io/strings.h"
 #include "engine/ui/event_system.h"
 #include "platform/accessibility.h"
 
@@ -22,12 +23,13 @@ struct Named
     const char* title;
 };
 
+// The rows' own texts name the buttons in the prompt too.
 constexpr Named kButtonTitles[] = {
-    {"MainAction", "Jump / action"},
-    {"Left", "Left"},
-    {"Right", "Right"},
-    {"Up", "Up"},
-    {"Down", "Down"},
+    {"MainAction", "menu.accessibility.mainActionRow"},
+    {"Left", "menu.accessibility.leftRow"},
+    {"Right", "menu.accessibility.rightRow"},
+    {"Up", "menu.accessibility.upRow"},
+    {"Down", "menu.accessibility.downRow"},
 };
 
 // SDL's pad button names as a player reads them.
@@ -58,7 +60,7 @@ constexpr Named kPadTitles[] = {
 std::string AccessibilityPanel::ButtonTitle(std::string_view button)
 {
     for (const Named& n : kButtonTitles)
-        if (button == n.id) return n.title;
+        if (button == n.id) return Tr(n.title);
     return std::string(button);
 }
 
@@ -102,7 +104,8 @@ void AccessibilityPanel::Refresh()
             if (Text* t = KeyTexts[i].Get()) t->text = KeysText(b.keys);
         if (i < PadTexts.size())
             if (Text* t = PadTexts[i].Get())
-                t->text = b.padButtons.empty() ? "none" : PadButtonText(b.padButtons.front());
+                t->text = b.padButtons.empty() ? Tr("menu.accessibility.none")
+                                               : PadButtonText(b.padButtons.front());
     }
 }
 
@@ -138,7 +141,8 @@ void AccessibilityPanel::OpenPrompt(std::string_view button, bool pad)
     waitingForPad_ = pad;
     promptFrame_ = Time().frameCount;
     if (Text* t = PromptText.Get())
-        t->text = (pad ? "Press a pad button for " : "Press a key for ") + ButtonTitle(button);
+        t->text = Strings::Get().Format(pad ? "menu.prompt.padFor" : "menu.prompt.keyFor",
+                                        ButtonTitle(button));
     if (GameObject* p = Prompt.Get()) p->SetActive(true);
     // No button keeps the focus under the prompt, so Return or pad A can be the answer.
     if (GameObject* holder = gameObject().GetScene().Find("EventSystem"))

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/io/assets.h"
+#include "engine/io/strings.h"
 #include "engine/ui/canvas.h"
 #include "frontend/level_selection.h"
 #include "frontend/level_table.h"
@@ -126,8 +127,9 @@ void LeaderboardPanel::Refresh()
         GameServices::TryGet() ? GameServices::TryGet()->Desktop() : nullptr;
     const bool signedIn = GameServices::Client().IsAuthenticated();
     if (Text* name = player.Get())
-        name->text = signedIn && desktop ? "Signed in as " + desktop->PlayerName()
-                                         : std::string("Not signed in");
+        name->text = signedIn && desktop
+                         ? Strings::Get().Format("leaderboard.signedIn", desktop->PlayerName())
+                         : Tr("leaderboard.notSignedIn");
     GameObject* list = rows.Get();
     if (!list) return;
     const std::vector<LevelInfo> levels = LevelTable();

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/io/assets.h"
+#include "engine/io/strings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -52,8 +53,9 @@ std::string FormatThousands(int64_t value)
 std::string ProgressCaption(float total, int32_t points)
 {
     const auto have = static_cast<int64_t>(std::floor(std::min(total, static_cast<float>(points))));
-    return fmt::format("{} / {} points", FormatThousands(std::max<int64_t>(have, 0)),
-                       FormatThousands(points));
+    return Strings::Get().Format("menu.levels.progress",
+                                 FormatThousands(std::max<int64_t>(have, 0)),
+                                 FormatThousands(points));
 }
 
 // ============================================================================
@@ -251,8 +253,8 @@ void LevelStripSetup::Awake()
         const int32_t best = prefs.GetInt(level.scene);
         SetLabel(button, "Best",
                  !playable  ? std::string()
-                 : best > 0 ? "Best " + FormatThousands(best)
-                            : std::string("Not played yet"));
+                 : best > 0 ? Strings::Get().Format("menu.levels.best", FormatThousands(best))
+                            : Tr("menu.levels.notPlayed"));
         if (button) {
             if (auto* selector = button->GetComponent<LevelSelector>())
                 selector->LevelName = level.scene;
@@ -263,15 +265,16 @@ void LevelStripSetup::Awake()
         if (!strip) continue;
         strip->pointNeeded[k] = playable ? level.points : kNeverOpens;
         GameObject* m = k < strip->mask.size() ? strip->mask[k].Get() : nullptr;
-        SetLabel(m, "Caption", playable ? ProgressCaption(total, level.points) : "Coming soon");
+        SetLabel(m, "Caption",
+                 playable ? ProgressCaption(total, level.points) : Tr("menu.levels.comingSoon"));
         SetLabel(m, "Title", level.title);  // the card's own name lies under the mask
         if (k > 0 && k - 1 < strip->info.size()) {
             const float missing = std::max(0.0f, static_cast<float>(level.points) - total);
             SetLabel(strip->info[k - 1].Get(), "",
-                     fmt::format("{} opens at {} points.\nYou have {}: {} more to go.", level.title,
-                                 FormatThousands(level.points),
-                                 FormatThousands(static_cast<int64_t>(total)),
-                                 FormatThousands(static_cast<int64_t>(missing + 0.5f))));
+                     Strings::Get().Format("menu.levels.opensAt", level.title,
+                                           FormatThousands(level.points),
+                                           FormatThousands(static_cast<int64_t>(total)),
+                                           FormatThousands(static_cast<int64_t>(missing + 0.5f))));
         }
         // Not built yet: its mask tells so instead of asking for points.
         if (!playable && m)

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/io/strings.h"
 #include "engine/ui/text.h"
 #include "frontend/level_table.h"
 #include "frontend/web_link.h"
@@ -123,8 +124,8 @@ void MainMenuManager::OnClickPrivacyPolicy()
     if (const size_t scheme = shown.find("://"); scheme != std::string_view::npos)
         shown.remove_prefix(scheme + 3);
     if (Text* text = notice->GetComponent<Text>())
-        text->text = shown.empty() ? std::string("No browser could be opened.")
-                                   : fmt::format("No browser opened. Visit {}", shown);
+        text->text = shown.empty() ? Tr("menu.privacy.noBrowser")
+                                   : Strings::Get().Format("menu.privacy.visit", shown);
 }
 
 }  // namespace nr

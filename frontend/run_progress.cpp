@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/io/strings.h"
 #include "engine/ui/text.h"
 #include "frontend/level_selection.h"
 #include "frontend/level_table.h"
@@ -18,15 +19,17 @@ namespace nr {
 std::string RunProgress::Text(int32_t best, float total, const LevelInfo* next)
 {
     const auto whole = static_cast<int64_t>(std::floor(total));
+    Strings& strings = Strings::Get();
     std::string text =
-        fmt::format("BEST {}   TOTAL {}", FormatThousands(best), FormatThousands(whole));
-    if (!next) return text + "\nEVERY LEVEL IS OPEN";
+        strings.Format("hud.progress.bestTotal", FormatThousands(best), FormatThousands(whole));
+    if (!next) return text + "\n" + Tr("hud.progress.allOpen");
     std::string title = next->title;
     std::transform(title.begin(), title.end(), title.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const auto missing = static_cast<int64_t>(std::ceil(static_cast<float>(next->points) - total));
-    return text + fmt::format("\n{} OPENS IN {} POINT{}", title, FormatThousands(missing),
-                              missing == 1 ? "" : "S");
+    return text + "\n" +
+           strings.Format(missing == 1 ? "hud.progress.opensInOne" : "hud.progress.opensIn", title,
+                          FormatThousands(missing));
 }
 
 void RunProgress::Update()

@@ -10,6 +10,7 @@
 #include "frontend/button_navigation.h"
 #include "frontend/game_back_button.h"
 #include "frontend/initialize_ads_script.h"
+#include "frontend/language_setting.h"
 #include "frontend/leaderboards.h"
 #include "frontend/level_selection.h"
 #include "frontend/level_selector.h"
@@ -45,6 +46,7 @@ void RegisterMenus(ComponentRegistry& registry)
     registry.Add<ToggleSoundManager>();
     registry.Add<VibrationToggle>();
     registry.Add<SettingToggle>();
+    registry.Add<LanguageSetting>();
     registry.Add<ManageAudio>();
     registry.Add<MenuMusic>();
     registry.Add<ButtonNavigation>();
@@ -92,6 +94,7 @@ void RegisterMenus(ComponentRegistry& registry)
     a.Add("GamePadMuteUnMuteSound", &ToggleSoundManager::GamePadMuteUnMuteSound);
     a.Add("OnClickVibration", &VibrationToggle::OnClickVibration);
     a.Add("OnClickSetting", &SettingToggle::OnClickSetting);
+    a.Add("OnClickLanguage", &LanguageSetting::OnClickLanguage);
     a.Add("audioFadeIn", &ManageAudio::audioFadeIn);
     a.Add("audioFadeOut", &ManageAudio::audioFadeOut);
     a.Add("PlayASound", &ManageAudio::PlayASound);

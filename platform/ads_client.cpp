@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/io/strings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -191,8 +192,9 @@ void DesktopAdsClient::Tick(float unscaledDeltaTime)
         shownSeconds_ = left;
         if (auto* label = countdown_ ? countdown_->As<Text>() : nullptr) {
             // Written into the label's own string: once a second, without a new allocation.
-            label->text.clear();
-            fmt::format_to(std::back_inserter(label->text), "Reward in {} s", left);
+            char buffer[64];
+            label->text.assign(buffer, Strings::Get().FormatTo(buffer, sizeof buffer,
+                                                               "ads.video.countdown", left));
         }
     }
     if (GameObject* skip = skip_.Get(); skip && !skip->ActiveSelf())
@@ -237,13 +239,13 @@ void DesktopAdsClient::BuildOverlay()
     GameObject& title = AddRectObject(screen, "Title");
     title.GetComponent<RectTransform>()->anchoredPosition = {0, 120};
     title.GetComponent<RectTransform>()->sizeDelta = {1000, 120};
-    AddLabel(title, testMode_ ? "Test video" : "Rewarded video", 72, kLight).fontStyle =
+    AddLabel(title, Tr(testMode_ ? "ads.video.test" : "ads.video.rewarded"), 72, kLight).fontStyle =
         FontStyle::Bold;
 
     GameObject& sub = AddRectObject(screen, "Subtitle");
     sub.GetComponent<RectTransform>()->anchoredPosition = {0, 20};
     sub.GetComponent<RectTransform>()->sizeDelta = {1000, 60};
-    AddLabel(sub, "Watch to the end for three more lives", 38, kMuted);
+    AddLabel(sub, Tr("ads.video.subtitle"), 38, kMuted);
 
     GameObject& count = AddRectObject(screen, "Countdown");
     count.GetComponent<RectTransform>()->anchoredPosition = {0, -120};
@@ -259,7 +261,7 @@ void DesktopAdsClient::BuildOverlay()
     UiImage& skipImage = skip.AddComponent<UiImage>();
     skipImage.color = {0.23f, 0.27f, 0.36f, 1};
     skipImage.cornerRadius = 20;
-    AddLabel(skip, "Skip  >>", 40, kLight).fontStyle = FontStyle::Bold;
+    AddLabel(skip, Tr("ads.video.skip"), 40, kLight).fontStyle = FontStyle::Bold;
     skip.AddComponent<Button>().onClick.AddListener([this] { Skip(); });
     skip.SetActive(def_.skippableAfterSeconds <= 0);
     skip_ = &skip;

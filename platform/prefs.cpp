@@ -15,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "platform/run_journal.h"
+#include "platform/save_folder.h"
 
 namespace nr {
 
@@ -313,14 +314,8 @@ void Prefs::Close()
 
 std::string Prefs::DefaultPath()
 {
-    char* dir = SDL_GetPrefPath("NineRuns", "NineRuns");
-    if (!dir) {
-        log::Error("stored preferences: no preference folder ({})", SDL_GetError());
-        return {};
-    }
-    std::string path = std::string(dir) + "prefs.db";
-    SDL_free(dir);
-    return path;
+    const std::string folder = SaveFolder();
+    return folder.empty() ? std::string() : folder + "prefs.db";
 }
 
 // ============================================================================

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/io/strings.h"
 
 namespace nr {
 
@@ -207,7 +208,8 @@ void LoadingScreen::Show()
     const int percent = static_cast<int>(progress_ * 100.0f + 0.5f);
     if (percent == shownPercent_) return;
     shownPercent_ = percent;
-    if (Text* label = ProgressLabel.Get()) label->text = fmt::format("Loading\u2026 {}%", percent);
+    if (Text* label = ProgressLabel.Get())
+        label->text = Strings::Get().Format("loading.progress", percent);
 }
 
 }  // namespace nr

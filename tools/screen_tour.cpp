@@ -7,15 +7,19 @@
 //
 // Writes shots/720x1280/NN-name.png and a contact sheet of them all (sheet.png, in the printed
 // order, left to right), and prints one line per picture; a step that cannot be taken (a button
-// missing or not pressable) is named and makes the exit code 1.
+// missing or not pressable) is named and makes the exit code 1; so does, with --check-texts, a
+// text on screen that does not fit its box (--texts-only walks the screens for that alone,
+// drawing nothing). --language de (es, fr) takes the tour in that language, into DIR/de/WxH.
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "app/runtime.h"
@@ -26,6 +30,8 @@
 #include "engine/render/graphics.h"
 #include "engine/render/render_device.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "platform/language.h"
 #include "platform/prefs.h"
 #include "platform/web_browser.h"
 
@@ -37,8 +43,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Tour
 {
 public:
-    Tour(std::unique_ptr<Runtime> runtime, std::filesystem::path dir)
-        : runtime_(std::move(runtime)), dir_(std::move(dir))
+    Tour(std::unique_ptr<Runtime> runtime, std::filesystem::path dir, bool textsOnly,
+         bool checkTexts)
+        : runtime_(std::move(runtime)),
+          dir_(std::move(dir)),
+          textsOnly_(textsOnly),
+          checkTexts_(checkTexts || textsOnly)
     {}
 
     bool HasGpu() const { return Graphics::Get() && Graphics::Get()->HasGpu(); }
@@ -75,10 +85,15 @@ public:
     }
     void Shot(const char* name)
     {
+        if (textsOnly_) {  // laid out as for a picture, nothing drawn
+            runtime_->Step(kFrame);
+            return CheckTextsFit(name);
+        }
         Graphics& graphics = *Graphics::Get();
         graphics.KeepFrames(true);
         runtime_->Step(kFrame);
         graphics.KeepFrames(false);
+        CheckTextsFit(name);
         char file[96];
         std::snprintf(file, sizeof file, "%02d-%s.png", ++shots_, name);
         const std::filesystem::path path = dir_ / file;
@@ -147,6 +162,27 @@ public:
 
 private:
     static constexpr int kColumns = 5;
+
+    // Every text on screen keeps inside its box: a longer translation that wraps past the
+    // bottom or runs out at the sides is named with the screen it is on.
+    void CheckTextsFit(const char* screen)
+    {
+        if (!checkTexts_) return;
+        std::vector<GameObject*> roots;
+        runtime_->GetEngine().GetScene().Roots(roots);
+        std::vector<Text*> texts;
+        for (GameObject* root : roots)
+            root->GetComponentsInChildren(texts);
+        for (Text* t : texts) {
+            if (!t->IsEnabled() || !t->gameObject().ActiveInHierarchy() || t->text.empty())
+                continue;
+            if (!t->Overflows()) continue;
+            // Named once, on the first screen it is seen on.
+            if (!overflowing_.insert(t->gameObject().Path() + "\n" + t->text).second) continue;
+            Fail("fit", screen,
+                 fmt::format("{}: \"{}\" does not fit its box", t->gameObject().Path(), t->text));
+        }
+    }
     static constexpr int kCellLongSide = 384;
 
     void AddToSheet(const Graphics& graphics)
@@ -184,10 +220,13 @@ private:
 
     std::unique_ptr<Runtime> runtime_;
     std::filesystem::path dir_;
+    bool textsOnly_ = false;
+    bool checkTexts_ = false;
     int shots_ = 0;
     int failures_ = 0;
     int cells_ = 0, cellW_ = 0, cellH_ = 0;
     std::vector<uint8_t> cellPixels_;
+    std::set<std::string> overflowing_;
 };
 
 void WalkLaunchAndMenu(Tour& t)
@@ -301,6 +340,12 @@ int main(int argc, char** argv)
     app.add_option("--out", out, "folder for the pictures (a subfolder per window size)");
     app.add_option("--window", size, "window size in pixels, WIDTHxHEIGHT");
     app.add_option("--level", level, "level to show in play");
+    std::string language = "en";
+    app.add_option("--language", language, "language of the texts (en, de, es, fr)");
+    bool textsOnly = false, checkTexts = false;
+    app.add_flag("--check-texts", checkTexts, "fail when a text on a screen does not fit its box");
+    app.add_flag("--texts-only", textsOnly,
+                 "no pictures: walk the screens and check only that every text fits its box");
     CLI11_PARSE(app, argc, argv);
 
     nr::RuntimeDef def;
@@ -309,9 +354,12 @@ int main(int argc, char** argv)
         return 2;
     }
     def.headless = true;
-    def.renderOffscreen = true;
+    def.renderOffscreen = !textsOnly;
     def.seed = 1;
-    const std::filesystem::path dir = std::filesystem::path(out) / size;
+    // Pictures of another language go to a folder of their own.
+    const std::filesystem::path dir = language == "en"
+                                          ? std::filesystem::path(out) / size
+                                          : std::filesystem::path(out) / language / size;
     std::filesystem::create_directories(dir);
     // A fresh profile in the pictures' folder: nothing of the player's is read or written.
     def.prefsPath = (dir / "prefs.db").string();
@@ -319,13 +367,18 @@ int main(int argc, char** argv)
 
     auto runtime = nr::MakeRuntime(def, "screen_tour");
     if (!runtime) return 2;
-    nr::Tour tour(std::move(runtime), dir);
-    if (!tour.HasGpu()) {
+    if (!nr::ChooseLanguage(language)) {
+        std::fprintf(stderr, "screen_tour: no texts in '%s'\n", language.c_str());
+        return 2;
+    }
+    nr::Tour tour(std::move(runtime), dir, textsOnly, checkTexts);
+    if (!textsOnly && !tour.HasGpu()) {
         std::fprintf(stderr, "screen_tour: no offscreen GL here\n");
         return kNoGpu;
     }
     nr::WalkLaunchAndMenu(tour);
     nr::WalkLevel(tour, level.c_str());
-    if (!tour.SaveSheet()) std::fprintf(stderr, "screen_tour: the contact sheet was not written\n");
+    if (!textsOnly && !tour.SaveSheet())
+        std::fprintf(stderr, "screen_tour: the contact sheet was not written\n");
     return tour.Failures() == 0 ? 0 : 1;
 }

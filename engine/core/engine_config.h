@@ -15,9 +15,10 @@ struct EngineConfig
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
-    std::string screenshotPath;    // write the last frame here as PNG at exit
-    bool renderOffscreen = false;  // headless, but draw through the offscreen GL surface
-    bool watchFiles = false;       // reload the running scene when its files change (--watch)
+    std::string screenshotPath;          // write the last frame here as PNG at exit
+    bool renderOffscreen = false;        // headless, but draw through the offscreen GL surface
+    bool watchFiles = false;             // reload the running scene when its files change (--watch)
+    std::string controllerMappingsFile;  // the player's gamecontrollerdb.txt; empty for none
 };
 
 }  // namespace nr

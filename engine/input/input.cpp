@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/input/controller_mappings.h"
 #include "engine/io/settings_reader.h"
 
 namespace nr {
@@ -218,7 +219,7 @@ std::string Input::KeyName(std::string_view button) const
     return {};
 }
 
-Input::Input(InputMapping mapping, bool openDevices)
+Input::Input(InputMapping mapping, bool openDevices, const std::string& mappingsFile)
     : mapping_(std::move(mapping)), openDevices_(openDevices)
 {
     assert(!g_input && "one input module at a time");
@@ -238,6 +239,7 @@ Input::Input(InputMapping mapping, bool openDevices)
         log::Warning("game controllers are not available: {}", SDL_GetError());
         openDevices_ = false;
     }
+    if (openDevices_) LoadControllerMappings(mappingsFile);
 }
 
 Input::~Input()
@@ -543,6 +545,10 @@ void Input::HandleEvent(const SDL_Event& event)
 
         case SDL_CONTROLLERDEVICEADDED:
             OpenPad(event.cdevice.which);
+            return;
+        case SDL_JOYDEVICEADDED:
+            // A mapped pad comes again as a controller; one without a mapping is only said.
+            if (openDevices_) ReportUnmappedJoystick(event.jdevice.which);
             return;
         case SDL_CONTROLLERDEVICEREMOVED:
             Push({.kind = RawKind::PadRemoved, .pad = event.cdevice.which});

@@ -84,7 +84,10 @@ struct InputMapping
 class Input : public EngineModule
 {
 public:
-    explicit Input(InputMapping mapping = InputMapping::Defaults(), bool openDevices = false);
+    // With openDevices, plugged-in pads are opened, after the player's own mappings are added
+    // from mappingsFile (a gamecontrollerdb.txt; none when empty) and SDL_GAMECONTROLLERCONFIG.
+    explicit Input(InputMapping mapping = InputMapping::Defaults(), bool openDevices = false,
+                   const std::string& mappingsFile = {});
     ~Input() override;
 
     // The input module of the current engine.

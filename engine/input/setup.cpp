@@ -18,7 +18,8 @@ void InstallInput(Engine& engine)
             mapping = InputMapping::FromSettings(*it);
     }
     // Headless runs (tests, benchmarks, the bot) take scripted input only: no devices.
-    engine.AddModule(std::make_unique<Input>(std::move(mapping), !engine.config.headless));
+    engine.AddModule(std::make_unique<Input>(std::move(mapping), !engine.config.headless,
+                                             engine.config.controllerMappingsFile));
 }
 
 }  // namespace nr

@@ -28,6 +28,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/io/load_context.h"
+#include "engine/io/strings.h"
 #include "engine/io/template_ref.h"
 
 namespace nr {
@@ -316,6 +317,18 @@ public:
                         },
                         nullptr, 0, std::nullopt});
         return *this;
+    }
+
+    // A text the player reads: the file names a key of the string tables (its text in the
+    // current language is taken) or, in a modder's file, the text itself.
+    template <class C>
+    requires std::is_base_of_v<C, T> Fields& AddShownText(std::string_view name,
+                                                          std::string C::*member)
+    {
+        return Custom(
+            name,
+            [member](T& t, const Json& j, LoadContext& ctx) { ReadShownText(j, t.*member, ctx); },
+            [member](const T& t) { return Json(t.*member); });
     }
 
     // A second spelling of a field, read only: what it sets is written under the other name.

@@ -252,6 +252,7 @@ public:
             return false;
         }
         videoStarted_ = true;
+        offscreen_ = def.offscreen;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -361,6 +362,34 @@ public:
     }
 
     void Present() override { SDL_GL_SwapWindow(window_); }
+
+    bool SetFullscreen(bool on) override
+    {
+        if (offscreen_) return false;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log::Warning("renderer: cannot {} full screen ({})", on ? "go" : "leave",
+                         SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    bool IsFullscreen() const override
+    {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    // The window manager takes the icon as pixels (_NET_WM_ICON on X11).
+    void SetIcon(const Image& icon) override
+    {
+        if (offscreen_ || icon.rgba.empty()) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
+            SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
 
 private:
     // The window and its context with this many samples, or without any when the driver
@@ -661,6 +690,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool offscreen_ = false;
     bool videoStarted_ = false;
     std::array<WorldProgram, WorldLook::kCount> worlds_{};
     const WorldProgram* using_ = nullptr;  // current program, and the pass it was set up for

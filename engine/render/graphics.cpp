@@ -138,6 +138,21 @@ bool Graphics::HasGpu() const
     return device_->HasGpu();
 }
 
+bool Graphics::SetFullscreen(bool on)
+{
+    return device_->SetFullscreen(on);
+}
+
+bool Graphics::IsFullscreen() const
+{
+    return device_->IsFullscreen();
+}
+
+void Graphics::SetWindowIcon(const Image& icon)
+{
+    device_->SetIcon(icon);
+}
+
 void Graphics::ReadKeys()
 {
     if (!watchKeys_) return;

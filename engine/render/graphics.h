@@ -48,6 +48,12 @@ public:
     Vec2 ScreenSize() const;
     bool HasGpu() const;
 
+    // A visible window fills the screen or goes back to its size; false when there is no
+    // window or it would not. The icon is what the window manager shows for the window.
+    bool SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    void SetWindowIcon(const Image& icon);
+
     const RenderStats& Stats() const { return stats_; }
     void SetStatsOverlay(bool on) { statsOverlay_ = on; }
     bool StatsOverlay() const { return statsOverlay_; }

@@ -35,6 +35,10 @@ public:
     // The frame just drawn, rows top to bottom, RGBA; before Present.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     virtual void Present() = 0;
+    // The window's own state; a device without a window keeps none and says false.
+    virtual bool SetFullscreen(bool) { return false; }
+    virtual bool IsFullscreen() const { return false; }
+    virtual void SetIcon(const Image&) {}
 };
 
 class NullDevice : public RenderDevice

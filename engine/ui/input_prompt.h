@@ -25,8 +25,8 @@ public:
 
     static void Describe(Fields<InputPrompt>& f)
     {
-        f.Add("Touch", &InputPrompt::Touch);
-        f.Add("Keys", &InputPrompt::Keys);
+        f.AddShownText("Touch", &InputPrompt::Touch);
+        f.AddShownText("Keys", &InputPrompt::Keys);
         f.Add("UpperCaseKeys", &InputPrompt::UpperCaseKeys);
     }
 

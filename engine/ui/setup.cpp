@@ -1,5 +1,8 @@
 #include "engine/ui/setup.h"
 
+#include "engine/io/load_context.h"
+#include "engine/io/strings.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -63,10 +66,15 @@ void InstallUi(Engine& engine)
         std::error_code ec;
         if (std::filesystem::is_regular_file(beside / "DejaVuSans.ttf", ec)) {
             def.fontDir = beside.lexically_normal().string();
-            log::Info("fonts: {}", def.fontDir);
         }
         def.fontDir = assets->ReadSettings().Section("ui").Text("fontDir", def.fontDir);
+        // The texts' tables; a damaged one stops the start like a damaged settings file.
+        std::string error;
+        if (!Strings::Get().Load((std::filesystem::path(assets->Dir()) / "locales").string(),
+                                 error))
+            throw LoadError(error);
     }
+    log::Info("fonts: {}", def.fontDir);
     engine.AddModule(std::make_unique<UiModule>(def));
 }
 

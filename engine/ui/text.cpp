@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/io/load_context.h"
+#include "engine/io/strings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_module.h"
 
@@ -84,6 +86,29 @@ void Text::BreakLines(FontFace& face, float maxWidth)
     }
 }
 
+void Text::ReadKey(Text& t, const Json& j, LoadContext& ctx)
+{
+    if (!j.is_string()) ctx.Fail("a text key", j);
+    const std::string k = j.get<std::string>();
+    if (!k.empty() && !Strings::Get().HasKey(k))
+        ctx.Fail("a key of the English string table (assets/locales/en.json)", j);
+    t.SetKey(k);
+}
+
+void Text::SetKey(std::string_view newKey)
+{
+    key = std::string(newKey);
+    keyGeneration_ = 0;
+    RefreshKeyedText();
+}
+
+void Text::RefreshKeyedText()
+{
+    if (key.empty() || keyGeneration_ == Strings::Get().Generation()) return;
+    keyGeneration_ = Strings::Get().Generation();
+    text = Strings::Get().Find(key);
+}
+
 void Text::Layout(const ScreenRect& rect, float scale, Vec2 objectScale)
 {
     laidText_ = text;
@@ -100,6 +125,7 @@ void Text::Layout(const ScreenRect& rect, float scale, Vec2 objectScale)
     quads_.clear();
     lines_.clear();
     bounds_ = {};
+    overflows_ = false;
     preferred_ = {0, 0};
     UiModule* ui = UiModule::GetOrNull();
     // The size at rest decides the face while the text is not scaled, exactly as before any
@@ -136,6 +162,7 @@ void Text::Layout(const ScreenRect& rect, float scale, Vec2 objectScale)
         // Lines that do not fit whole are dropped, but the first always shows.
         while (count > 1 && lineHeight * static_cast<float>(count - 1) + faceHeight > rect.height)
             --count;
+        overflows_ = count < lines_.size();
         lines_.resize(count);
     }
     const float total = lineHeight * static_cast<float>(count - 1) + faceHeight;
@@ -163,10 +190,15 @@ void Text::Layout(const ScreenRect& rect, float scale, Vec2 objectScale)
         }
     }
     bounds_ = {minX, top, maxX - minX, total};
+    // A pixel of slack: rounding the pen and a glyph's overhang are not an overflow.
+    constexpr float kSlack = 1;
+    overflows_ = overflows_ || minX < -kSlack || maxX > rect.width + kSlack ||
+                 top + total > rect.height + kSlack || top < -kSlack;
 }
 
 void Text::UpdateLayout(const ScreenRect& rect, float scale, Vec2 objectScale)
 {
+    RefreshKeyedText();
     rectOrigin_ = {rect.x, rect.y};
     const bool same = laidText_ == text && laidFontSize_ == fontSize && laidScale_ == scale &&
                       laidObjectScale_ == objectScale && laidSpacing_ == lineSpacing &&

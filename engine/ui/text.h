@@ -67,6 +67,9 @@ class Text : public Graphic
 
 public:
     std::string text;
+    // A key of the string tables (assets/locales/): the text then shows the current
+    // language's value, again whenever the language changes. Empty for a text set by code.
+    std::string key;
     float fontSize = 14;  // canvas units
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -77,6 +80,7 @@ public:
     static void Describe(Fields<Text>& f)
     {
         f.Add("text", &Text::text);
+        f.Custom("key", &Text::ReadKey, [](const Text& t) { return Json(t.key); });
         f.Add("fontSize", &Text::fontSize);
         f.Add("fontStyle", &Text::fontStyle);
         f.Add("alignment", &Text::alignment);
@@ -84,6 +88,9 @@ public:
         f.Add("verticalOverflow", &Text::verticalOverflow);
         f.Add("lineSpacing", &Text::lineSpacing);
     }
+
+    // Shows this key's text from now on (the current language's, and again on a change).
+    void SetKey(std::string_view newKey);
 
     // ---- The layout (pixels), brought up to date by the layout pass or on demand here
     int LineCount();
@@ -112,6 +119,10 @@ public:
     // Tells the text what it will show later (a countdown's digits, a name set as the level
     // starts), so those glyphs are drawn at load too.
     void ExpectGlyphs(std::string_view shown);
+    // The laid-out text does not fit its rectangle: lines were dropped, or its lines reach
+    // more than a pixel past its sides or bottom.
+    bool Overflows() const { return overflows_; }
+
     // Its owner said how it will be drawn in play: it is prepared at load even while hidden.
     bool HasExpectations() const
     {
@@ -121,6 +132,10 @@ public:
     void Draw(UiDrawList& list, const GraphicDraw& at) override;
 
 private:
+    // A key field must name a text of the English table: a typo fails the load.
+    static void ReadKey(Text& t, const Json& j, LoadContext& ctx);
+    void RefreshKeyedText();
+
     struct Quad
     {
         ScreenRect rect;           // relative to the rectangle's top left
@@ -153,6 +168,8 @@ private:
     std::vector<LineSpan> lines_;
     std::vector<Quad> quads_;
     ScreenRect bounds_;  // relative to the rectangle's top left
+    bool overflows_ = false;
+    uint32_t keyGeneration_ = 0;  // the string tables' generation the text was read from
     Vec2 rectOrigin_{0};
     Vec2 preferred_{0};
 };

@@ -1,5 +1,6 @@
 // Which assets folder the game plays from: the one asked for, else the installed one beside the
-// executable, else the source tree; a damaged folder is named with what it lacks.
+// executable, else (for the build's own executable only) the source tree; a damaged folder is
+// named with what it lacks.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An installed tree under a fresh temporary folder: bin/ and share/nineruns/assets/.
+// An installed tree under a fresh temporary folder: games/ and share/games/nineruns/assets/.
 class InstalledTree : public ::testing::Test
 {
 protected:
@@ -24,15 +25,15 @@ protected:
                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
-        fs::create_directories(root_ / "bin");
+        fs::create_directories(root_ / "games");
         for (const char* folder : {"scenes", "templates", "sprites", "sounds"})
             fs::create_directories(Assets() / folder);
         std::ofstream(Assets() / "settings.json") << "{}";
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    fs::path Assets() const { return root_ / "share" / "nineruns" / "assets"; }
-    std::string BinDir() const { return (root_ / "bin").string() + "/"; }
+    fs::path Assets() const { return root_ / "share" / "games" / "nineruns" / "assets"; }
+    std::string BinDir() const { return (root_ / "games").string() + "/"; }
 
     fs::path root_;
 };
@@ -44,10 +45,13 @@ TEST_F(InstalledTree, InstalledAssetsComeBeforeTheSourceTree)
     EXPECT_TRUE(found.error.empty());
 }
 
-TEST_F(InstalledTree, IncompleteInstalledAssetsFallBackToTheSourceTree)
+TEST_F(InstalledTree, IncompleteInstalledAssetsAreNamedNotSwappedForTheSourceTree)
 {
     fs::remove_all(Assets() / "sprites");
-    EXPECT_EQ(nr::FindAssets("", BinDir()).dir, nr::DefaultAssetsDir());
+    const nr::AssetsLookup found = nr::FindAssets("", BinDir());
+    EXPECT_TRUE(found.dir.empty()) << found.dir;
+    EXPECT_NE(found.error.find("missing sprites/"), std::string::npos) << found.error;
+    EXPECT_EQ(found.error.find(nr::DefaultAssetsDir()), std::string::npos) << found.error;
 }
 
 TEST_F(InstalledTree, RequestedFolderWinsAndIsNeverSwappedForAnother)
@@ -79,7 +83,9 @@ TEST_F(InstalledTree, RequestedFolderWinsAndIsNeverSwappedForAnother)
 TEST(AssetsLookup, SourceTreeServesABuildRunInPlace)
 {
     EXPECT_TRUE(nr::MissingAssetsEntry(nr::DefaultAssetsDir()).empty());
-    EXPECT_EQ(nr::FindAssets("", "").dir, nr::DefaultAssetsDir());
+    const std::string buildDir = fs::path(NR_NINERUN_PATH).parent_path().string() + "/";
+    EXPECT_TRUE(nr::IsBuildTreeExecutable(buildDir));
+    EXPECT_EQ(nr::FindAssets("", buildDir).dir, nr::DefaultAssetsDir());
 }
 
 }  // namespace

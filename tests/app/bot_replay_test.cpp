@@ -651,4 +651,50 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
     EXPECT_EQ(unknown.exitCode, 2) << unknown.out;
 }
 
+TEST_F(NinerunTest, AWrongOptionIsOneErrorLineAndAHintToHelp)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--frames", "many"},
+        {"--headless", "--scene", "BotTest", "--seconds", "nan"},
+        {"--headless", "--window", "wide"},
+        {"bench", "--scene", "BotTest", "--seconds", "nan"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const RunResult run = Ninerun(args, dir / "wrong.log");
+        const std::vector<std::string> lines = ReadLines(dir / "wrong.log");
+        EXPECT_EQ(run.exitCode, 2) << args.front() << "\n" << run.out;
+        ASSERT_EQ(lines.size(), 2u) << args.front() << "\n" << run.out;
+        EXPECT_EQ(lines[0].rfind("ninerun: error: ", 0), 0u) << run.out;
+        EXPECT_EQ(lines[1], "Try 'ninerun --help' for more information.");
+    }
+}
+
+TEST_F(NinerunTest, HelpShowsTheProgramsNameAndItsExitCodes)
+{
+    const RunResult run = Ninerun({"--help"}, dir / "help.log");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Usage: ninerun [OPTIONS]"), std::string::npos) << run.out;
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  "})
+        EXPECT_NE(run.out.find(code), std::string::npos) << code << "\n" << run.out;
+}
+
+TEST_F(NinerunTest, VerboseAndQuietSetHowMuchIsLogged)
+{
+    struct Case
+    {
+        const char* flag;
+        bool debug, info;
+    };
+    for (const Case& c :
+         {Case{"", false, true}, Case{"--verbose", true, true}, Case{"--quiet", false, false}}) {
+        std::vector<std::string> args = {"--headless", "--scene", "BotTest", "--frames", "3"};
+        if (*c.flag) args.push_back(c.flag);
+        const RunResult run = Ninerun(args, dir / "level.log");
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.out.find("[debug]") != std::string::npos, c.debug) << c.flag << run.out;
+        EXPECT_EQ(run.out.find("[info]") != std::string::npos, c.info) << c.flag << run.out;
+    }
+}
+
 }  // namespace
