@@ -17,6 +17,7 @@
 #include "app/attract_mode.h"
 #include "app/bench_command.h"
 #include "app/bot.h"
+#include "app/frame_schedule.h"
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "core/game_manager.h"
@@ -151,6 +152,19 @@ std::string CheckRunOptions(const Options& opt)
 // Running
 // ============================================================================
 
+// "" when text is WIDTHxHEIGHT within the sizes a window can have, else what is wrong.
+std::string ParseWindowSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 ||
+        w > 16384 || h > 16384)
+        return fmt::format("--window wants WIDTHxHEIGHT, e.g. 1280x720 (got '{}')", text);
+    width = w;
+    height = h;
+    return {};
+}
+
 double Now()
 {
     using clock = std::chrono::steady_clock;
@@ -196,6 +210,11 @@ int main(int argc, char** argv)
         ->check(kNotNegative);
     benchCommand->add_option("--prefs", bench.prefsPath, "stored-preferences database file");
     benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
+    std::string benchWindow;
+    benchCommand->add_flag("--render", bench.render,
+                           "draw every frame offscreen and time a clear of the same size");
+    benchCommand->add_option("--window", benchWindow,
+                             "size drawn with --render (default 1280x720)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {  // --help and --version
@@ -214,6 +233,12 @@ int main(int argc, char** argv)
 
     if (benchCommand->parsed()) {
         bench.assetsDir = assets.dir;
+        if (const std::string wrong =
+                benchWindow.empty() ? "" : ParseWindowSize(benchWindow, bench.width, bench.height);
+            !wrong.empty()) {
+            std::fprintf(stderr, "ninerun bench: %s\n", wrong.c_str());
+            return 2;
+        }
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
@@ -263,16 +288,12 @@ int main(int argc, char** argv)
     def.fullscreen = opt.fullscreen;
     def.watchFiles = opt.watch;
     if (!opt.window.empty()) {
-        int w = 0, h = 0;
-        char extra = 0;
-        if (std::sscanf(opt.window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 ||
-            w > 16384 || h > 16384) {
-            std::fprintf(stderr, "ninerun: --window wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n",
-                         opt.window.c_str());
+        if (const std::string wrong =
+                ParseWindowSize(opt.window, def.windowWidth, def.windowHeight);
+            !wrong.empty()) {
+            std::fprintf(stderr, "ninerun: %s\n", wrong.c_str());
             return 2;
         }
-        def.windowWidth = w;
-        def.windowHeight = h;
     }
     // A damaged settings file stops the game here, naming the file and key.
     std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
@@ -323,6 +344,9 @@ int main(int argc, char** argv)
     const float fixedFrame = static_cast<float>(opt.frameTime.value_or(1.0 / 60.0));
     const bool fixedTiming = opt.headless || opt.frameTime.has_value();
     double last = Now();
+    // A window sleeps between frames at the stored frame rate; headless runs go back to back.
+    std::optional<nr::WindowPacing> pacing;
+    if (!opt.headless) pacing.emplace();
     while (!engine.QuitRequested()) {
         if (replayer) {
             if (engine.Time().frameCount >= recording.outcome.frames) break;
@@ -331,6 +355,7 @@ int main(int argc, char** argv)
             if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
         }
         if (replayer) replayer->Feed(feed);
+        if (pacing) pacing->SleepUntilNextFrame();
         float dt = fixedFrame;
         if (!fixedTiming) {
             const double now = Now();

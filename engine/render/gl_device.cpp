@@ -268,7 +268,8 @@ public:
             CloseWindow();
             if (!MakeWindow(def, flags, 0)) return false;
         }
-        SDL_GL_SetSwapInterval(def.offscreen ? 0 : 1);
+        vsync_ = !def.offscreen;
+        SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
         log::Info("renderer: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
@@ -359,6 +360,20 @@ public:
     }
 
     void Present() override { SDL_GL_SwapWindow(window_); }
+
+    float DisplayHertz() const override
+    {
+        SDL_DisplayMode mode;
+        if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+        return static_cast<float>(mode.refresh_rate);
+    }
+
+    void SetVsync(bool on) override
+    {
+        if (on == vsync_) return;
+        vsync_ = on;
+        SDL_GL_SetSwapInterval(on ? 1 : 0);
+    }
 
 private:
     // The window and its context with this many samples, or without any when the driver
@@ -671,6 +686,7 @@ private:
     std::vector<uint8_t> scratch_;
     int width_ = 0, height_ = 0;
     uint64_t frame_ = 0;
+    bool vsync_ = false;
 };
 
 }  // namespace

@@ -138,6 +138,16 @@ bool Graphics::HasGpu() const
     return device_->HasGpu();
 }
 
+float Graphics::DisplayHertz() const
+{
+    return device_->DisplayHertz();
+}
+
+void Graphics::SetVsync(bool on)
+{
+    device_->SetVsync(on);
+}
+
 void Graphics::ReadKeys()
 {
     if (!watchKeys_) return;

@@ -48,6 +48,11 @@ public:
     Vec2 ScreenSize() const;
     bool HasGpu() const;
 
+    // The window's display refresh in hertz (0: unknown), and whether showing a frame waits
+    // for it; for the loop that paces frames.
+    float DisplayHertz() const;
+    void SetVsync(bool on);
+
     const RenderStats& Stats() const { return stats_; }
     void SetStatsOverlay(bool on) { statsOverlay_ = on; }
     bool StatsOverlay() const { return statsOverlay_; }

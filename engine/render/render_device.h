@@ -35,6 +35,10 @@ public:
     // The frame just drawn, rows top to bottom, RGBA; before Present.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     virtual void Present() = 0;
+    // Refresh rate of the display the window is on, in hertz; 0 when it does not say.
+    virtual float DisplayHertz() const { return 0; }
+    // Whether Present waits for the display's refresh.
+    virtual void SetVsync(bool) {}
 };
 
 class NullDevice : public RenderDevice

@@ -1,0 +1,64 @@
+#include "app/frame_schedule.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/render/graphics.h"
+#include "platform/prefs.h"
+
+namespace nr {
+
+double FrameSchedule::NextStart(double now, double period)
+{
+    if (period <= 0) {
+        started_ = false;
+        return now;
+    }
+    next_ += period;
+    // The first frame, a frame that ran long, or a clock or period that moved the rhythm far
+    // ahead: start counting from now.
+    if (!started_ || next_ < now - period || next_ > now + period) next_ = now;
+    started_ = true;
+    return next_ > now ? next_ : now;
+}
+
+void FrameSchedule::SleepUntilNextFrame(double period)
+{
+    using clock = std::chrono::steady_clock;
+    const auto now = clock::now();
+    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+    const double wait = NextStart(seconds, period) - seconds;
+    if (wait <= 0) return;
+    std::this_thread::sleep_until(
+        now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(wait)));
+}
+
+bool WantsVsync(FrameRate rate, float displayHertz)
+{
+    if (rate == FrameRate::Unlimited) return false;
+    if (rate == FrameRate::Display || displayHertz < 1) return true;
+    return static_cast<float>(static_cast<int>(rate)) <= displayHertz + 0.5f;
+}
+
+void WindowPacing::SleepUntilNextFrame()
+{
+    Graphics* graphics = Graphics::Get();
+    const Prefs* prefs = Prefs::TryGet();
+    if (!graphics || !prefs) return;
+    const int32_t stored = prefs->GetInt(kFrameRateKey, 0);
+    if (stored != stored_) {
+        stored_ = stored;
+        rate_ = ReadFrameRate(*prefs);
+    }
+    const float hertz = graphics->DisplayHertz();
+    const bool vsync = WantsVsync(rate_, hertz);
+    graphics->SetVsync(vsync);
+    double period = FramePeriod(rate_, hertz);
+    // At the display's own rate a working vsync does the waiting: aim a little early so the
+    // sleep never makes a frame miss its refresh, and only a display without vsync (a virtual
+    // X server) is held back by it.
+    if (rate_ == FrameRate::Display && vsync) period *= 0.97;
+    schedule_.SleepUntilNextFrame(period);
+}
+
+}  // namespace nr
