@@ -41,6 +41,7 @@ struct Mesh
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     Vec3 min{0}, max{0};
+    bool flatFaces = false;  // one normal per face: a face's light is the same at every pixel
 };
 
 const Mesh& PrimitiveMesh(PrimitiveType type);

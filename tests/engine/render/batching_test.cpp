@@ -56,8 +56,9 @@ TEST_F(Batching, HundredsOfObjectsTakeAHandfulOfDrawCalls)
     world.Step(3);
     const RenderStats& stats = Graphics::Get()->Stats();
     EXPECT_EQ(stats.renderers, 363);
-    // Meshes, then sprites by order in layer (three orders), then the particles.
-    EXPECT_LE(stats.drawCalls, 5);
+    // One instanced call per mesh (boxes, spheres), then sprites by order in layer (three
+    // orders), then the particles.
+    EXPECT_LE(stats.drawCalls, 6);
     EXPECT_GE(stats.drawCalls, 3);
 }
 
