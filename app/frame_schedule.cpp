@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/render/graphics.h"
 #include "platform/prefs.h"
 
@@ -52,6 +53,12 @@ void WindowPacing::SleepUntilNextFrame()
     }
     const float hertz = graphics->DisplayHertz();
     const bool vsync = WantsVsync(rate_, hertz);
+    if (stored != told_ || hertz != toldHertz_) {
+        told_ = stored;
+        toldHertz_ = hertz;
+        log::Info("frame rate: {} (display {} Hz, vsync {})", FrameRateLabel(rate_), hertz,
+                  vsync ? "on" : "off");
+    }
     graphics->SetVsync(vsync);
     double period = FramePeriod(rate_, hertz);
     // At the display's own rate a working vsync does the waiting: aim a little early so the

@@ -45,6 +45,8 @@ private:
     FrameSchedule schedule_;
     int32_t stored_ = std::numeric_limits<int32_t>::min();
     FrameRate rate_ = FrameRate::Display;
+    int32_t told_ = std::numeric_limits<int32_t>::min();  // what the log last said
+    float toldHertz_ = -1;
 };
 
 }  // namespace nr
