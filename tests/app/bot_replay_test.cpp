@@ -369,6 +369,8 @@ TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
         {{"--frame-time", "nan"}, "--frame-time must be from"},
         {{"bench", "--scene", "BotTest", "--seed", "-1"}, "--seed: must not be negative"},
         {{"bench", "--scene", "BotTest", "--seconds", "nan"}, "--seconds must be above 0"},
+        {{"bench", "--scene", "BotTest", "--render", "--window", "12x5"},
+         "--window wants WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -445,10 +447,39 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
     EXPECT_DOUBLE_EQ(b["allocationsPerFrame"].get<double>(),
                      b["allocations"].get<double>() / b["measuredFrames"].get<double>());
     EXPECT_LT(b["allocationsPerFrame"].get<double>(), 1.0);
+    EXPECT_FALSE(b.contains("render")) << "nothing is drawn without --render";
 
     const RunResult unknown =
         Ninerun({"bench", "--scene", "NoSuchLevel", "--seconds", "1"}, dir / "bad.log");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.out;
+}
+
+// With --render every frame is drawn offscreen at the --window size and set against a frame that
+// only clears and reads back the same size.
+TEST_F(NinerunTest, BenchWithRenderTimesTheDrawnFramesAgainstAClear)
+{
+    const fs::path report = dir / "render.json";
+    const RunResult run = Ninerun({"bench", "--scene", "BotTest", "--seconds", "2", "--render",
+                                   "--window", "320x180", "--report", report.string()},
+                                  dir / "render.log");
+    if (run.out.find("needs an offscreen GL device") != std::string::npos)
+        GTEST_SKIP() << "no offscreen GL here";
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    for (const char* line : {"drawn at 320x180 (us, frame with read-back): p50 ",
+                             "clear and read-back (us): p50 ", "draw calls, "})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    const nlohmann::json r = ReadJson(report);
+    ASSERT_TRUE(r.is_object()) << run.out;
+    const nlohmann::json& drawn = r["bench"]["render"];
+    for (const char* figure : {"frameMicros", "clearMicros"}) {
+        const double p50 = drawn[figure]["p50"], p99 = drawn[figure]["p99"];
+        EXPECT_GT(p50, 0) << figure;
+        EXPECT_LE(p50, p99) << figure;
+    }
+    EXPECT_EQ(drawn["frameMicros"]["p50"], r["bench"]["frameMicros"]["p50"])
+        << "the frames timed are the drawn ones";
+    EXPECT_GT(drawn["triangles"].get<double>(), 0);
+    EXPECT_GT(drawn["drawCalls"].get<double>(), 0);
 }
 
 }  // namespace
