@@ -61,10 +61,10 @@ TEST(FrameSchedule, VsyncOnlyWhereTheDisplayCanShowTheRate)
         bool vsync;
     };
     const Case cases[] = {
-        {FrameRate::Display, 60, true},   {FrameRate::Display, 0, true},
-        {FrameRate::Fps30, 60, true},     {FrameRate::Fps60, 60, true},
-        {FrameRate::Fps60, 59.94f, true}, {FrameRate::Fps120, 60, false},
-        {FrameRate::Fps120, 144, true},   {FrameRate::Fps120, 0, true},
+        {FrameRate::Display, 60, true},    {FrameRate::Display, 0, true},
+        {FrameRate::Fps30, 60, true},      {FrameRate::Fps60, 60, true},
+        {FrameRate::Fps60, 59.94f, true},  {FrameRate::Fps120, 60, false},
+        {FrameRate::Fps120, 144, true},    {FrameRate::Fps120, 0, true},
         {FrameRate::Unlimited, 60, false},
     };
     for (const Case& c : cases)
