@@ -61,10 +61,10 @@ void WindowPacing::SleepUntilNextFrame()
     }
     graphics->SetVsync(vsync);
     double period = FramePeriod(rate_, hertz);
-    // At the display's own rate a working vsync does the waiting: aim a little early so the
-    // sleep never makes a frame miss its refresh, and only a display without vsync (a virtual
-    // X server) is held back by it.
-    if (rate_ == FrameRate::Display && vsync) period *= 0.97;
+    // With vsync the swap meets each refresh: aim a little early, so that a late wake-up from
+    // the sleep never makes a frame miss its refresh, and only a display without working vsync
+    // (a virtual X server) is held back by the sleep itself.
+    if (vsync) period *= 0.97;
     schedule_.SleepUntilNextFrame(period);
 }
 

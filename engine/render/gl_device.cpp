@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <string>
 #include <string_view>
@@ -307,6 +308,11 @@ class GlDevice : public RenderDevice
 public:
     bool Open(const DeviceDef& def)
     {
+        // In a window on Mesa's software rasteriser every frame wakes all of its threads, one
+        // per core unless told otherwise, and at a paced 60 frames a second the waking costs
+        // more CPU than the extra threads save; four draw a frame in time. Other drivers ignore
+        // it, and a player's own setting stays.
+        if (!def.offscreen) setenv("LP_NUM_THREADS", "4", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log::Error("renderer: no video ({})", SDL_GetError());
             return false;
