@@ -29,11 +29,16 @@ namespace {
 // Shaders
 // ============================================================================
 
-// What both world vertex shaders hand the fragment shader. Fog goes as the fraction of its
+// What both world vertex shaders read per vertex and hand the fragment shader. Fog goes as the fraction of its
 // range (an affine function of the distance, so interpolating it is the same as working it out
 // from the interpolated distance), and the light of a face with one normal, which is the same
 // at every pixel of it. The light's uniforms are mediump to match the fragment shader's.
 constexpr const char* kWorldVaryings = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aEmission;
 uniform vec3 uCameraPosition;
 uniform mediump vec3 uTowardsLight;
 uniform mediump vec3 uLightColor;
@@ -55,11 +60,6 @@ void Finish(vec3 world, vec3 normal, vec4 color, vec4 emission) {
 )";
 
 constexpr const char* kWorldVertexBody = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aEmission;
 layout(location = 5) in float aOrder;
 uniform mat4 uViewProjection;
 uniform float uPainterStep;  // > 0: depth is the place in painter's order, not the distance
@@ -75,11 +75,6 @@ void main() {
 // Models drawn from their mesh's buffers, one instance per model: the instance says where it
 // stands and how it is coloured, and the vertices are moved into the world here.
 constexpr const char* kMeshVertexBody = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aEmission;
 layout(location = 6) in vec4 aToWorld0;
 layout(location = 7) in vec4 aToWorld1;
 layout(location = 8) in vec4 aToWorld2;
