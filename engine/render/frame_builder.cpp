@@ -189,6 +189,7 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
         item.stateKey = KeyOf(item.state);
         item.depth = -(view * Vec4(o.transform().Position(), 1)).z;
         item.seeThrough = isParticles || MaterialSeeThrough(r->material);
+        item.mirrored = isMesh && glm::determinant(glm::mat3(o.transform().LocalToWorld())) < 0;
         (isMesh && !item.seeThrough ? opaque_ : transparent_).push_back(item);
     }
     // Painter's order needs a depth buffer of its own: the pass must start from a cleared one.
@@ -234,6 +235,7 @@ void FrameBuilder::EmitWithRealDepth(const Camera& camera)
         if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
         const PrimitiveType ma = MeshOf(*a.renderer), mb = MeshOf(*b.renderer);
         if (ma != mb) return ma < mb;
+        if (a.mirrored != b.mirrored) return b.mirrored;
         if (a.depth != b.depth) return a.depth < b.depth;
         return a.creation < b.creation;
     });
@@ -409,9 +411,9 @@ void FrameBuilder::AddInstance(const Item& item)
     in.color = PackColor(m.color);
     in.emission = PackColor(m.GetColor("_EmissionColor"));
     const auto at = static_cast<uint32_t>(instances.size()) - 1;
-    const bool sameAsLast = meshDraws.size() > passes.back().firstMeshDraw &&
-                            meshDraws.back().state == item.state &&
-                            meshDraws.back().mesh == mr.Primitive;
+    const bool sameAsLast =
+        meshDraws.size() > passes.back().firstMeshDraw && meshDraws.back().state == item.state &&
+        meshDraws.back().mesh == mr.Primitive && meshDraws.back().cullBackFaces == !item.mirrored;
     if (sameAsLast) {
         ++meshDraws.back().instanceCount;
         return;
@@ -421,6 +423,7 @@ void FrameBuilder::AddInstance(const Item& item)
     d.mesh = mr.Primitive;
     d.firstInstance = at;
     d.instanceCount = 1;
+    d.cullBackFaces = !item.mirrored;
     Params(m, d.params);
 }
 

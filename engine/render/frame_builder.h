@@ -75,6 +75,8 @@ struct MeshDraw
     PrimitiveType mesh = PrimitiveType::Box;
     uint32_t firstInstance = 0, instanceCount = 0;
     Vec4 params[3]{};
+    // A solid seen from outside without a mirroring scale: its back faces need not be drawn.
+    bool cullBackFaces = false;
 };
 
 struct LineVertex
@@ -146,6 +148,7 @@ private:
         bool seeThrough = false;  // the whole renderer (its material, or particles)
         uint32_t firstPlace = 0;  // painter's place of its first shape
         uint32_t vertexBase = 0;  // where its vertices went, once emitted
+        bool mirrored = false;    // a model scaled through a mirror: its faces turn round
         uint32_t firstPart = 0;   // its sprite parts' see-through flags in partSeeThrough_
     };
     enum class Parts : uint8_t

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,10 +29,10 @@ namespace {
 // Shaders
 // ============================================================================
 
-// What both world vertex shaders read per vertex and hand the fragment shader. Fog goes as the fraction of its
-// range (an affine function of the distance, so interpolating it is the same as working it out
-// from the interpolated distance), and the light of a face with one normal, which is the same
-// at every pixel of it. The light's uniforms are mediump to match the fragment shader's.
+// What both world vertex shaders read per vertex and hand the fragment shader. Fog goes as the
+// fraction of its range (an affine function of the distance, so interpolating it is the same as
+// working it out from the interpolated distance), and the light of a face with one normal, which is
+// the same at every pixel of it. The light's uniforms are mediump to match the fragment shader's.
 constexpr const char* kWorldVaryings = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -612,6 +612,7 @@ private:
             glDepthFunc(GL_LEQUAL);
             glDisable(GL_CULL_FACE);
             DrawMeshes(world, pass, stats);
+            glDisable(GL_CULL_FACE);
             glBindVertexArray(worldVao_);
             for (uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
                 const WorldBatch& batch = world.batches[b];
@@ -730,6 +731,11 @@ private:
                      PrimitiveMesh(draw.mesh).flatFaces);
             const MeshBuffers& m = BuffersOf(draw.mesh);
             PointMeshLayout(m, draw.firstInstance);
+            if (draw.cullBackFaces && PrimitiveMesh(draw.mesh).closed) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_FRONT);
+            } else
+                glDisable(GL_CULL_FACE);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(draw.instanceCount));
             ++stats.drawCalls;

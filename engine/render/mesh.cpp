@@ -188,9 +188,13 @@ Mesh MakeQuad()
 
 const Mesh& PrimitiveMesh(PrimitiveType type)
 {
-    static const std::array<Mesh, 7> meshes = {MakeBox(),     MakeSphere(), MakeCylinder(),
-                                               MakeCapsule(), MakeCone(),   MakePlane(),
-                                               MakeQuad()};
+    static const std::array<Mesh, 7> meshes = [] {
+        std::array<Mesh, 7> made = {MakeBox(),  MakeSphere(), MakeCylinder(), MakeCapsule(),
+                                    MakeCone(), MakePlane(),  MakeQuad()};
+        for (int solid = 0; solid < 5; ++solid)  // all but the plane and the quad
+            made[static_cast<size_t>(solid)].closed = true;
+        return made;
+    }();
     return meshes[static_cast<size_t>(type)];
 }
 

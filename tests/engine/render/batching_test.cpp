@@ -174,6 +174,19 @@ TEST_F(Batching, ModelsOfOneMeshAndLookAreOneCallNearestFirst)
         << "the instance carries where its model stands";
 }
 
+// A model scaled through a mirror has its faces turned round: it is drawn apart, with them all.
+TEST_F(Batching, AMirroredModelKeepsItsBackFaces)
+{
+    world.LoadJson(R"({"objects": [)" + Camera() + R"(,
+        {"name": "Plain", "components": [{"type": "MeshRenderer"}]},
+        {"name": "Mirrored", "transform": {"position": [2, 0, 0], "scale": [-1, 1, 1]}, "components": [{"type": "MeshRenderer"}]}]})");
+    world.Step();
+    const FrameBuilder& frame = Graphics::Get()->LastBatches();
+    ASSERT_EQ(frame.meshDraws.size(), 2u);
+    EXPECT_TRUE(frame.meshDraws[0].cullBackFaces);
+    EXPECT_FALSE(frame.meshDraws[1].cullBackFaces);
+}
+
 // A draw distance leaves out the lit surfaces wholly beyond it, never the unlit backdrop the fog
 // fades into; without one, everything in view is drawn.
 TEST_F(Batching, ADrawDistanceLeavesOutOnlyLitSurfacesWhollyBeyondIt)

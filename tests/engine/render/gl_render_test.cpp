@@ -358,7 +358,8 @@ void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what)
 
 // Models are drawn from their mesh's buffers, moved and lit on the GPU: each instance must land
 // at its own place with its own turn and size, flat faces (light per vertex) and round ones
-// (light per pixel) lit alike, and fog by the model's distance.
+// (light per pixel) lit alike, and fog by the model's distance. Solids leave out their back
+// faces; a mirrored one, whose faces turn round, keeps them all.
 TEST_F(GlRender, ModelsShowAtTheirPlaceWithTheirLightAndFog)
 {
     struct Case
@@ -373,6 +374,8 @@ TEST_F(GlRender, ModelsShowAtTheirPlaceWithTheirLightAndFog)
         {"a box turned a quarter and stretched", "Box",
          R"({"position": [3, 0, 0], "rotation": [0, 90, 0], "scale": [0.6, 1.5, 2]})", false},
         {"the middle of a sphere", "Sphere", R"({"position": [0, 0, 0], "scale": [2, 2, 2]})",
+         false},
+        {"a box mirrored", "Box", R"({"position": [0, -2.5, 0], "scale": [-1.5, 1.5, 1.5]})",
          false},
         {"a box half way into the fog", "Box", R"({"position": [0, 0, 10], "scale": [3, 3, 3]})",
          true},
