@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "app/bot.h"
@@ -22,6 +23,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/heap_counter.h"
 #include "engine/core/log.h"
+#include "engine/io/assets.h"
+#include "engine/render/graphics.h"
 
 namespace nr {
 
@@ -58,6 +61,75 @@ double Percentile(const std::vector<double>& sorted, double q)
     return sorted[std::min(i, sorted.size() - 1)];
 }
 
+// CPU time of every thread of the process: the software rasteriser draws on worker threads.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+RuntimeDef RenderRuntimeDef(const BenchDef& def, const std::string& prefsPath)
+{
+    RuntimeDef rdef;
+    rdef.headless = true;
+    rdef.seed = def.seed;
+    rdef.prefsPath = prefsPath;
+    rdef.assetsDir = def.assetsDir;
+    rdef.renderOffscreen = def.render;
+    rdef.windowWidth = def.width;
+    rdef.windowHeight = def.height;
+    return rdef;
+}
+
+// Every frame is read back, as a screenshot of each frame would be: the read-back waits for the
+// rasteriser, so the frame's time is the time it took to draw. False without a GL device.
+bool DrawEveryFrame()
+{
+    Graphics* g = Graphics::Get();
+    if (!g || !g->HasGpu()) {
+        std::fprintf(stderr, "ninerun bench: --render needs an offscreen GL device\n");
+        return false;
+    }
+    g->KeepFrames(true);
+    return true;
+}
+
+// A frame that only clears and reads back at the bench's size: the floor a level's frame is
+// measured against.
+bool TimeClearFrames(const BenchDef& def, const std::string& prefsPath, uint64_t frames,
+                     RenderFigures& out)
+{
+    std::unique_ptr<Runtime> made = MakeRuntime(RenderRuntimeDef(def, prefsPath), "ninerun bench");
+    if (!made) return false;
+    made->GetAssets().AddInlineScene("BenchClear", R"({"objects": [{"name": "Camera",
+        "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+        "components": [{"type": "Camera"}]}]})");
+    std::string error;
+    if (!made->GetEngine().LoadSceneNow("BenchClear", error)) {
+        std::fprintf(stderr, "ninerun bench: %s\n", error.c_str());
+        return false;
+    }
+    if (!DrawEveryFrame()) return false;
+    const float dt = static_cast<float>(def.frameTime);
+    for (int i = 0; i < 10; ++i)
+        made->Step(dt);
+    std::vector<double> micros;
+    micros.reserve(frames);
+    const double cpu0 = ProcessCpuSeconds();
+    for (uint64_t n = 0; n < frames; ++n) {
+        const auto t0 = std::chrono::steady_clock::now();
+        made->Step(dt);
+        micros.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6);
+    }
+    out.clearCpuMicros = (ProcessCpuSeconds() - cpu0) / static_cast<double>(frames) * 1e6;
+    std::sort(micros.begin(), micros.end());
+    out.clearP50Micros = Percentile(micros, 0.50);
+    out.clearP99Micros = Percentile(micros, 0.99);
+    return true;
+}
+
 }  // namespace
 
 nlohmann::json BenchFiguresJson(const BenchFigures& f)
@@ -77,6 +149,17 @@ nlohmann::json BenchFiguresJson(const BenchFigures& f)
     j["status"] = f.status;
     j["points"] = f.points;
     j["playSeconds"] = f.playSeconds;
+    if (f.render) {
+        const RenderFigures& r = *f.render;
+        j["render"] = {
+            {"frameMicros", {{"p50", r.frameP50Micros}, {"p99", r.frameP99Micros}}},
+            {"clearMicros", {{"p50", r.clearP50Micros}, {"p99", r.clearP99Micros}}},
+            {"ratioP50", r.clearP50Micros > 0 ? r.frameP50Micros / r.clearP50Micros : 0},
+            {"cpuMicrosPerFrame", {{"frame", r.frameCpuMicros}, {"clear", r.clearCpuMicros}}},
+            {"drawCalls", r.drawCalls},
+            {"triangles", r.triangles},
+            {"renderers", r.renderers}};
+    }
     return j;
 }
 
@@ -90,14 +173,15 @@ int RunBench(const BenchDef& def)
     }
     log::Info("assets: {}", def.assetsDir);
     using clock = std::chrono::steady_clock;
-    const auto started = clock::now();
     ThrowAwayPrefs prefs(def.prefsPath);
-    RuntimeDef rdef;
-    rdef.headless = true;
-    rdef.seed = def.seed;
-    rdef.prefsPath = prefs.Path();
-    rdef.assetsDir = def.assetsDir;
-    std::unique_ptr<Runtime> made = MakeRuntime(rdef, "ninerun bench");
+    const uint64_t frames = static_cast<uint64_t>(std::ceil(def.seconds / def.frameTime - 1e-9));
+    const uint64_t warmup = static_cast<uint64_t>(std::ceil(1.0 / def.frameTime - 1e-9));
+    RenderFigures render;
+    if (def.render && !TimeClearFrames(def, prefs.Path(), std::min<uint64_t>(frames, 600), render))
+        return 1;
+    const auto started = clock::now();
+    std::unique_ptr<Runtime> made =
+        MakeRuntime(RenderRuntimeDef(def, prefs.Path()), "ninerun bench");
     if (!made) return 2;
     Runtime& runtime = *made;
     Engine& engine = runtime.GetEngine();
@@ -106,14 +190,13 @@ int RunBench(const BenchDef& def)
         std::fprintf(stderr, "ninerun bench: %s\n", error.c_str());
         return 2;
     }
+    if (def.render && !DrawEveryFrame()) return 1;
 
     BotDef botDef;
     botDef.seed = def.seed;
     AutoplayBot bot(botDef);
     InputFeed feed(engine);
     const float dt = static_cast<float>(def.frameTime);
-    const uint64_t frames = static_cast<uint64_t>(std::ceil(def.seconds / def.frameTime - 1e-9));
-    const uint64_t warmup = static_cast<uint64_t>(std::ceil(1.0 / def.frameTime - 1e-9));
     FrameTimes times, botTimes;
     if (!times.Reserve(frames) || !botTimes.Reserve(frames)) {
         std::fprintf(stderr, "ninerun bench: not enough memory for the frame times\n");
@@ -123,16 +206,27 @@ int RunBench(const BenchDef& def)
     double busySeconds = 0;
     double coldStartSeconds = 0;
     uint64_t allocationsBefore = 0;
+    double cpuBefore = 0;
     const double fixedBefore = engine.Time().fixedTime;
     for (uint64_t n = 0; n < frames && !engine.QuitRequested(); ++n) {
         if (n == warmup) {
             allocationsBefore = heap::Allocations();
+            cpuBefore = ProcessCpuSeconds();
         }
         const auto t0 = clock::now();
         runtime.Step(dt);
         const auto t1 = clock::now();
+        if (def.render && n >= warmup) {
+            const RenderStats& drawn = Graphics::Get()->Stats();
+            render.drawCalls += drawn.drawCalls;
+            render.triangles += drawn.triangles;
+            render.renderers += drawn.renderers;
+            // The bot's thinking is not the frame's.
+            cpuBefore -= ProcessCpuSeconds();
+        }
         bot.Think(engine, feed);
         const auto t2 = clock::now();
+        if (def.render && n >= warmup) cpuBefore += ProcessCpuSeconds();
         const double s = std::chrono::duration<double>(t1 - t0).count();
         if (n == 0) coldStartSeconds = std::chrono::duration<double>(t1 - started).count();
         busySeconds += s;
@@ -170,6 +264,16 @@ int RunBench(const BenchDef& def)
     f.botP50Micros = Percentile(botMicros, 0.50);
     f.botP99Micros = Percentile(botMicros, 0.99);
     f.botMaxMicros = botMicros.empty() ? 0 : botMicros.back();
+    if (def.render && f.measuredFrames > 0) {
+        const double n = static_cast<double>(f.measuredFrames);
+        render.frameP50Micros = f.p50Micros;
+        render.frameP99Micros = f.p99Micros;
+        render.frameCpuMicros = (ProcessCpuSeconds() - cpuBefore) / n * 1e6;
+        render.drawCalls /= n;
+        render.triangles /= n;
+        render.renderers /= n;
+        f.render = render;
+    }
     const BotSummary& s = bot.Summary();
     f.status = s.status;
     f.points = s.points;
@@ -188,6 +292,18 @@ int RunBench(const BenchDef& def)
     std::printf("heap allocations per frame after the first second: %.3f (%llu in %llu frames)\n",
                 f.allocationsPerFrame, static_cast<unsigned long long>(f.allocations),
                 static_cast<unsigned long long>(f.measuredFrames));
+    if (f.render) {
+        const RenderFigures& r = *f.render;
+        std::printf("drawn at %dx%d (us, frame with read-back): p50 %.1f  p99 %.1f\n", def.width,
+                    def.height, r.frameP50Micros, r.frameP99Micros);
+        std::printf("clear and read-back (us): p50 %.1f  p99 %.1f  ratio p50 %.2f\n",
+                    r.clearP50Micros, r.clearP99Micros,
+                    r.clearP50Micros > 0 ? r.frameP50Micros / r.clearP50Micros : 0);
+        std::printf("CPU per frame (us, whole process): frame %.1f  clear %.1f\n", r.frameCpuMicros,
+                    r.clearCpuMicros);
+        std::printf("per frame: %.0f draw calls, %.0f triangles, %.0f renderers\n", r.drawCalls,
+                    r.triangles, r.renderers);
+    }
     std::printf("run: status %s, points %.0f, %.1f s of play, %d lives lost\n",
                 f.status.empty() ? "-" : f.status.c_str(), f.points,
                 static_cast<double>(f.playSeconds), s.livesLost);

@@ -3,7 +3,8 @@
 // the frame-time percentiles of the game step (the bot's thinking is timed apart, since a player
 // does not cost it), the cold start to the first frame, the fixed steps simulated per second of
 // real time and the heap allocations per frame once the first second (loading, pools filling)
-// is over.
+// is over. With `--render` every frame is also drawn offscreen and read back, and compared with
+// a frame that only clears and reads back.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,21 @@ struct BenchDef
     std::string prefsPath;  // empty: a throw-away file
     std::string reportPath;
     std::string assetsDir;  // empty: the source tree's
+    // Draw every frame offscreen at this size (read back, as a screenshot of each frame would),
+    // and time a frame that only clears and reads back the same size in the same run.
+    bool render = false;
+    int width = 1280, height = 720;
+};
+
+// The drawing figures of `bench --render`: the level's frames and the clear frame, in wall time
+// per frame and in CPU time of the whole process (the rasteriser's threads too; steadier on a
+// busy machine), with what the level's frames drew on average.
+struct RenderFigures
+{
+    double frameP50Micros = 0, frameP99Micros = 0;
+    double clearP50Micros = 0, clearP99Micros = 0;
+    double frameCpuMicros = 0, clearCpuMicros = 0;  // mean per frame
+    double drawCalls = 0, triangles = 0, renderers = 0;
 };
 
 struct BenchFigures
@@ -38,6 +54,7 @@ struct BenchFigures
     std::string status;
     double points = 0;
     float playSeconds = 0;
+    std::optional<RenderFigures> render;
 };
 
 // A preferences file for runs the player did not play (bot, replay, bench): a path that is given

@@ -20,6 +20,7 @@
 #include "app/bench_command.h"
 #include "app/bot.h"
 #include "app/command_line.h"
+#include "app/frame_schedule.h"
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "app/uneven_frames.h"
@@ -305,6 +306,11 @@ int main(int argc, char** argv)
         ->check(kSeed);
     benchCommand->add_option("--prefs", bench.prefsPath, "stored-preferences database file");
     benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
+    std::string benchWindow;
+    benchCommand->add_flag("--render", bench.render,
+                           "draw every frame offscreen and time a clear of the same size");
+    benchCommand->add_option("--window", benchWindow,
+                             "size drawn with --render (default 1280x720)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {  // --help and --version
@@ -324,6 +330,10 @@ int main(int argc, char** argv)
         if (const std::string wrong = CheckPrefsPath(bench.prefsPath); !wrong.empty())
             return nr::UsageError(wrong);
         bench.assetsDir = assets.dir;
+        if (const std::string wrong =
+                benchWindow.empty() ? "" : ParseWindowSize(benchWindow, bench.width, bench.height);
+            !wrong.empty())
+            return nr::UsageError(wrong);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
@@ -424,6 +434,9 @@ int main(int argc, char** argv)
     nr::UnevenFrames fixedFrames(opt.frameTime.value_or(1.0 / 60.0), opt.frameJitter, opt.seed);
     const bool fixedTiming = opt.headless || opt.frameTime.has_value();
     double last = Now();
+    // A window sleeps between frames at the stored frame rate; headless runs go back to back.
+    std::optional<nr::WindowPacing> pacing;
+    if (!opt.headless) pacing.emplace();
     while (!engine.QuitRequested()) {
         if (replayer) {
             if (engine.Time().frameCount >= recording.outcome.frames) break;
@@ -432,6 +445,7 @@ int main(int argc, char** argv)
             if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
         }
         if (replayer) replayer->Feed(feed);
+        if (pacing) pacing->SleepUntilNextFrame();
         float dt = fixedTiming ? fixedFrames.Next() : 0;
         if (!fixedTiming) {
             const double now = Now();

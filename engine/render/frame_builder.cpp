@@ -58,6 +58,23 @@ bool OutsideView(const Box& box, const Mat4& viewProjection)
     return false;
 }
 
+// A lit or water surface wholly beyond the draw distance. Unlit looks (skies, backdrops) are
+// what the fog fades into, so they are always drawn.
+bool BeyondDrawDistance(const Box& box, const Renderer& r, const LightingState& light,
+                        const Vec3& eye)
+{
+    if (light.drawDistance <= 0) return false;
+    const ShaderKind shader = r.material.shader;
+    if (shader != ShaderKind::Lit && shader != ShaderKind::Water) return false;
+    const Vec3 nearest = glm::clamp(eye, box.center - box.extents, box.center + box.extents);
+    return glm::distance(nearest, eye) > light.drawDistance;
+}
+
+PrimitiveType MeshOf(const Renderer& r)
+{
+    return static_cast<const MeshRenderer&>(r).Primitive;
+}
+
 BatchState StateOf(const Renderer& r)
 {
     const Material& m = r.material;
@@ -130,6 +147,8 @@ void FrameBuilder::Begin()
     batches.clear();
     lines.clear();
     passes.clear();
+    instances.clear();
+    meshDraws.clear();
 }
 
 void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
@@ -140,6 +159,7 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
     pass.clear = camera.ClearFlags;
     pass.background = camera.BackgroundColor;
     pass.firstBatch = static_cast<uint32_t>(batches.size());
+    pass.firstMeshDraw = static_cast<uint32_t>(meshDraws.size());
 
     const Mat4 view = camera.ViewMatrix();
     opaque_.clear();
@@ -151,8 +171,11 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
         const bool isParticles = r->Is<ParticleSystem>();
         if (isParticles) {
             if (static_cast<ParticleSystem*>(r)->ParticleCount() == 0) continue;
-        } else if (OutsideView(r->WorldBounds(), pass.viewProjection)) {
-            continue;
+        } else {
+            const Box bounds = r->WorldBounds();
+            if (OutsideView(bounds, pass.viewProjection) ||
+                BeyondDrawDistance(bounds, *r, lighting, pass.cameraPosition))
+                continue;
         }
         const bool isMesh = r->Is<MeshRenderer>();
         anyMesh = anyMesh || isMesh;
@@ -166,6 +189,7 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
         item.stateKey = KeyOf(item.state);
         item.depth = -(view * Vec4(o.transform().Position(), 1)).z;
         item.seeThrough = isParticles || MaterialSeeThrough(r->material);
+        item.mirrored = isMesh && glm::determinant(glm::mat3(o.transform().LocalToWorld())) < 0;
         (isMesh && !item.seeThrough ? opaque_ : transparent_).push_back(item);
     }
     // Painter's order needs a depth buffer of its own: the pass must start from a cleared one.
@@ -178,6 +202,7 @@ void FrameBuilder::AddCamera(const Camera& camera, bool withDebugLines)
     CameraPass& made = passes.back();
     made.renderers = static_cast<int>(opaque_.size() + transparent_.size());
     made.batchCount = static_cast<uint32_t>(batches.size()) - made.firstBatch;
+    made.meshDrawCount = static_cast<uint32_t>(meshDraws.size()) - made.firstMeshDraw;
 
     made.firstLine = static_cast<uint32_t>(lines.size());
     if (withDebugLines)
@@ -201,20 +226,22 @@ void FrameBuilder::SortPainters()
     });
 }
 
-// Models first, grouped by state, writing depth; then the rest in painter's order, tested
-// against the models' depth without writing it, blended only where see-through.
+// Models first, one instanced draw per state and mesh, nearest first inside each so that what
+// lies behind fails the depth test before it is shaded; then the rest in painter's order,
+// tested against the models' depth without writing it, blended only where see-through.
 void FrameBuilder::EmitWithRealDepth(const Camera& camera)
 {
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         if (a.stateKey != b.stateKey) return a.stateKey < b.stateKey;
+        const PrimitiveType ma = MeshOf(*a.renderer), mb = MeshOf(*b.renderer);
+        if (ma != mb) return ma < mb;
+        if (a.mirrored != b.mirrored) return b.mirrored;
+        if (a.depth != b.depth) return a.depth < b.depth;
         return a.creation < b.creation;
     });
     SortPainters();
-    for (const Item& item : opaque_) {
-        const auto firstIndex = static_cast<uint32_t>(indices.size());
-        Emit(item, camera);
-        AddToBatch(item, firstIndex, false, true);
-    }
+    for (const Item& item : opaque_)
+        AddInstance(item);
     partSeeThrough_.clear();
     for (Item& item : transparent_) {
         const auto firstIndex = static_cast<uint32_t>(indices.size());
@@ -369,6 +396,35 @@ void FrameBuilder::EmitMesh(const Item& item)
     }
     for (uint32_t i : mesh.indices)
         indices.push_back(base + i);
+}
+
+void FrameBuilder::AddInstance(const Item& item)
+{
+    const auto& mr = static_cast<const MeshRenderer&>(*item.renderer);
+    const Material& m = mr.material;
+    MeshInstance& in = instances.emplace_back();
+    in.toWorld = mr.transform().LocalToWorld();
+    const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(in.toWorld)));
+    for (int c = 0; c < 3; ++c)
+        in.normalToWorld[c] = Vec4(normals[c], 0);
+    in.uvScaleOffset = Vec4(m.textureScale, m.textureOffset);
+    in.color = PackColor(m.color);
+    in.emission = PackColor(m.GetColor("_EmissionColor"));
+    const auto at = static_cast<uint32_t>(instances.size()) - 1;
+    const bool sameAsLast =
+        meshDraws.size() > passes.back().firstMeshDraw && meshDraws.back().state == item.state &&
+        meshDraws.back().mesh == mr.Primitive && meshDraws.back().cullBackFaces == !item.mirrored;
+    if (sameAsLast) {
+        ++meshDraws.back().instanceCount;
+        return;
+    }
+    MeshDraw& d = meshDraws.emplace_back();
+    d.state = item.state;
+    d.mesh = mr.Primitive;
+    d.firstInstance = at;
+    d.instanceCount = 1;
+    d.cullBackFaces = !item.mirrored;
+    Params(m, d.params);
 }
 
 void FrameBuilder::EmitParticles(const Item& item, const Camera& camera)

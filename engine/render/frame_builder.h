@@ -1,7 +1,11 @@
 #pragma once
-// Turns the scene's renderers into a few large batches: every visible renderer is transformed
+// Turns the scene's renderers into a few large batches: sprites and particles are transformed
 // on the CPU into world space and appended to one vertex buffer, sorted so that renderers
 // sharing a shader, a texture and a blend mode follow each other and draw in one call.
+// Opaque models are not copied at all: their meshes stay in GPU buffers, and every model of the
+// same mesh and look is one instanced draw of that mesh, each instance carrying where it stands
+// and its colour; the GPU transforms their vertices. They draw front to back. A scene with a
+// draw distance leaves out the lit surfaces wholly beyond it (its fog should hide them).
 // It knows no GL, so batching is the same with and without a GPU.
 //
 // Only what is see-through is blended. A pass of sprites and particles alone (the 2D levels)
@@ -18,6 +22,7 @@
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 
 namespace nr {
 
@@ -53,6 +58,27 @@ struct WorldBatch
     Vec4 params[3]{};  // shader parameters of the material (colours, flow)
 };
 
+// One opaque model drawn from its mesh's GPU buffers.
+struct MeshInstance
+{
+    Mat4 toWorld{1};
+    Vec4 normalToWorld[3]{};  // columns of the inverse transpose of toWorld's 3 x 3 part
+    Vec4 uvScaleOffset{1, 1, 0, 0};
+    uint32_t color = 0;     // RGBA8
+    uint32_t emission = 0;  // RGBA8
+};
+
+// The models of one mesh and one look, in one instanced call, nearest first.
+struct MeshDraw
+{
+    BatchState state;
+    PrimitiveType mesh = PrimitiveType::Box;
+    uint32_t firstInstance = 0, instanceCount = 0;
+    Vec4 params[3]{};
+    // A solid seen from outside without a mirroring scale: its back faces need not be drawn.
+    bool cullBackFaces = false;
+};
+
 struct LineVertex
 {
     Vec3 position;
@@ -67,6 +93,7 @@ struct LightingState
     bool fog = false;
     Color fogColor;
     float fogStart = 20, fogEnd = 80;
+    float drawDistance = 0;  // 0: no limit
 };
 
 struct CameraPass
@@ -75,6 +102,7 @@ struct CameraPass
     Vec3 cameraPosition{0};
     CameraClear clear = CameraClear::SolidColor;
     Color background;
+    uint32_t firstMeshDraw = 0, meshDrawCount = 0;  // drawn before the batches
     uint32_t firstBatch = 0, batchCount = 0;
     uint32_t firstLine = 0, lineVertexCount = 0;
     int renderers = 0;
@@ -97,6 +125,8 @@ public:
     std::vector<WorldVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<WorldBatch> batches;
+    std::vector<MeshInstance> instances;
+    std::vector<MeshDraw> meshDraws;
     std::vector<LineVertex> lines;
     std::vector<CameraPass> passes;
     LightingState lighting;
@@ -118,6 +148,7 @@ private:
         bool seeThrough = false;  // the whole renderer (its material, or particles)
         uint32_t firstPlace = 0;  // painter's place of its first shape
         uint32_t vertexBase = 0;  // where its vertices went, once emitted
+        bool mirrored = false;    // a model scaled through a mirror: its faces turn round
         uint32_t firstPart = 0;   // its sprite parts' see-through flags in partSeeThrough_
     };
     enum class Parts : uint8_t
@@ -133,6 +164,7 @@ private:
     void EmitSpriteVertices(Item& item);
     void EmitSpriteParts(const Item& item, Parts which, bool frontToBack);
     void EmitMesh(const Item& item);
+    void AddInstance(const Item& item);
     void EmitParticles(const Item& item, const Camera& camera);
     void AddToBatch(const Item& item, uint32_t firstIndex, bool blended, bool writesDepth);
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "engine/io/file_read.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/graphics.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_device.h"
 #include "engine/render/textures.h"
 
@@ -29,34 +31,73 @@ namespace {
 // Shaders
 // ============================================================================
 
-constexpr const char* kWorldVertex = R"(#version 300 es
+// What both world vertex shaders read per vertex and hand the fragment shader. Fog goes as the
+// fraction of its range (an affine function of the distance, so interpolating it is the same as
+// working it out from the interpolated distance), and the light of a face with one normal, which is
+// the same at every pixel of it. The light's uniforms are mediump to match the fragment shader's.
+constexpr const char* kWorldVaryings = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aEmission;
-layout(location = 5) in float aOrder;
-uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
-uniform float uPainterStep;  // > 0: depth is the place in painter's order, not the distance
+uniform mediump vec3 uTowardsLight;
+uniform mediump vec3 uLightColor;
+uniform mediump vec3 uAmbient;
+uniform mediump vec2 uFogRange;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
-out float vDistance;
+out float vFog;
+out vec3 vLight;
+void Finish(vec3 world, vec3 normal, vec4 color, vec4 emission) {
+    vNormal = normal;
+    vColor = color;
+    vEmission = emission.rgb * emission.a;
+    vFog = (distance(world, uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001);
+    vLight = uAmbient + uLightColor * max(dot(normalize(normal), uTowardsLight), 0.0);
+}
+)";
+
+constexpr const char* kWorldVertexBody = R"(
+layout(location = 5) in float aOrder;
+uniform mat4 uViewProjection;
+uniform float uPainterStep;  // > 0: depth is the place in painter's order, not the distance
 void main() {
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
     if (uPainterStep > 0.0)
         gl_Position.z = max(1.0 - aOrder * uPainterStep, -1.0) * gl_Position.w;
-    vNormal = aNormal;
     vUv = aUv;
-    vColor = aColor;
-    vEmission = aEmission.rgb * aEmission.a;
-    vDistance = distance(aPosition, uCameraPosition);
+    Finish(aPosition, aNormal, aColor, aEmission);
 }
 )";
 
-// One program per look (SHADER 0 unlit, 1 lit, 2 water, 3 gradient; TEXTURED; FOG; EMISSION), put
+// Models drawn from their mesh's buffers, one instance per model: the instance says where it
+// stands and how it is coloured, and the vertices are moved into the world here.
+constexpr const char* kMeshVertexBody = R"(
+layout(location = 6) in vec4 aToWorld0;
+layout(location = 7) in vec4 aToWorld1;
+layout(location = 8) in vec4 aToWorld2;
+layout(location = 9) in vec4 aToWorld3;
+layout(location = 10) in vec3 aNormalToWorld0;
+layout(location = 11) in vec3 aNormalToWorld1;
+layout(location = 12) in vec3 aNormalToWorld2;
+layout(location = 13) in vec4 aUvScaleOffset;
+uniform mat4 uViewProjection;
+void main() {
+    vec3 world = (mat4(aToWorld0, aToWorld1, aToWorld2, aToWorld3) * vec4(aPosition, 1.0)).xyz;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+    vec3 n = mat3(aNormalToWorld0, aNormalToWorld1, aNormalToWorld2) * aNormal;
+    float len = length(n);
+    vUv = aUv * aUvScaleOffset.xy + aUvScaleOffset.zw;
+    Finish(world, len > 0.0 ? n / len : n, aColor, aEmission);
+}
+)";
+// One program per look (SHADER 0 unlit, 1 lit, 2 water, 3 gradient; TEXTURED; FOG; EMISSION;
+// FLAT, light worked out per vertex for faces of one normal: per pixel the lit shader costs a
+// software rasteriser three times an unlit one), put
 // together by WorldFragmentSource: branching on uniforms instead made a software rasteriser
 // run every branch for every pixel, a frame cost ten times a clear.
 constexpr const char* kWorldFragmentBody = R"(
@@ -65,13 +106,13 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
-in float vDistance;
+in float vFog;
+in vec3 vLight;
 uniform sampler2D uTexture;
 uniform vec3 uTowardsLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform vec4 uParams[3];
 out vec4 fragColor;
 void main() {
@@ -88,7 +129,9 @@ void main() {
     base *= texture(uTexture, vUv);
 #endif
     vec3 rgb = base.rgb;
-#if SHADER == 1
+#if SHADER == 1 && FLAT
+    rgb *= vLight;
+#elif SHADER == 1
     float diffuse = max(dot(normalize(vNormal), uTowardsLight), 0.0);
     rgb *= uAmbient + uLightColor * diffuse;
 #endif
@@ -96,8 +139,7 @@ void main() {
     rgb += vEmission;
 #endif
 #if FOG
-    float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    rgb = mix(rgb, uFogColor, f);
+    rgb = mix(rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = vec4(rgb, base.a);
 }
@@ -110,11 +152,13 @@ struct WorldLook
     bool textured = false;  // plain colours fetch no texture (most sprites and models)
     bool fog = false;       // fog belongs to the lit world and water only
     bool emission = false;  // most materials add no light: no need to carry it per pixel
+    bool flat = false;      // lit faces of one normal each: light per vertex
 
-    static constexpr int kCount = 32;
+    static constexpr int kCount = 64;
     int Index() const
     {
-        return static_cast<int>(shader) | (textured ? 4 : 0) | (fog ? 8 : 0) | (emission ? 16 : 0);
+        return static_cast<int>(shader) | (textured ? 4 : 0) | (fog ? 8 : 0) | (emission ? 16 : 0) |
+               (flat ? 32 : 0);
     }
 };
 
@@ -122,9 +166,16 @@ std::string WorldFragmentSource(const WorldLook& look)
 {
     return fmt::format(
         "#version 300 es\n#define SHADER {}\n#define TEXTURED {}\n#define FOG {}\n"
-        "#define EMISSION {}\n{}",
+        "#define EMISSION {}\n#define FLAT {}\n{}",
         static_cast<int>(look.shader), look.textured ? 1 : 0, look.fog ? 1 : 0,
-        look.emission ? 1 : 0, kWorldFragmentBody);
+        look.emission ? 1 : 0, look.flat ? 1 : 0, kWorldFragmentBody);
+}
+
+// The vertex shader of the world's batches (instanced: of the models).
+std::string WorldVertexSource(bool instanced)
+{
+    return fmt::format("#version 300 es\n{}{}", kWorldVaryings,
+                       instanced ? kMeshVertexBody : kWorldVertexBody);
 }
 
 constexpr const char* kScreenVertex = R"(#version 300 es
@@ -189,9 +240,9 @@ struct WorldProgram
     GLuint id = 0;
     GLint viewProjection, cameraPosition, painterStep, texture, towardsLight, lightColor, ambient,
         fogColor, fogRange, params;
-    void Load(const WorldLook& look)
+    void Load(const WorldLook& look, bool instanced)
     {
-        id = Link(kWorldVertex, WorldFragmentSource(look).c_str());
+        id = Link(WorldVertexSource(instanced).c_str(), WorldFragmentSource(look).c_str());
         viewProjection = glGetUniformLocation(id, "uViewProjection");
         cameraPosition = glGetUniformLocation(id, "uCameraPosition");
         painterStep = glGetUniformLocation(id, "uPainterStep");
@@ -238,6 +289,13 @@ GLuint UploadTexture(const Image& image, bool repeat, GLuint existing = 0)
     return tex;
 }
 
+// A primitive mesh in GPU memory.
+struct MeshBuffers
+{
+    GLuint vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+};
+
 // ============================================================================
 // The device
 // ============================================================================
@@ -247,6 +305,11 @@ class GlDevice : public RenderDevice
 public:
     bool Open(const DeviceDef& def)
     {
+        // In a window on Mesa's software rasteriser every frame wakes all of its threads, one
+        // per core unless told otherwise, and at a paced 60 frames a second the waking costs
+        // more CPU than the extra threads save; four draw a frame in time. Other drivers ignore
+        // it, and a player's own setting stays.
+        if (!def.offscreen) setenv("LP_NUM_THREADS", "4", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log::Error("renderer: no video ({})", SDL_GetError());
             return false;
@@ -271,7 +334,8 @@ public:
             CloseWindow();
             if (!MakeWindow(def, flags, 0)) return false;
         }
-        SDL_GL_SetSwapInterval(def.offscreen ? 0 : 1);
+        vsync_ = !def.offscreen;
+        SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
         log::Info("renderer: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
@@ -284,6 +348,8 @@ public:
         glGenBuffers(1, &lineVbo_);
         glGenBuffers(1, &screenVbo_);
         glGenBuffers(1, &screenIbo_);
+        glGenVertexArrays(1, &meshVao_);
+        glGenBuffers(1, &instanceVbo_);
         SetUpLayouts();
         return true;
     }
@@ -295,11 +361,19 @@ public:
                 if (t) glDeleteTextures(1, &t);
             for (auto& [id, t] : uiTextures_)
                 glDeleteTextures(1, &t.texture);
-            const GLuint buffers[] = {worldVbo_, worldIbo_, lineVbo_, screenVbo_, screenIbo_};
-            glDeleteBuffers(5, buffers);
-            const GLuint vaos[] = {worldVao_, lineVao_, screenVao_};
-            glDeleteVertexArrays(3, vaos);
+            const GLuint buffers[] = {worldVbo_,  worldIbo_,  lineVbo_,
+                                      screenVbo_, screenIbo_, instanceVbo_};
+            glDeleteBuffers(6, buffers);
+            for (const MeshBuffers& m : meshBuffers_)
+                if (m.vertices) {
+                    glDeleteBuffers(1, &m.vertices);
+                    glDeleteBuffers(1, &m.indices);
+                }
+            const GLuint vaos[] = {worldVao_, lineVao_, screenVao_, meshVao_};
+            glDeleteVertexArrays(4, vaos);
             for (const WorldProgram& p : worlds_)
+                if (p.id) glDeleteProgram(p.id);
+            for (const WorldProgram& p : meshPrograms_)
                 if (p.id) glDeleteProgram(p.id);
             glDeleteProgram(screen_.id);
             SDL_GL_DeleteContext(context_);
@@ -389,6 +463,20 @@ public:
         if (!surface) return;
         SDL_SetWindowIcon(window_, surface);
         SDL_FreeSurface(surface);
+    }
+
+    float DisplayHertz() const override
+    {
+        SDL_DisplayMode mode;
+        if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+        return static_cast<float>(mode.refresh_rate);
+    }
+
+    void SetVsync(bool on) override
+    {
+        if (on == vsync_) return;
+        vsync_ = on;
+        SDL_GL_SetSwapInterval(on ? 1 : 0);
     }
 
 private:
@@ -485,6 +573,13 @@ private:
         glVertexAttrib4f(4, 0, 0, 0, 0);
         glVertexAttrib1f(5, 0);
 
+        // Pointed at a mesh and its instances for each draw (PointMeshLayout).
+        glBindVertexArray(meshVao_);
+        for (GLuint a : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u}) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, a >= 3 ? 1 : 0);
+        }
+
         glBindVertexArray(screenVao_);
         glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIbo_);
@@ -525,6 +620,13 @@ private:
                      static_cast<GLsizeiptr>(world.indices.size() * sizeof(uint32_t)),
                      world.indices.data(), GL_STREAM_DRAW);
 
+        if (!world.instances.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(world.instances.size() * sizeof(MeshInstance)),
+                         world.instances.data(), GL_STREAM_DRAW);
+        }
+
         glActiveTexture(GL_TEXTURE0);
         using_ = nullptr;
         for (const CameraPass& pass : world.passes) {
@@ -540,29 +642,12 @@ private:
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDisable(GL_CULL_FACE);
+            DrawMeshes(world, pass, stats);
+            glDisable(GL_CULL_FACE);
             glBindVertexArray(worldVao_);
             for (uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
                 const WorldBatch& batch = world.batches[b];
-                const BatchState& s = batch.state;
-                if (s.blended) {
-                    glEnable(GL_BLEND);
-                    if (s.additive)
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                    else
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                            GL_ONE_MINUS_SRC_ALPHA);
-                } else {
-                    glDisable(GL_BLEND);
-                }
-                glDepthMask(s.writesDepth ? GL_TRUE : GL_FALSE);
-                WorldLook look;
-                look.shader = s.shader;
-                look.textured = s.texture != 0;
-                look.fog = world.lighting.fog;
-                look.emission = s.emissive;
-                const WorldProgram& program = UseWorld(look, world, pass);
-                glUniform4fv(program.params, 3, &batch.params[0].x);
-                glBindTexture(GL_TEXTURE_2D, WorldTexture(s.texture));
+                UseState(batch.state, batch.params, world, pass, false);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount),
                                GL_UNSIGNED_INT,
                                reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) *
@@ -590,17 +675,118 @@ private:
         glBindVertexArray(0);
     }
 
+    // Blending, depth writes, program, parameters and texture of a batch or a mesh draw.
+    void UseState(const BatchState& s, const Vec4 (&params)[3], const FrameBuilder& world,
+                  const CameraPass& pass, bool instanced, bool flatFaces = false)
+    {
+        if (s.blended) {
+            glEnable(GL_BLEND);
+            if (s.additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glDepthMask(s.writesDepth ? GL_TRUE : GL_FALSE);
+        WorldLook look;
+        look.shader = s.shader;
+        look.textured = s.texture != 0;
+        look.fog = world.lighting.fog;
+        look.emission = s.emissive;
+        look.flat = flatFaces;
+        const WorldProgram& program = UseWorld(look, world, pass, instanced);
+        glUniform4fv(program.params, 3, &params[0].x);
+        glBindTexture(GL_TEXTURE_2D, WorldTexture(s.texture));
+    }
+
+    // The mesh's vertices and indices, uploaded once: primitives never change.
+    const MeshBuffers& BuffersOf(PrimitiveType type)
+    {
+        MeshBuffers& m = meshBuffers_[static_cast<size_t>(type)];
+        if (m.vertices) return m;
+        const Mesh& mesh = PrimitiveMesh(type);
+        glBindVertexArray(0);  // the index buffer binding belongs to the bound layout
+        glGenBuffers(1, &m.vertices);
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        return m;
+    }
+
+    // Points the mesh layout at a mesh's buffers and at the instances from `first` on (GLES 3.0
+    // has no base instance, so the instance attributes start there instead).
+    void PointMeshLayout(const MeshBuffers& m, uint32_t first)
+    {
+        glBindVertexArray(meshVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const auto istride = static_cast<GLsizei>(sizeof(MeshInstance));
+        const uintptr_t base = static_cast<uintptr_t>(first) * sizeof(MeshInstance);
+        auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(6 + c, 4, GL_FLOAT, GL_FALSE, istride,
+                                  at(offsetof(MeshInstance, toWorld) + c * sizeof(Vec4)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(10 + c, 3, GL_FLOAT, GL_FALSE, istride,
+                                  at(offsetof(MeshInstance, normalToWorld) + c * sizeof(Vec4)));
+        glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, istride,
+                              at(offsetof(MeshInstance, uvScaleOffset)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
+                              at(offsetof(MeshInstance, color)));
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, istride,
+                              at(offsetof(MeshInstance, emission)));
+    }
+
+    void DrawMeshes(const FrameBuilder& world, const CameraPass& pass, RenderStats& stats)
+    {
+        for (uint32_t d = pass.firstMeshDraw; d < pass.firstMeshDraw + pass.meshDrawCount; ++d) {
+            const MeshDraw& draw = world.meshDraws[d];
+            UseState(draw.state, draw.params, world, pass, true,
+                     PrimitiveMesh(draw.mesh).flatFaces);
+            const MeshBuffers& m = BuffersOf(draw.mesh);
+            PointMeshLayout(m, draw.firstInstance);
+            if (draw.cullBackFaces && PrimitiveMesh(draw.mesh).closed) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_FRONT);
+            } else
+                glDisable(GL_CULL_FACE);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(draw.instanceCount));
+            ++stats.drawCalls;
+            stats.triangles += m.indexCount / 3 * static_cast<int>(draw.instanceCount);
+        }
+    }
+
     // The program of this look, made on first use, current and with the frame's light and the
     // pass's camera set.
-    const WorldProgram& UseWorld(WorldLook look, const FrameBuilder& world, const CameraPass& pass)
+    const WorldProgram& UseWorld(WorldLook look, const FrameBuilder& world, const CameraPass& pass,
+                                 bool instanced = false)
     {
         // Only the plain shaders sample a texture, and only lit ones and water take fog.
         look.textured =
             look.textured && (look.shader == ShaderKind::Unlit || look.shader == ShaderKind::Lit);
         look.fog = look.fog && (look.shader == ShaderKind::Lit || look.shader == ShaderKind::Water);
-        WorldProgram& p = worlds_[static_cast<size_t>(look.Index())];
+        look.flat = look.flat && look.shader == ShaderKind::Lit;
+        WorldProgram& p = (instanced ? meshPrograms_ : worlds_)[static_cast<size_t>(look.Index())];
         if (&p == using_ && &pass == usingPass_) return p;
-        if (!p.id) p.Load(look);
+        if (!p.id) p.Load(look, instanced);
         glUseProgram(p.id);
         using_ = &p;
         usingPass_ = &pass;
@@ -693,6 +879,9 @@ private:
     bool offscreen_ = false;
     bool videoStarted_ = false;
     std::array<WorldProgram, WorldLook::kCount> worlds_{};
+    std::array<WorldProgram, WorldLook::kCount> meshPrograms_{};  // instanced models
+    std::array<MeshBuffers, 7> meshBuffers_{};                    // by PrimitiveType
+    GLuint meshVao_ = 0, instanceVbo_ = 0;
     const WorldProgram* using_ = nullptr;  // current program, and the pass it was set up for
     const CameraPass* usingPass_ = nullptr;
     ScreenProgram screen_;
@@ -703,6 +892,7 @@ private:
     std::vector<uint8_t> scratch_;
     int width_ = 0, height_ = 0;
     uint64_t frame_ = 0;
+    bool vsync_ = false;
 };
 
 }  // namespace

@@ -68,7 +68,7 @@ void DrawText(UiDrawList& list, const char* text, Vec2 at, float dot, const Colo
 void NullDevice::Draw(const FrameBuilder& world, const UiDrawList* const* lists, int listCount,
                       RenderStats& stats)
 {
-    stats.drawCalls = static_cast<int>(world.batches.size());
+    stats.drawCalls = static_cast<int>(world.batches.size() + world.meshDraws.size());
     for (const CameraPass& pass : world.passes)
         stats.drawCalls += pass.lineVertexCount > 0 ? 1 : 0;
     stats.uiBatches = 0;
@@ -153,6 +153,16 @@ void Graphics::SetWindowIcon(const Image& icon)
     device_->SetIcon(icon);
 }
 
+float Graphics::DisplayHertz() const
+{
+    return device_->DisplayHertz();
+}
+
+void Graphics::SetVsync(bool on)
+{
+    device_->SetVsync(on);
+}
+
 void Graphics::ReadKeys()
 {
     if (!watchKeys_) return;
@@ -224,6 +234,7 @@ void Graphics::BuildWorld(Engine& engine)
             light.fogColor = s->FogColor;
             light.fogStart = s->FogStart;
             light.fogEnd = s->FogEnd;
+            light.drawDistance = s->DrawDistance;
         }
         b.SetLighting(light);
         cameras_.assign(Camera::All().begin(), Camera::All().end());

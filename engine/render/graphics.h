@@ -53,6 +53,10 @@ public:
     bool SetFullscreen(bool on);
     bool IsFullscreen() const;
     void SetWindowIcon(const Image& icon);
+    // The window's display refresh in hertz (0: unknown), and whether showing a frame waits
+    // for it; for the loop that paces frames.
+    float DisplayHertz() const;
+    void SetVsync(bool on);
 
     const RenderStats& Stats() const { return stats_; }
     void SetStatsOverlay(bool on) { statsOverlay_ = on; }

@@ -32,6 +32,9 @@ public:
     Color FogColor{0.6f, 0.7f, 0.8f, 1};
     float FogStart = 20;
     float FogEnd = 80;
+    // Lit and water surfaces wholly farther than this from the camera are not drawn (0: no
+    // limit). With the fog ending at or before it, they have faded into the fog already.
+    float DrawDistance = 0;
 
     static void Describe(Fields<RenderSettings>& f)
     {
@@ -40,6 +43,7 @@ public:
         f.Add("FogColor", &RenderSettings::FogColor);
         f.Add("FogStart", &RenderSettings::FogStart);
         f.Add("FogEnd", &RenderSettings::FogEnd);
+        f.Add("DrawDistance", &RenderSettings::DrawDistance);
     }
 };
 

@@ -120,6 +120,7 @@ Mesh MakeBox()
     m.Face({0, -h, 0}, {h, 0, 0}, {0, 0, h});
     m.Face({0, 0, h}, {h, 0, 0}, {0, h, 0});
     m.Face({0, 0, -h}, {-h, 0, 0}, {0, h, 0});
+    m.mesh.flatFaces = true;
     return m.Done();
 }
 
@@ -168,6 +169,7 @@ Mesh MakePlane()
 {
     MeshMaker m;
     m.Face({0, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.5f});
+    m.mesh.flatFaces = true;
     return m.Done();
 }
 
@@ -178,6 +180,7 @@ Mesh MakeQuad()
     // Texture coordinates run left to right as seen by a camera looking along +z.
     for (MeshVertex& v : m.mesh.vertices)
         v.uv.x = 1 - v.uv.x;
+    m.mesh.flatFaces = true;
     return m.Done();
 }
 
@@ -185,9 +188,13 @@ Mesh MakeQuad()
 
 const Mesh& PrimitiveMesh(PrimitiveType type)
 {
-    static const std::array<Mesh, 7> meshes = {MakeBox(),     MakeSphere(), MakeCylinder(),
-                                               MakeCapsule(), MakeCone(),   MakePlane(),
-                                               MakeQuad()};
+    static const std::array<Mesh, 7> meshes = [] {
+        std::array<Mesh, 7> made = {MakeBox(),  MakeSphere(), MakeCylinder(), MakeCapsule(),
+                                    MakeCone(), MakePlane(),  MakeQuad()};
+        for (int solid = 0; solid < 5; ++solid)  // all but the plane and the quad
+            made[static_cast<size_t>(solid)].closed = true;
+        return made;
+    }();
     return meshes[static_cast<size_t>(type)];
 }
 

@@ -41,6 +41,8 @@ struct Mesh
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     Vec3 min{0}, max{0};
+    bool flatFaces = false;  // one normal per face: a face's light is the same at every pixel
+    bool closed = false;     // a solid: from outside, its back faces are always hidden
 };
 
 const Mesh& PrimitiveMesh(PrimitiveType type);

@@ -39,6 +39,10 @@ public:
     virtual bool SetFullscreen(bool) { return false; }
     virtual bool IsFullscreen() const { return false; }
     virtual void SetIcon(const Image&) {}
+    // Refresh rate of the display the window is on, in hertz; 0 when it does not say.
+    virtual float DisplayHertz() const { return 0; }
+    // Whether Present waits for the display's refresh.
+    virtual void SetVsync(bool) {}
 };
 
 class NullDevice : public RenderDevice

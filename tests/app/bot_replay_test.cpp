@@ -456,6 +456,8 @@ TEST_F(NinerunTest, OptionsOutOfTheirRangeAreErrors)
         {{"--seed", "99999999999999999999999"}, "--seed: must be at most 2^64-1"},
         {{"bench", "--scene", "BotTest", "--seed", "18446744073709551616"},
          "--seed: must be at most 2^64-1"},
+        {{"bench", "--scene", "BotTest", "--render", "--window", "12x5"},
+         "--window wants WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -645,6 +647,7 @@ TEST_F(NinerunTest, BenchPrintsItsFigures)
     EXPECT_DOUBLE_EQ(b["allocationsPerFrame"].get<double>(),
                      b["allocations"].get<double>() / b["measuredFrames"].get<double>());
     EXPECT_LT(b["allocationsPerFrame"].get<double>(), 1.0);
+    EXPECT_FALSE(b.contains("render")) << "nothing is drawn without --render";
 
     const RunResult unknown =
         Ninerun({"bench", "--scene", "NoSuchLevel", "--seconds", "1"}, dir / "bad.log");
@@ -675,7 +678,7 @@ TEST_F(NinerunTest, HelpShowsTheProgramsNameAndItsExitCodes)
     const RunResult run = Ninerun({"--help"}, dir / "help.log");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Usage: ninerun [OPTIONS]"), std::string::npos) << run.out;
-    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  "})
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
         EXPECT_NE(run.out.find(code), std::string::npos) << code << "\n" << run.out;
 }
 
@@ -695,6 +698,34 @@ TEST_F(NinerunTest, VerboseAndQuietSetHowMuchIsLogged)
         EXPECT_EQ(run.out.find("[debug]") != std::string::npos, c.debug) << c.flag << run.out;
         EXPECT_EQ(run.out.find("[info]") != std::string::npos, c.info) << c.flag << run.out;
     }
+}
+
+// With --render every frame is drawn offscreen at the --window size and set against a frame that
+// only clears and reads back the same size.
+TEST_F(NinerunTest, BenchWithRenderTimesTheDrawnFramesAgainstAClear)
+{
+    const fs::path report = dir / "render.json";
+    const RunResult run = Ninerun({"bench", "--scene", "BotTest", "--seconds", "2", "--render",
+                                   "--window", "320x180", "--report", report.string()},
+                                  dir / "render.log");
+    if (run.out.find("needs an offscreen GL device") != std::string::npos)
+        GTEST_SKIP() << "no offscreen GL here";
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    for (const char* line : {"drawn at 320x180 (us, frame with read-back): p50 ",
+                             "clear and read-back (us): p50 ", "draw calls, "})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    const nlohmann::json r = ReadJson(report);
+    ASSERT_TRUE(r.is_object()) << run.out;
+    const nlohmann::json& drawn = r["bench"]["render"];
+    for (const char* figure : {"frameMicros", "clearMicros"}) {
+        const double p50 = drawn[figure]["p50"], p99 = drawn[figure]["p99"];
+        EXPECT_GT(p50, 0) << figure;
+        EXPECT_LE(p50, p99) << figure;
+    }
+    EXPECT_EQ(drawn["frameMicros"]["p50"], r["bench"]["frameMicros"]["p50"])
+        << "the frames timed are the drawn ones";
+    EXPECT_GT(drawn["triangles"].get<double>(), 0);
+    EXPECT_GT(drawn["drawCalls"].get<double>(), 0);
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ TEST_F(Batching, HundredsOfObjectsTakeAHandfulOfDrawCalls)
     world.Step(3);
     const RenderStats& stats = Graphics::Get()->Stats();
     EXPECT_EQ(stats.renderers, 363);
-    // Meshes, then sprites by order in layer (three orders), then the particles.
-    EXPECT_LE(stats.drawCalls, 5);
+    // One instanced call per mesh (boxes, spheres), then sprites by order in layer (three
+    // orders), then the particles.
+    EXPECT_LE(stats.drawCalls, 6);
     EXPECT_GE(stats.drawCalls, 3);
 }
 
@@ -145,6 +146,65 @@ TEST_F(Batching, OnlyWhatTheCameraSeesIsDrawn)
     world.Get<SpriteRenderer>("Seen")->SetEnabled(false);
     world.Step();
     EXPECT_EQ(Graphics::Get()->Stats().renderers, 0);
+}
+
+// Models of one mesh and look are one instanced call whatever their colours, nearest first, so
+// what lies behind fails the depth test before it is shaded.
+TEST_F(Batching, ModelsOfOneMeshAndLookAreOneCallNearestFirst)
+{
+    world.LoadJson(R"({"objects": [)" + Camera() + R"(,
+        {"name": "Far", "transform": {"position": [0, 0, 8]}, "components": [{"type": "MeshRenderer", "Material": {"color": "#ff0000"}}]},
+        {"name": "Near", "transform": {"position": [1, 0, -2]}, "components": [{"type": "MeshRenderer", "Material": {"color": "#00ff00"}}]},
+        {"name": "Ball", "transform": {"position": [2, 0, 0]}, "components": [{"type": "MeshRenderer", "Primitive": "Sphere"}]},
+        {"name": "Middle", "transform": {"position": [-1, 0, 3]}, "components": [{"type": "MeshRenderer", "Material": {"color": "#0000ff"}}]}]})");
+    world.Step();
+    const FrameBuilder& frame = Graphics::Get()->LastBatches();
+    ASSERT_EQ(frame.meshDraws.size(), 2u) << "boxes and the sphere";
+    EXPECT_TRUE(frame.vertices.empty()) << "models are not copied";
+    const MeshDraw& boxes =
+        frame.meshDraws[0].mesh == PrimitiveType::Box ? frame.meshDraws[0] : frame.meshDraws[1];
+    ASSERT_EQ(boxes.instanceCount, 3u);
+    const uint32_t nearToFar[] = {PackColor({0, 1, 0, 1}), PackColor({0, 0, 1, 1}),
+                                  PackColor({1, 0, 0, 1})};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const MeshInstance& in = frame.instances[boxes.firstInstance + i];
+        EXPECT_EQ(in.color, nearToFar[i]) << "instance " << i;
+    }
+    EXPECT_EQ(frame.instances[boxes.firstInstance].toWorld[3], Vec4(1, 0, -2, 1))
+        << "the instance carries where its model stands";
+}
+
+// A model scaled through a mirror has its faces turned round: it is drawn apart, with them all.
+TEST_F(Batching, AMirroredModelKeepsItsBackFaces)
+{
+    world.LoadJson(R"({"objects": [)" + Camera() + R"(,
+        {"name": "Plain", "components": [{"type": "MeshRenderer"}]},
+        {"name": "Mirrored", "transform": {"position": [2, 0, 0], "scale": [-1, 1, 1]}, "components": [{"type": "MeshRenderer"}]}]})");
+    world.Step();
+    const FrameBuilder& frame = Graphics::Get()->LastBatches();
+    ASSERT_EQ(frame.meshDraws.size(), 2u);
+    EXPECT_TRUE(frame.meshDraws[0].cullBackFaces);
+    EXPECT_FALSE(frame.meshDraws[1].cullBackFaces);
+}
+
+// A draw distance leaves out the lit surfaces wholly beyond it, never the unlit backdrop the fog
+// fades into; without one, everything in view is drawn.
+TEST_F(Batching, ADrawDistanceLeavesOutOnlyLitSurfacesWhollyBeyondIt)
+{
+    for (const float distance : {0.0f, 30.0f}) {
+        world.LoadJson(fmt::format(R"({{"objects": [{{"name": "Cam", "tag": "MainCamera",
+            "transform": {{"position": [0, 0, -10]}},
+            "components": [{{"type": "Camera", "Orthographic": false, "FarClipPlane": 500}},
+                           {{"type": "RenderSettings", "Fog": true, "FogEnd": 25, "DrawDistance": {}}}]}},
+            {{"name": "Near", "transform": {{"position": [0, 0, 10]}}, "components": [{{"type": "MeshRenderer", "Material": {{"shader": "Lit"}}}}]}},
+            {{"name": "Across", "transform": {{"position": [0, 0, 21], "scale": [1, 1, 2.4]}}, "components": [{{"type": "MeshRenderer", "Material": {{"shader": "Lit"}}}}]}},
+            {{"name": "Beyond", "transform": {{"position": [0, 0, 60]}}, "components": [{{"type": "MeshRenderer", "Material": {{"shader": "Lit"}}}}]}},
+            {{"name": "Sky", "transform": {{"position": [0, 0, 400], "scale": [900, 900, 1]}}, "components": [{{"type": "MeshRenderer", "Primitive": "Quad", "Material": {{"shader": "Unlit"}}}}]}}]}})",
+                                   distance));
+        world.Step();
+        EXPECT_EQ(Graphics::Get()->Stats().renderers, distance > 0 ? 3 : 4)
+            << "draw distance " << distance;
+    }
 }
 
 TEST_F(Batching, ColourChangesAtRunTimeShowInTheNextFrame)

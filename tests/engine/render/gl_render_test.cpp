@@ -78,11 +78,13 @@ protected:
                              .string());
         return temps_.back();
     }
+    // Each load under a name of its own: the scene built last is kept parsed under its name.
     void Load(const std::string& json)
     {
-        runtime_->GetAssets().AddInlineScene("GlTest", json);
+        const std::string name = fmt::format("GlTest{}", ++loads_);
+        runtime_->GetAssets().AddInlineScene(name, json);
         std::string error;
-        ASSERT_TRUE(runtime_->GetEngine().LoadSceneNow("GlTest", error)) << error;
+        ASSERT_TRUE(runtime_->GetEngine().LoadSceneNow(name, error)) << error;
     }
     void Step(int frames)
     {
@@ -106,6 +108,7 @@ protected:
     std::unique_ptr<Runtime> runtime_;
     Graphics* graphics_ = nullptr;
     std::vector<std::string> temps_;
+    int loads_ = 0;
 };
 
 constexpr const char* kPlainScene = R"({"objects": [
@@ -326,6 +329,84 @@ TEST_F(GlRender, EveryLookOfTheWorldDraws)
     }
     log::SetSink(nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace nr
+
+namespace nr {
+namespace {
+
+// The light a white lit face gets from the default light when its normal points at the camera
+// (-z): ambient plus the light's colour times the cosine to the light.
+Rgb LitTowardsCamera()
+{
+    const Vec3 towards = glm::normalize(Vec3(0.32f, 0.85f, -0.42f));
+    const float diffuse = std::max(glm::dot(Vec3(0, 0, -1), towards), 0.0f);
+    auto c = [&](float ambient, float light) {
+        return static_cast<int>((ambient + light * diffuse) * 255 + 0.5f);
+    };
+    return {c(0.42f, 1), c(0.45f, 0.96f), c(0.52f, 0.88f)};
+}
+
+void ExpectNear(const Rgb& got, const Rgb& want, const std::string& what)
+{
+    EXPECT_NEAR(got.r, want.r, 2) << what;
+    EXPECT_NEAR(got.g, want.g, 2) << what;
+    EXPECT_NEAR(got.b, want.b, 2) << what;
+}
+
+// Models are drawn from their mesh's buffers, moved and lit on the GPU: each instance must land
+// at its own place with its own turn and size, flat faces (light per vertex) and round ones
+// (light per pixel) lit alike, and fog by the model's distance. Solids leave out their back
+// faces; a mirrored one, whose faces turn round, keeps them all.
+TEST_F(GlRender, ModelsShowAtTheirPlaceWithTheirLightAndFog)
+{
+    struct Case
+    {
+        const char* what;
+        const char* primitive;
+        const char* transform;
+        bool fog;
+    };
+    const Case cases[] = {
+        {"a box facing the camera", "Box", R"({"position": [-3, 0, 0]})", false},
+        {"a box turned a quarter and stretched", "Box",
+         R"({"position": [3, 0, 0], "rotation": [0, 90, 0], "scale": [0.6, 1.5, 2]})", false},
+        {"the middle of a sphere", "Sphere", R"({"position": [0, 0, 0], "scale": [2, 2, 2]})",
+         false},
+        {"a box mirrored", "Box", R"({"position": [0, -2.5, 0], "scale": [-1.5, 1.5, 1.5]})",
+         false},
+        {"a box half way into the fog", "Box", R"({"position": [0, 0, 10], "scale": [3, 3, 3]})",
+         true},
+    };
+    const Rgb lit = LitTowardsCamera();
+    for (const Case& c : cases) {
+        Load(fmt::format(
+            R"({{"objects": [{{"name": "Cam", "transform": {{"position": [0, 0, -10]}},
+                "components": [{{"type": "Camera", "Orthographic": false, "BackgroundColor": "#000000"}},
+                               {{"type": "RenderSettings", "Fog": {}, "FogColor": "#0000ff", "FogStart": 10, "FogEnd": 30}}]}},
+              {{"name": "Marker", "transform": {{"position": [-6, 2, 0]}},
+               "components": [{{"type": "MeshRenderer", "Primitive": "Sphere", "Material": {{"shader": "Unlit", "color": "#00ff00"}}}}]}},
+              {{"name": "Model", "transform": {},
+               "components": [{{"type": "MeshRenderer", "Primitive": "{}", "Material": {{"shader": "Lit", "color": "#ffffff"}}}}]}}]}})",
+            c.fog, c.transform, c.primitive));
+        Step(1);
+        const Vec3 centre = runtime_->GetEngine().GetScene().Find("Model")->transform().Position();
+        Rgb want = lit;
+        if (c.fog) {
+            // The face towards the camera is 18.5 away at its middle: 0.425 of the fog's range.
+            const float f = (18.5f - 10) / 20;
+            auto mix = [f](int v, int fog) { return static_cast<int>(v + (fog - v) * f + 0.5f); };
+            want = {mix(lit.r, 0), mix(lit.g, 0), mix(lit.b, 255)};
+        }
+        ExpectNear(PixelAt(Camera::Main()->WorldToScreenPoint(centre)), want, c.what);
+        const Rgb beside = PixelAt(Camera::Main()->WorldToScreenPoint(centre + Vec3(2.4f, 0, 0)));
+        EXPECT_LT(beside.r + beside.g, 30) << c.what << ": drawn where it is not";
+        // Another draw in the same frame, with an instance of its own.
+        ExpectNear(PixelAt(Camera::Main()->WorldToScreenPoint({-6, 2, 0})), {0, 255, 0},
+                   std::string(c.what) + ": the marker");
+    }
 }
 
 }  // namespace
