@@ -20,6 +20,10 @@ public:
     virtual BoundsKind Kind() const = 0;
     // World-space axis-aligned bounds as of now.
     virtual Box WorldBounds() const = 0;
+    // The box in its object's own space that WorldBounds maps into the world, for a source
+    // whose world bounds are no more than that (a renderer's mesh or sprite); false for one
+    // whose bounds depend on more (a collider's shape fields, live particles).
+    virtual bool LocalBox(Box&) const { return false; }
 };
 
 }  // namespace nr

@@ -145,9 +145,13 @@ private:
     struct Hooks;
     void RefreshColliders();
     void PushTransforms(SyncMode mode, std::span<const b2AABB> near = {});
-    // Puts in place the moved bodies that are, or are about to be, inside the area; the rest
-    // wait for the step.
+    // Gets the area ready for a query: rigidbodies are put in place; moved content that may be
+    // inside it is listed in away_, to be tested where its transform says, and the rest waits
+    // for the step.
     void SyncNear(const b2AABB& area);
+    void ClearAway();
+    std::optional<RaycastHit2D> CastNear(Vec2 origin, Vec2 dir, float distance, float reach,
+                                         LayerMask mask);
     void FindMovers(float dt);
     void StartMoves(float dt);
     void PullTransforms();
@@ -159,6 +163,7 @@ private:
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
     std::vector<b2AABB> movers_;        // where the dynamic bodies may be this step
+    std::vector<b2Body*> away_;         // the running query's content away from its transform
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
     friend class Listener;
@@ -182,6 +187,8 @@ struct BodyLink2D
     Vec2 readPosition{0};
     float readAngle = 0;
     Quat readRotation = kIdentityRotation;  // the rotation readAngle was worked out from
+    // Set while a query runs when Box2D holds the body where its transform was, not where it is.
+    bool away = false;
 };
 
 class Rigidbody2D : public Component

@@ -92,6 +92,8 @@ public:
 
     Box LocalBounds() const override;
     Box WorldBounds() const override;
+    // Live particles are where they flew, not in a box of the system's own.
+    bool LocalBox(Box& out) const override { return count_ == 0 && Renderer::LocalBox(out); }
 
     void Awake() override;
     void OnEnable() override;
