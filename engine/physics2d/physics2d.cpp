@@ -195,7 +195,7 @@ Physics2D* Physics2D::Instance()
 
 bool Physics2D::LayersCollide(int a, int b) const
 {
-    return ((def_.collisionMasks[a] >> b) & 1u) && ((def_.collisionMasks[b] >> a) & 1u);
+    return nr::LayersCollide(def_.collisionMasks, a, b);
 }
 
 void Physics2D::FixedStep(Engine&, float dt)
@@ -279,27 +279,23 @@ float TurnBetween(float from, float to)
 }
 }  // namespace
 
-// Whether a body on its way to a new pose could reach into one of the areas: its boxes, where
-// Box2D has them, grown by the move and by the turn of its farthest corner.
-static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, std::span<const b2AABB> areas)
+static ReachArea AreaOf(const b2AABB& box)
+{
+    return {{box.lowerBound.x, box.lowerBound.y, 0}, {box.upperBound.x, box.upperBound.y, 0}};
+}
+
+// Whether a body on its way to a new pose could reach into one of the areas
+// (engine/physics/reach.h), by its boxes where Box2D has them.
+static bool BodyMayReach(const b2Body& body, b2Vec2 delta, float turn,
+                         std::span<const ReachArea> areas)
 {
     if (areas.empty()) return false;
-    const b2Vec2 origin = body.GetPosition();
+    const Vec3 pivot(body.GetPosition().x, body.GetPosition().y, 0);
     const float move = delta.Length();
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-            b2AABB box = f->GetAABB(i);
-            // Most content slides without turning: no corner reach to measure then.
-            float grow = move;
-            if (turn != 0) {
-                const b2Vec2 far =
-                    b2Max(b2Abs(box.lowerBound - origin), b2Abs(box.upperBound - origin));
-                grow += std::abs(turn) * far.Length();
-            }
-            box.lowerBound -= b2Vec2(grow, grow);
-            box.upperBound += b2Vec2(grow, grow);
-            for (const b2AABB& area : areas)
-                if (b2TestOverlap(box, area)) return true;
+            const ReachArea box = AreaOf(f->GetAABB(i));
+            if (MayReach(box, ReachGrowth(box, pivot, move, turn), areas)) return true;
         }
     return false;
 }
@@ -320,7 +316,7 @@ static void ReadPose(BodyLink2D& link)
     }
 }
 
-void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const b2AABB> near)
+void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const ReachArea> near)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
@@ -341,7 +337,7 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const b2AABB> ne
     const b2Vec2 target(p.x, p.y);
     const bool content = !link.rigidbody;
     if (mode == SyncMode::Step && content &&
-        !MayReach(body, target - body.GetPosition(), TurnBetween(body.GetAngle(), angle), near))
+        !BodyMayReach(body, target - body.GetPosition(), TurnBetween(body.GetAngle(), angle), near))
         return;
     link.syncedStamp = t.WorldStamp();
     link.lastPosition = {p.x, p.y};
@@ -354,7 +350,7 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const b2AABB> ne
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
 }
 
-void Physics2D::PushTransforms(SyncMode mode, std::span<const b2AABB> near)
+void Physics2D::PushTransforms(SyncMode mode, std::span<const ReachArea> near)
 {
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (Rigidbody2D* rb = LinkOf(b)->rigidbody) rb->ApplyChangedSettings();
@@ -371,9 +367,9 @@ void Physics2D::FindMovers(float dt)
         const float travel = b->GetLinearVelocity().Length() * dt + kMoverMargin;
         for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                b2AABB box = f->GetAABB(i);
-                box.lowerBound -= b2Vec2(travel, travel);
-                box.upperBound += b2Vec2(travel, travel);
+                ReachArea box = AreaOf(f->GetAABB(i));
+                box.lo -= Vec3(travel, travel, 0);
+                box.hi += Vec3(travel, travel, 0);
                 movers_.push_back(box);
             }
     }
@@ -453,11 +449,11 @@ void Physics2D::SyncTransforms()
 // says, so the query tests those at that pose and leaves the body to the step, which moves it
 // only when a dynamic body may meet it. Rigidbodies are few, and game code reads them back
 // (position, velocity): they are always put in place, as before.
-void Physics2D::SyncNear(const b2AABB& area)
+void Physics2D::SyncNear(const ReachArea& area)
 {
     BuildPending();
     ClearAway();
-    const std::span<const b2AABB> areas(&area, 1);
+    const std::span<const ReachArea> areas(&area, 1);
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         BodyLink2D& link = *LinkOf(b);
         if (link.rigidbody) {
@@ -469,7 +465,7 @@ void Physics2D::SyncNear(const b2AABB& area)
         ReadPose(link);
         const b2Vec2 to(link.readPosition.x, link.readPosition.y);
         const float turn = TurnBetween(b->GetAngle(), link.readAngle);
-        if (!MayReach(*b, to - b->GetPosition(), turn, areas)) continue;
+        if (!BodyMayReach(*b, to - b->GetPosition(), turn, areas)) continue;
         if (to == b->GetPosition() && link.readAngle == b->GetAngle()) continue;
         link.away = true;
         away_.push_back(b);
@@ -658,7 +654,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
     Physics2D* self = Instance();
     if (!self) return nullptr;
     const b2Vec2 p(point.x, point.y);
-    self->SyncNear(AreaAround(p, p));
+    self->SyncNear(AreaOf(AreaAround(p, p)));
     Collider2D* found =
         FirstContaining(*self->world_, self->away_, p, mask, self->def_.queriesHitTriggers);
     self->ClearAway();
@@ -675,7 +671,7 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
     const float reach = std::min(distance, kLongestRay);
     const b2Vec2 from(origin.x, origin.y);
     const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
-    self->SyncNear(AreaAround(from, to));
+    self->SyncNear(AreaOf(AreaAround(from, to)));
     std::optional<RaycastHit2D> hit = self->CastNear(origin, dir, distance, reach, mask);
     self->ClearAway();
     return hit;
@@ -732,15 +728,7 @@ void Physics2D::SetGravity(Vec2 gravity)
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore)
 {
     Physics2D* self = Instance();
-    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return;
-    auto& masks = self->def_.collisionMasks;
-    if (ignore) {
-        masks[a] &= ~(1u << b);
-        masks[b] &= ~(1u << a);
-    } else {
-        masks[a] |= 1u << b;
-        masks[b] |= 1u << a;
-    }
+    if (!self || !SetLayersIgnored(self->def_.collisionMasks, a, b, ignore)) return;
     for (b2Body* body = self->world_->GetBodyList(); body; body = body->GetNext())
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
             f->Refilter();
@@ -749,8 +737,7 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore)
 bool Physics2D::GetIgnoreLayerCollision(int a, int b)
 {
     Physics2D* self = Instance();
-    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return false;
-    return !self->LayersCollide(a, b);
+    return self && IsLayer(a) && IsLayer(b) && !self->LayersCollide(a, b);
 }
 
 }  // namespace nr

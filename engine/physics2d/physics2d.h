@@ -31,6 +31,7 @@
 #include "engine/physics/collider_set.h"
 #include "engine/physics/contact_book.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/reach.h"
 
 class b2World;
 class b2Body;
@@ -134,7 +135,8 @@ public:
         Snap,
         Step
     };
-    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, std::span<const b2AABB> near = {});
+    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap,
+                  std::span<const ReachArea> near = {});
     float LastStep() const { return lastStep_; }
     // Working storage for building shapes, kept so that a rebuild allocates nothing.
     struct ShapeScratch;
@@ -144,11 +146,11 @@ private:
     class Listener;
     struct Hooks;
     void RefreshColliders();
-    void PushTransforms(SyncMode mode, std::span<const b2AABB> near = {});
+    void PushTransforms(SyncMode mode, std::span<const ReachArea> near = {});
     // Gets the area ready for a query: rigidbodies are put in place; moved content that may be
     // inside it is listed in away_, to be tested where its transform says, and the rest waits
     // for the step.
-    void SyncNear(const b2AABB& area);
+    void SyncNear(const ReachArea& area);
     void ClearAway();
     std::optional<RaycastHit2D> CastNear(Vec2 origin, Vec2 dir, float distance, float reach,
                                          LayerMask mask);
@@ -162,7 +164,7 @@ private:
     std::unique_ptr<ShapeScratch> scratch_;
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
-    std::vector<b2AABB> movers_;        // where the dynamic bodies may be this step
+    std::vector<ReachArea> movers_;     // where the dynamic bodies may be this step
     std::vector<b2Body*> away_;         // the running query's content away from its transform
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
