@@ -28,33 +28,21 @@ struct Join
 };
 
 // Everything the box depends on, apart from the position of the object: the turn and scale of
-// the object, the pose of every part below it relative to its parent, and each part's box in
-// its own space, in the order they are joined. Equal keys mean the box moved with the object.
+// the object, the pose of every part below it relative to its parent, and each part's own
+// shape, in the order they are joined. Equal keys mean the box moved with the object.
 struct Shape
 {
-    uint64_t key = 0x243f6a8885a308d3u;
-    bool fixed = true;  // every part is a box of its own (no live particles, no collider)
-    // Mixed in by the bits of each float: 0 and -0 differ, as they may in the box.
-    template <class T>
-    void Add(const T& value)
-    {
-        static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-        uint32_t words[sizeof(T) / sizeof(uint32_t)];
-        std::memcpy(words, &value, sizeof(T));
-        for (uint32_t w : words)
-            key = (key ^ w) * 0x9e3779b97f4a7c15u + (key >> 29);
-    }
+    ShapeKey key;
+    bool fixed = true;  // every part's shape could be keyed (no live particles)
     void Part(const BoundsSource& source, bool)
     {
-        Box local;
-        if (!source.LocalBox(local)) fixed = false;
-        Add(local);
+        if (!source.AddShapeKey(key)) fixed = false;
     }
     void Below(const Transform& t)
     {
-        Add(t.LocalPosition());
-        Add(t.LocalRotation());
-        Add(t.LocalScale());
+        key.Add(t.LocalPosition());
+        key.Add(t.LocalRotation());
+        key.Add(t.LocalScale());
     }
 };
 
@@ -145,11 +133,11 @@ Answer MeetsWithin(const Box& box, float slack, const Box& area)
     return sure ? Answer::Yes : Answer::Unsure;
 }
 
-uint64_t ShapeKey(const Transform& t, Shape& shape)
+uint64_t KeyOf(const Transform& t, Shape& shape)
 {
-    shape.Add(t.Rotation());
-    shape.Add(t.LossyScale());
-    return shape.key;
+    shape.key.Add(t.Rotation());
+    shape.key.Add(t.LossyScale());
+    return shape.key.value;
 }
 
 }  // namespace
@@ -185,7 +173,7 @@ Box ObjectBounds::Measure(Kept* kept) const
         fallback = fallback && found;
         const Transform& t = transform();
         kept->valid = walk.shape.fixed;
-        kept->shape = ShapeKey(t, walk.shape);
+        kept->shape = KeyOf(t, walk.shape);
         kept->offset = box.center - t.Position();
         kept->extents = box.extents;
     }
@@ -205,7 +193,7 @@ bool ObjectBounds::Meets(const Box& area) const
         Shape shape;
         WalkSources(gameObject(), BoundsBasedOn, shape, nullptr);
         const Transform& t = transform();
-        if (shape.fixed && ShapeKey(t, shape) == kept_.shape) {
+        if (shape.fixed && KeyOf(t, shape) == kept_.shape) {
             const Vec3 position = t.Position();
             const Box box{position + kept_.offset, kept_.extents};
             const float slack = kKeptSlack * (1 + Largest(position) + Largest(kept_.offset) +

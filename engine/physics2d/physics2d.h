@@ -282,6 +282,7 @@ public:
     Box bounds() const { return WorldBounds(); }
     BoundsKind Kind() const override { return BoundsKind::Collider2D; }
     Box WorldBounds() const override;
+    bool AddShapeKey(ShapeKey& key) const override;
     // The Rigidbody2D the collider is attached to (on its object or a parent), or null.
     Rigidbody2D* attachedRigidbody() const { return body_ ? body_->rigidbody : nullptr; }
     bool OverlapPoint(Vec2 point) const;
@@ -298,6 +299,8 @@ public:
     // Grows the box by the shape's points mapped through the object's local-to-world matrix.
     struct ShapeBox;
     virtual void AddShapeBounds(ShapeBox& box) const = 0;
+    // The shape fields the box is made of, into a key.
+    virtual void AddShapeFields(ShapeKey& key) const = 0;
     void CreateFixtures();
     void DestroyFixtures();
     bool HasFixtures() const { return fixtureCount_ > 0; }
@@ -345,6 +348,7 @@ public:
     static void Describe(Fields<BoxCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 class CircleCollider2D : public Collider2D
@@ -355,6 +359,7 @@ public:
     static void Describe(Fields<CircleCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 // Any simple polygon; concave ones are split into triangles.
@@ -366,6 +371,7 @@ public:
     static void Describe(Fields<PolygonCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 // An open line of segments (hills, ledges), solid from both sides. With curveSamples above 0
@@ -384,6 +390,7 @@ public:
     static void Describe(Fields<EdgeCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 }  // namespace nr

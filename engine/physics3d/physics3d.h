@@ -242,6 +242,7 @@ public:
     Box bounds() const { return WorldBounds(); }
     BoundsKind Kind() const override { return BoundsKind::Collider3D; }
     Box WorldBounds() const override;
+    bool AddShapeKey(ShapeKey& key) const override;
     Rigidbody* attachedRigidbody() const { return link_ ? link_->rigidbody : nullptr; }
     // Call after changing shape fields at run time.
     void Rebuild();
@@ -258,6 +259,8 @@ public:
     virtual bool TurnsWithObject() const { return true; }
     // The fields the shape is made of differ from those of the shape made last.
     virtual bool ShapeFieldsChanged() const = 0;
+    // Those fields, into a key.
+    virtual void AddShapeFields(ShapeKey& key) const = 0;
     void Attach();
     void Detach();
     Physics3D::BodyLink3D* Link() const { return link_; }
@@ -287,6 +290,7 @@ class BoxCollider : public Collider
 public:
     Vec3 size{1, 1, 1};
     static void Describe(Fields<BoxCollider>& f);
+    void AddShapeFields(ShapeKey& key) const override;
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
     bool ShapeFieldsChanged() const override;
@@ -301,6 +305,7 @@ class SphereCollider : public Collider
 public:
     float radius = 0.5f;
     static void Describe(Fields<SphereCollider>& f);
+    void AddShapeFields(ShapeKey& key) const override;
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
     bool TurnsWithObject() const override { return false; }
@@ -318,6 +323,7 @@ public:
     float height = 2;   // end to end, caps included
     int direction = 1;  // axis: 0 x, 1 y, 2 z
     static void Describe(Fields<CapsuleCollider>& f);
+    void AddShapeFields(ShapeKey& key) const override;
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
     bool ShapeFieldsChanged() const override;

@@ -30,9 +30,9 @@ public:
 
     BoundsKind Kind() const override { return BoundsKind::Renderer; }
     Box WorldBounds() const override;
-    bool LocalBox(Box& out) const override
+    bool AddShapeKey(ShapeKey& key) const override
     {
-        out = LocalBounds();
+        key.Add(LocalBounds());
         return true;
     }
     // Bounds in the object's own space.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/physics2d/physics2d.h"
 #include "engine/render/mesh_renderer.h"
 #include "platform/pooled_object.h"
 #include "tests/support/test_world.h"
@@ -16,7 +17,8 @@
 namespace nr {
 namespace {
 
-// A gate of two posts under a container, each post a mesh turned and placed on its own.
+// A gate of two posts under a container, each post a mesh turned and placed on its own, and a
+// bar across them that is a 2D box collider.
 constexpr const char* kGate = R"({"objects": [
     {"name": "Container", "transform": {"position": [3, 1, 0]}, "children": [
       {"name": "Gate", "transform": {"position": [10, 0, 0]},
@@ -25,7 +27,9 @@ constexpr const char* kGate = R"({"objects": [
          {"name": "Left", "transform": {"position": [-1.5, 0.25, 0], "rotation": [0, 0, 20]},
           "components": [{"type": "MeshRenderer", "Primitive": "Box"}]},
          {"name": "Right", "transform": {"position": [1.5, 0, 0], "scale": [0.5, 3, 1]},
-          "components": [{"type": "MeshRenderer", "Primitive": "Cylinder"}]}]}]}]})";
+          "components": [{"type": "MeshRenderer", "Primitive": "Cylinder"}]},
+         {"name": "Bar", "transform": {"position": [0, 1.5, 0], "rotation": [0, 0, 10]},
+          "components": [{"type": "BoxCollider2D", "size": [3, 0.4]}]}]}]}]})";
 
 struct ShapeChange
 {
@@ -67,13 +71,24 @@ std::vector<Box> AreasAround(const Box& b)
 }
 
 class KeptBounds : public ::testing::TestWithParam<ShapeChange>
-{};
+{
+protected:
+    void Check(BoundsKind kind);
+};
 
 TEST_P(KeptBounds, AnswerAsTheBoxWorkedOutAfresh)
 {
+    for (const BoundsKind kind : {BoundsKind::Renderer, BoundsKind::Collider2D})
+        Check(kind);
+}
+
+void KeptBounds::Check(BoundsKind kind)
+{
+    SCOPED_TRACE(kind == BoundsKind::Renderer ? "by the renderers" : "by the collider");
     testing::TestWorld world;
     world.LoadJson(kGate);
-    const PooledObject& gate = *world.Get<PooledObject>("Container/Gate");
+    PooledObject& gate = *world.Get<PooledObject>("Container/Gate");
+    gate.BoundsBasedOn = kind;
     // Asked once, so that there is a box to keep.
     EXPECT_TRUE(gate.Meets(gate.GetBounds()));
     GetParam().change(world);
@@ -134,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](testing::TestWorld& w) {
                                       w.Get<MeshRenderer>("Container/Gate/Right")->Primitive =
                                           PrimitiveType::Plane;
+                                  }},
+                      ShapeChange{"BarWidens",
+                                  [](testing::TestWorld& w) {
+                                      w.Get<BoxCollider2D>("Container/Gate/Bar")->size.x = 5;
+                                  }},
+                      ShapeChange{
+                          "BarShifts",
+                          [](testing::TestWorld& w) {
+                              w.Get<BoxCollider2D>("Container/Gate/Bar")->offset = {0.5f, 0.3f};
+                          }},
+                      ShapeChange{"BarOff",
+                                  [](testing::TestWorld& w) {
+                                      w.Get<BoxCollider2D>("Container/Gate/Bar")->SetEnabled(false);
                                   }},
                       ShapeChange{"PostAdded",
                                   [](testing::TestWorld& w) {
