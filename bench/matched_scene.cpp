@@ -162,10 +162,13 @@ struct OurScene
 // Bare Box2D: the same bodies, the way a Box2D game moves them
 // ============================================================================
 
-struct BareScene : b2ContactListener
+// The world both bare scenes build: the ground, the runner, the platforms and the coins, the
+// content kinematic with the given velocity.
+struct BareWorld : b2ContactListener
 {
     b2World world{b2Vec2(0, -9.81f)};
-    std::vector<b2Body*> movers;
+    b2Body* runner = nullptr;
+    std::vector<b2Body*> content;
     int64_t coinEnters = 0;
     float accumulator = 0;
 
@@ -174,13 +177,13 @@ struct BareScene : b2ContactListener
         if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++coinEnters;
     }
 
-    b2Body* Add(b2BodyType type, b2Vec2 p, const b2Shape& shape, bool sensor)
+    b2Body* Add(b2BodyType type, b2Vec2 p, const b2Shape& shape, bool sensor, b2Vec2 velocity)
     {
         b2BodyDef bd;
         bd.type = type;
         bd.position = p;
         bd.fixedRotation = true;
-        if (type == b2_kinematicBody) bd.linearVelocity = b2Vec2(-kSpeed, 0);
+        bd.linearVelocity = velocity;
         b2Body* b = world.CreateBody(&bd);
         b2FixtureDef fd;
         fd.shape = &shape;
@@ -190,25 +193,32 @@ struct BareScene : b2ContactListener
         return b;
     }
 
-    explicit BareScene(Counts counts)
+    BareWorld(Counts counts, b2Vec2 contentVelocity)
     {
         world.SetContactListener(this);
         b2PolygonShape ground;
         ground.SetAsBox(kSpan, 0.5f);
-        Add(b2_staticBody, b2Vec2(0, -0.5f), ground, false);
-        b2PolygonShape runner;
-        runner.SetAsBox(0.4f, 0.5f);
-        Add(b2_dynamicBody, b2Vec2(0, 0.5f), runner, false);
+        Add(b2_staticBody, b2Vec2(0, -0.5f), ground, false, b2Vec2_zero);
+        b2PolygonShape box;
+        box.SetAsBox(0.4f, 0.5f);
+        runner = Add(b2_dynamicBody, b2Vec2(0, 0.5f), box, false, b2Vec2_zero);
         b2PolygonShape platform;
         platform.SetAsBox(0.6f, 0.15f);
         for (int i = 0; i < counts.platforms; ++i)
-            movers.push_back(
-                Add(b2_kinematicBody, PlatformAt(i, counts.platforms), platform, false));
+            content.push_back(Add(b2_kinematicBody, PlatformAt(i, counts.platforms), platform,
+                                  false, contentVelocity));
         b2CircleShape coin;
         coin.m_radius = 0.25f;
         for (int i = 0; i < counts.coins; ++i)
-            movers.push_back(Add(b2_kinematicBody, CoinAt(i, counts.coins), coin, true));
+            content.push_back(
+                Add(b2_kinematicBody, CoinAt(i, counts.coins), coin, true, contentVelocity));
     }
+};
+
+// Content moved by Box2D at its velocity, wrapped round by teleport.
+struct BareScene : BareWorld
+{
+    explicit BareScene(Counts counts) : BareWorld(counts, b2Vec2(-kSpeed, 0)) {}
 
     void Frame()
     {
@@ -216,7 +226,7 @@ struct BareScene : b2ContactListener
         while (accumulator + 1e-6f >= kStep) {
             accumulator -= kStep;
             world.Step(kStep, 8, 3);
-            for (b2Body* b : movers) {
+            for (b2Body* b : content) {
                 const b2Vec2 p = b->GetPosition();
                 if (p.x < -kSpan / 2) b->SetTransform(b2Vec2(p.x + kSpan, p.y), 0);
             }
@@ -228,59 +238,15 @@ struct BareScene : b2ContactListener
 // The fair floor: bare Box2D moving only what could meet the runner
 // ============================================================================
 
-struct FloorScene : b2ContactListener
+struct FloorScene : BareWorld
 {
-    b2World world{b2Vec2(0, -9.81f)};
-    b2Body* runner = nullptr;
-    std::vector<b2Body*> content;
     std::vector<b2Vec2> positions;  // where the game's transforms would say
     std::vector<nr::ReachArea> movers;
-    int64_t coinEnters = 0;
-    float accumulator = 0;
 
-    void BeginContact(b2Contact* c) override
+    explicit FloorScene(Counts counts) : BareWorld(counts, b2Vec2_zero)
     {
-        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++coinEnters;
-    }
-
-    b2Body* Add(b2BodyType type, b2Vec2 p, const b2Shape& shape, bool sensor)
-    {
-        b2BodyDef bd;
-        bd.type = type;
-        bd.position = p;
-        bd.fixedRotation = true;
-        b2Body* b = world.CreateBody(&bd);
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = 1;
-        fd.isSensor = sensor;
-        b->CreateFixture(&fd);
-        return b;
-    }
-
-    void AddContent(b2Vec2 p, const b2Shape& shape, bool sensor)
-    {
-        content.push_back(Add(b2_kinematicBody, p, shape, sensor));
-        positions.push_back(p);
-    }
-
-    explicit FloorScene(Counts counts)
-    {
-        world.SetContactListener(this);
-        b2PolygonShape ground;
-        ground.SetAsBox(kSpan, 0.5f);
-        Add(b2_staticBody, b2Vec2(0, -0.5f), ground, false);
-        b2PolygonShape box;
-        box.SetAsBox(0.4f, 0.5f);
-        runner = Add(b2_dynamicBody, b2Vec2(0, 0.5f), box, false);
-        b2PolygonShape platform;
-        platform.SetAsBox(0.6f, 0.15f);
-        for (int i = 0; i < counts.platforms; ++i)
-            AddContent(PlatformAt(i, counts.platforms), platform, false);
-        b2CircleShape coin;
-        coin.m_radius = 0.25f;
-        for (int i = 0; i < counts.coins; ++i)
-            AddContent(CoinAt(i, counts.coins), coin, true);
+        for (const b2Body* b : content)
+            positions.push_back(b->GetPosition());
         movers.reserve(1);
     }
 
