@@ -501,6 +501,14 @@ b2AABB AreaAround(b2Vec2 a, b2Vec2 b)
     return box;
 }
 
+b2AABB Shifted(b2AABB box, b2Vec2 shift)
+{
+    const b2Vec2 slop(b2_linearSlop, b2_linearSlop);
+    box.lowerBound += shift - slop;
+    box.upperBound += shift + slop;
+    return box;
+}
+
 // Which of two shapes a query reports when they are equally good: the collider made first,
 // then, within a collider, the shape made first and the first child of a chain.
 class ShapeOrder
@@ -547,12 +555,20 @@ public:
         return hit ? best.fraction : input.maxFraction;
     }
 
+    // A body that only slid keeps its boxes, moved with it: the pieces of a long chain the ray
+    // passes nowhere near are passed over as the broad phase would pass them, with room for
+    // the rounding of the move.
     void CastAway(std::span<b2Body* const> bodies, const b2RayCastInput& whole)
     {
+        const b2AABB reach = AreaAround(whole.p1, whole.p2);
         for (b2Body* b : bodies) {
             const b2Transform pose = TransformPose(*b);
+            const b2Transform& held = b->GetTransform();
+            const bool slid = pose.q.s == held.q.s && pose.q.c == held.q.c;
+            const b2Vec2 shift = pose.p - held.p;
             for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
                 for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                    if (slid && !b2TestOverlap(Shifted(f->GetAABB(i), shift), reach)) continue;
                     b2RayCastInput input = whole;
                     if (hit) input.maxFraction = best.fraction;
                     Consider(*f, i, input, pose);
