@@ -433,6 +433,7 @@ std::optional<RaycastHit> Physics3D::Raycast(Vec3 origin, Vec3 direction, float 
     const float reach = std::min(maxDistance, kLongestRay);
     // Only what the ray could meet is put in place first.
     self->BuildPending();
+    self->ApplyChangedSettings();
     const Vec3 end = origin + dir * reach;
     const ReachArea area{glm::min(origin, end), glm::max(origin, end)};
     self->SyncReaching(std::span<const ReachArea>(&area, 1));
