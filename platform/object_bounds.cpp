@@ -172,8 +172,11 @@ Box ObjectBounds::Measure(Kept* kept) const
         box = found ? walk.join.box : Box{transform().Position(), Vec3(0)};
         fallback = fallback && found;
         const Transform& t = transform();
-        kept->valid = walk.shape.fixed;
-        kept->shape = KeyOf(t, walk.shape);
+        // Kept only once the shape held still from one look to the next: a part that moves
+        // every frame (an animated fin) would cost the walk for the key on top of this one.
+        const uint64_t shape = KeyOf(t, walk.shape);
+        kept->valid = walk.shape.fixed && shape == kept->shape;
+        kept->shape = shape;
         kept->offset = box.center - t.Position();
         kept->extents = box.extents;
     }

@@ -89,8 +89,9 @@ void KeptBounds::Check(BoundsKind kind)
     world.LoadJson(kGate);
     PooledObject& gate = *world.Get<PooledObject>("Container/Gate");
     gate.BoundsBasedOn = kind;
-    // Asked once, so that there is a box to keep.
-    EXPECT_TRUE(gate.Meets(gate.GetBounds()));
+    // Asked twice, so that there is a box kept for a shape that held still.
+    for (int look = 0; look < 2; ++look)
+        EXPECT_TRUE(gate.Meets(gate.GetBounds()));
     GetParam().change(world);
     // Twice: the first answer may be worked out afresh, the second comes from what was kept.
     for (int round = 0; round < 2; ++round) {
