@@ -177,6 +177,7 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
     movers_.reserve(16);
+    away_.reserve(16);
     listener_->Reserve(32);
     g_physics2D = this;
 }
