@@ -1,6 +1,7 @@
 // Cost of one headless frame of a level with the full HUD and the ad object: the live score
 // text, the hearts, the countdown label and the interface pass; and the same frame while the
-// desktop stand-in video plays over the paused game. Reports time per frame and heap
+// desktop stand-in video plays over the paused game, and the level frame with 40 and with 1000
+// lives. Reports time per frame and heap
 // allocations per frame in steady state (the goal is none).
 
 #include <benchmark/benchmark.h>
@@ -24,11 +25,16 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-void RunFrames(benchmark::State& state, bool video)
+void RunFrames(benchmark::State& state, bool video, int lives = 0)
 {
     log::SetLevel(LogLevel::Warning);
     Runtime runtime(HeadlessRuntimeDef());
     if (!LoadScene(state, runtime, "HudPreview")) return;
+    if (lives > 0) {
+        GameManager& game = GameManager::Instance();
+        game.TotalLives = lives;
+        game.SetLives(lives - 1);  // one heart empty, the rest full
+    }
     // Past the countdown and the fade-in; buffers grown.
     for (int i = 0; i < 300; ++i)
         runtime.Step(kFrameTime);
@@ -62,7 +68,14 @@ void BM_HudVideoFrame(benchmark::State& state)
     RunFrames(state, true);
 }
 
+// A level with many lives: what the hearts cost a frame in which none is lost.
+void BM_HudHeartsFrame(benchmark::State& state)
+{
+    RunFrames(state, false, static_cast<int>(state.range(0)));
+}
+
 BENCHMARK(BM_HudLevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HudHeartsFrame)->Arg(40)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_HudVideoFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

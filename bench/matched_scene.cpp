@@ -5,8 +5,13 @@
 // bodies by their velocity, wraps them round by teleport, and counts sensor begins. Both run at
 // 60 fps with 0.02 s physics steps. Counts: 40 platforms and 60 coins, then 400 and 600.
 //
-// Reported: microseconds per frame, ours over bare ("ratio_to_bare", bare run first) and heap
-// allocations per frame in steady state.
+// The fair floor is bare Box2D that does what the game does and no more: the content's
+// positions scroll in plain arrays every frame, and before each step only the bodies that could
+// meet the dynamic body during it are teleported where their positions say, by the same reach
+// rule (engine/physics/reach.h); the rest wait.
+//
+// Reported: microseconds per frame, ours over bare ("ratio_to_bare", bare run first), ours over
+// the fair floor ("ratio_to_floor") and heap allocations per frame in steady state.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +24,7 @@
 #include "bench/bench_support.h"
 #include "engine/core/game_object.h"
 #include "engine/io/assets.h"
+#include "engine/physics/reach.h"
 #include "engine/physics2d/physics2d.h"
 #include "engine/ui/text.h"
 
@@ -53,6 +59,7 @@ float Wrap(float x)
 }
 
 double g_bareMicros[2] = {0, 0};
+double g_floorMicros[2] = {0, 0};
 int Slot(const Counts& c)
 {
     return c.platforms > 100 ? 1 : 0;
@@ -155,10 +162,13 @@ struct OurScene
 // Bare Box2D: the same bodies, the way a Box2D game moves them
 // ============================================================================
 
-struct BareScene : b2ContactListener
+// The world both bare scenes build: the ground, the runner, the platforms and the coins, the
+// content kinematic with the given velocity.
+struct BareWorld : b2ContactListener
 {
     b2World world{b2Vec2(0, -9.81f)};
-    std::vector<b2Body*> movers;
+    b2Body* runner = nullptr;
+    std::vector<b2Body*> content;
     int64_t coinEnters = 0;
     float accumulator = 0;
 
@@ -167,13 +177,13 @@ struct BareScene : b2ContactListener
         if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++coinEnters;
     }
 
-    b2Body* Add(b2BodyType type, b2Vec2 p, const b2Shape& shape, bool sensor)
+    b2Body* Add(b2BodyType type, b2Vec2 p, const b2Shape& shape, bool sensor, b2Vec2 velocity)
     {
         b2BodyDef bd;
         bd.type = type;
         bd.position = p;
         bd.fixedRotation = true;
-        if (type == b2_kinematicBody) bd.linearVelocity = b2Vec2(-kSpeed, 0);
+        bd.linearVelocity = velocity;
         b2Body* b = world.CreateBody(&bd);
         b2FixtureDef fd;
         fd.shape = &shape;
@@ -183,25 +193,32 @@ struct BareScene : b2ContactListener
         return b;
     }
 
-    explicit BareScene(Counts counts)
+    BareWorld(Counts counts, b2Vec2 contentVelocity)
     {
         world.SetContactListener(this);
         b2PolygonShape ground;
         ground.SetAsBox(kSpan, 0.5f);
-        Add(b2_staticBody, b2Vec2(0, -0.5f), ground, false);
-        b2PolygonShape runner;
-        runner.SetAsBox(0.4f, 0.5f);
-        Add(b2_dynamicBody, b2Vec2(0, 0.5f), runner, false);
+        Add(b2_staticBody, b2Vec2(0, -0.5f), ground, false, b2Vec2_zero);
+        b2PolygonShape box;
+        box.SetAsBox(0.4f, 0.5f);
+        runner = Add(b2_dynamicBody, b2Vec2(0, 0.5f), box, false, b2Vec2_zero);
         b2PolygonShape platform;
         platform.SetAsBox(0.6f, 0.15f);
         for (int i = 0; i < counts.platforms; ++i)
-            movers.push_back(
-                Add(b2_kinematicBody, PlatformAt(i, counts.platforms), platform, false));
+            content.push_back(Add(b2_kinematicBody, PlatformAt(i, counts.platforms), platform,
+                                  false, contentVelocity));
         b2CircleShape coin;
         coin.m_radius = 0.25f;
         for (int i = 0; i < counts.coins; ++i)
-            movers.push_back(Add(b2_kinematicBody, CoinAt(i, counts.coins), coin, true));
+            content.push_back(
+                Add(b2_kinematicBody, CoinAt(i, counts.coins), coin, true, contentVelocity));
     }
+};
+
+// Content moved by Box2D at its velocity, wrapped round by teleport.
+struct BareScene : BareWorld
+{
+    explicit BareScene(Counts counts) : BareWorld(counts, b2Vec2(-kSpeed, 0)) {}
 
     void Frame()
     {
@@ -209,10 +226,64 @@ struct BareScene : b2ContactListener
         while (accumulator + 1e-6f >= kStep) {
             accumulator -= kStep;
             world.Step(kStep, 8, 3);
-            for (b2Body* b : movers) {
+            for (b2Body* b : content) {
                 const b2Vec2 p = b->GetPosition();
                 if (p.x < -kSpan / 2) b->SetTransform(b2Vec2(p.x + kSpan, p.y), 0);
             }
+        }
+    }
+};
+
+// ============================================================================
+// The fair floor: bare Box2D moving only what could meet the runner
+// ============================================================================
+
+struct FloorScene : BareWorld
+{
+    std::vector<b2Vec2> positions;  // where the game's transforms would say
+    std::vector<nr::ReachArea> movers;
+
+    explicit FloorScene(Counts counts) : BareWorld(counts, b2Vec2_zero)
+    {
+        for (const b2Body* b : content)
+            positions.push_back(b->GetPosition());
+        movers.reserve(1);
+    }
+
+    static nr::ReachArea AreaOf(const b2AABB& b)
+    {
+        return {{b.lowerBound.x, b.lowerBound.y, 0}, {b.upperBound.x, b.upperBound.y, 0}};
+    }
+
+    void PutNear()
+    {
+        movers.clear();
+        const float travel = runner->GetLinearVelocity().Length() * kStep + 0.5f;
+        nr::ReachArea area = AreaOf(runner->GetFixtureList()->GetAABB(0));
+        area.lo -= nr::Vec3(travel, travel, 0);
+        area.hi += nr::Vec3(travel, travel, 0);
+        movers.push_back(area);
+        for (size_t i = 0; i < content.size(); ++i) {
+            b2Body* b = content[i];
+            const b2Vec2 to = positions[i];
+            const b2Vec2 at = b->GetPosition();
+            if (to.x == at.x && to.y == at.y) continue;
+            const nr::ReachArea box = AreaOf(b->GetFixtureList()->GetAABB(0));
+            if (!nr::MayReach(box, (to - at).Length(), movers)) continue;
+            b->SetTransform(to, 0);
+            b->SetAwake(true);
+        }
+    }
+
+    void Frame()
+    {
+        for (b2Vec2& p : positions)
+            p.x = Wrap(p.x - kSpeed * kFrame);
+        accumulator += kFrame;
+        while (accumulator + 1e-6f >= kStep) {
+            accumulator -= kStep;
+            PutNear();
+            world.Step(kStep, 8, 3);
         }
     }
 };
@@ -249,6 +320,15 @@ void BM_BareBox2D(benchmark::State& state)
     state.counters["coin_enters"] = static_cast<double>(scene.coinEnters);
 }
 
+void BM_FairFloor(benchmark::State& state)
+{
+    const Counts counts = CountsOf(state);
+    FloorScene scene(counts);
+    TimeFrames(
+        state, [&] { scene.Frame(); }, &g_floorMicros[Slot(counts)]);
+    state.counters["coin_enters"] = static_cast<double>(scene.coinEnters);
+}
+
 void BM_GameFrame(benchmark::State& state)
 {
     const Counts counts = CountsOf(state);
@@ -260,11 +340,15 @@ void BM_GameFrame(benchmark::State& state)
     state.counters["coin_enters"] = static_cast<double>(scene->character->coins);
     if (const double bare = g_bareMicros[Slot(counts)]; bare > 0)
         state.counters["ratio_to_bare"] = micros / bare;
+    if (const double floor = g_floorMicros[Slot(counts)]; floor > 0)
+        state.counters["ratio_to_floor"] = micros / floor;
 }
 
 BENCHMARK(BM_BareBox2D)->Args({40, 60})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FairFloor)->Args({40, 60})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_GameFrame)->Args({40, 60})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_BareBox2D)->Args({400, 600})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FairFloor)->Args({400, 600})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_GameFrame)->Args({400, 600})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

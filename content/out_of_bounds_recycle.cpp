@@ -36,8 +36,7 @@ void OutOfBoundsRecycle::Update()
         _warned = true;
         return;
     }
-    if (level->CheckRecycleCondition(pooled->GetBounds(), DestroyDistanceBehindBounds))
-        pooled->Destroy();
+    if (level->CheckRecycleCondition(*pooled, DestroyDistanceBehindBounds)) pooled->Destroy();
 }
 
 }  // namespace nr

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -41,7 +42,6 @@ void GUIManager::Describe(Fields<GUIManager>& f)
 void GUIManager::Awake()
 {
     SceneSingleton<GUIManager>::Awake();
-    // The empty heart is first copied when the first life is lost.
     PreloadTemplate(TemplateRef{kHeartFull});
     PreloadTemplate(TemplateRef{kHeartEmpty});
 }
@@ -99,23 +99,49 @@ void GUIManager::InitializeLives()
 {
     GameObject* container = HeartsContainer.Get();
     if (!container) return;
-    Scene& scene = container->GetScene();
-    for (Transform* child : container->transform().Children())
-        scene.Destroy(child->GetGameObject());
-
     const GameManager& game = GameManager::Instance();
+    if (!HeartsMade(*container, game.TotalLives)) MakeHearts(*container, game.TotalLives);
     const int32_t lost = game.TotalLives - game.CurrentLives;
-    const RectTransform* containerRect = container->GetComponent<RectTransform>();
+    for (int32_t i = 0; i < static_cast<int32_t>(_hearts.size()); ++i) {
+        const Heart& heart = _hearts[static_cast<size_t>(i)];
+        if (GameObject* full = heart.full.Get()) full->SetActive(i >= lost);
+        if (GameObject* empty = heart.empty.Get()) empty->SetActive(i < lost);
+    }
+}
+
+bool GUIManager::HeartsMade(const GameObject& container, int32_t count) const
+{
+    if (static_cast<int32_t>(_hearts.size()) != std::max(count, 0)) return false;
+    for (const Heart& heart : _hearts)
+        for (const Ref<GameObject>& icon : {heart.full, heart.empty}) {
+            const GameObject* o = icon.Get();
+            if (!o || o->IsDestroyed() || o->transform().Parent() != &container.transform())
+                return false;
+        }
+    return true;
+}
+
+void GUIManager::MakeHearts(GameObject& container, int32_t count)
+{
+    Scene& scene = container.GetScene();
+    for (Transform* child : container.transform().Children())
+        scene.Destroy(child->GetGameObject());
+    _hearts.clear();
+    const RectTransform* containerRect = container.GetComponent<RectTransform>();
     const float containerWidth = containerRect ? containerRect->sizeDelta.x : 0;
-    for (int32_t i = 0; i < game.TotalLives; ++i) {
-        const TemplateRef icon{i < lost ? kHeartEmpty : kHeartFull};
-        GameObject* heart = Instantiate(icon, &container->transform());
-        if (!heart) continue;
+    const auto make = [&](const char* icon, int32_t i) -> GameObject* {
+        GameObject* heart = Instantiate(TemplateRef{icon}, &container.transform());
+        if (!heart) return nullptr;
         const RectTransform* iconRect = heart->GetComponent<RectTransform>();
         const float iconWidth = iconRect ? iconRect->sizeDelta.x : 0;
         heart->transform().SetLocalPosition(
             {containerWidth * 0.5f - 75.0f * iconWidth * static_cast<float>(i), 0, 0});
-    }
+        return heart;
+    };
+    _hearts.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i)
+        _hearts.push_back(
+            {Ref<GameObject>(make(kHeartFull, i)), Ref<GameObject>(make(kHeartEmpty, i))});
 }
 
 void GUIManager::SetCountdownActive(bool state)

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -110,6 +111,15 @@ public:
 
 private:
     Routine HideNoticeLater();
+    // Both icons of every heart, made when the number of lives changes; a lost or won life
+    // then only switches which of a heart's two shows.
+    struct Heart
+    {
+        Ref<GameObject> full, empty;
+    };
+    bool HeartsMade(const GameObject& container, int32_t count) const;
+    void MakeHearts(GameObject& container, int32_t count);
+    std::vector<Heart> _hearts;
 
     GameEventSubscription _events;
     RoutineHandle _fade;

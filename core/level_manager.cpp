@@ -19,6 +19,7 @@
 #include "platform/body_adapter.h"
 #include "platform/effect_pools.h"
 #include "platform/game_event.h"
+#include "platform/object_bounds.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/steady_tint.h"
@@ -311,6 +312,13 @@ bool LevelManager::CheckRecycleCondition(const Box& objectBounds, float destroyD
     _tmpRecycleBounds = RecycleBounds;
     _tmpRecycleBounds.extents += Vec3(destroyDistance);
     return !objectBounds.Intersects(_tmpRecycleBounds);
+}
+
+bool LevelManager::CheckRecycleCondition(const ObjectBounds& object, float destroyDistance)
+{
+    _tmpRecycleBounds = RecycleBounds;
+    _tmpRecycleBounds.extents += Vec3(destroyDistance);
+    return !object.Meets(_tmpRecycleBounds);
 }
 
 bool LevelManager::CheckDeathCondition(const Box& objectBounds)

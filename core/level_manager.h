@@ -19,6 +19,7 @@
 namespace nr {
 
 class GameObject;
+class ObjectBounds;
 class RectTransform;
 
 class LevelManager : public SceneSingleton<LevelManager>
@@ -92,6 +93,8 @@ public:
     virtual void TemporarilyMultiplySpeed(float factor, float duration);
     virtual void HandleSpeedFactor();
     virtual bool CheckRecycleCondition(const Box& objectBounds, float destroyDistance);
+    // The same for an object asked every frame: its box is kept between frames.
+    virtual bool CheckRecycleCondition(const ObjectBounds& object, float destroyDistance);
     virtual bool CheckDeathCondition(const Box& objectBounds);
     virtual void GotoLevel(const std::string& levelName);
     virtual Routine GotoLevelCo(std::string levelName);

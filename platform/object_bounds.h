@@ -7,6 +7,8 @@
 // object with no source of the configured kind falls back to any source it has (with one
 // warning, since that is a content mistake), and to an empty box at its position otherwise.
 
+#include <cstdint>
+
 #include "engine/core/bounds.h"
 #include "engine/core/component.h"
 #include "engine/io/fields.h"
@@ -28,6 +30,10 @@ public:
 
     // The bounds as of now.
     Box GetBounds() const;
+    // Whether the bounds as of now meet the area, always as GetBounds would tell. Asked every
+    // frame (recycling), it keeps the box relative to the object and works it out again only
+    // when the object's shape changed or the kept box is too near the area's edge to tell.
+    bool Meets(const Box& area) const;
 
 protected:
     static void Describe(Fields<ObjectBounds>& f)
@@ -36,6 +42,18 @@ protected:
     }
 
 private:
+    // The box as last worked out, relative to the object's position, with the shape it was
+    // worked out for. Kept only when every part is a fixed box in its own space (a renderer's).
+    struct Kept
+    {
+        bool valid = false;
+        uint64_t shape = 0;
+        Vec3 offset{0};
+        Vec3 extents{0};
+    };
+    Box Measure(Kept* kept) const;
+
+    mutable Kept kept_;
     mutable bool warnedFallback_ = false;
 };
 

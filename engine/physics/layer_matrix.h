@@ -41,4 +41,29 @@ inline LayerCollisionMasks ReadIgnoredLayerPairs(const SettingsReader& physics,
     return masks;
 }
 
+inline bool LayersCollide(const LayerCollisionMasks& masks, int a, int b)
+{
+    return ((masks[a] >> b) & 1u) && ((masks[b] >> a) & 1u);
+}
+
+inline bool IsLayer(int layer)
+{
+    return layer >= 0 && layer < LayerTable::kCount;
+}
+
+// Stops (or starts again) the pair colliding in both directions; false, changing nothing, for
+// a layer out of range.
+inline bool SetLayersIgnored(LayerCollisionMasks& masks, int a, int b, bool ignore)
+{
+    if (!IsLayer(a) || !IsLayer(b)) return false;
+    if (ignore) {
+        masks[a] &= ~(1u << b);
+        masks[b] &= ~(1u << a);
+    } else {
+        masks[a] |= 1u << b;
+        masks[b] |= 1u << a;
+    }
+    return true;
+}
+
 }  // namespace nr

@@ -261,6 +261,13 @@ Box Collider2D::WorldBounds() const
     return Box::FromMinMax({box.lo.x, box.lo.y, position.z}, {box.hi.x, box.hi.y, position.z});
 }
 
+bool Collider2D::AddShapeKey(ShapeKey& key) const
+{
+    key.Add(offset);
+    AddShapeFields(key);
+    return true;
+}
+
 bool Collider2D::OverlapPoint(Vec2 point) const
 {
     if (Physics2D* physics = Physics2D::Instance(); physics && setSlot_.dirty)
@@ -299,6 +306,12 @@ void BoxCollider2D::AddShapeBounds(ShapeBox& box) const
         box.AddPoint(corner, offset, r);
 }
 
+void BoxCollider2D::AddShapeFields(ShapeKey& key) const
+{
+    key.Add(size);
+    key.Add(edgeRadius);
+}
+
 void CircleCollider2D::Describe(Fields<CircleCollider2D>& f)
 {
     f.Add("radius", &CircleCollider2D::radius);
@@ -320,6 +333,11 @@ void CircleCollider2D::AddShapeBounds(ShapeBox& box) const
     if (r > 0) box.AddPoint({0, 0}, offset, r);
 }
 
+void CircleCollider2D::AddShapeFields(ShapeKey& key) const
+{
+    key.Add(radius);
+}
+
 void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f)
 {
     f.Add("points", &PolygonCollider2D::points);
@@ -335,6 +353,11 @@ void PolygonCollider2D::AddShapeBounds(ShapeBox& box) const
     if (points.size() < 3) return;
     for (const Vec2& p : points)
         box.AddPoint(p, offset);
+}
+
+void PolygonCollider2D::AddShapeFields(ShapeKey& key) const
+{
+    key.AddAll(std::span<const Vec2>(points));
 }
 
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f)
@@ -382,6 +405,12 @@ void EdgeCollider2D::AddShapeBounds(ShapeBox& box) const
     if (points.size() < 2) return;
     for (const Vec2& p : points)
         box.AddPoint(p, offset);
+}
+
+void EdgeCollider2D::AddShapeFields(ShapeKey& key) const
+{
+    key.AddAll(std::span<const Vec2>(points));
+    key.Add(curveSamples);
 }
 
 }  // namespace nr

@@ -177,6 +177,7 @@ Physics2D::Physics2D(const Physics2DDef& def) : def_(def)
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
     movers_.reserve(16);
+    away_.reserve(16);
     listener_->Reserve(32);
     g_physics2D = this;
 }
@@ -195,7 +196,7 @@ Physics2D* Physics2D::Instance()
 
 bool Physics2D::LayersCollide(int a, int b) const
 {
-    return ((def_.collisionMasks[a] >> b) & 1u) && ((def_.collisionMasks[b] >> a) & 1u);
+    return nr::LayersCollide(def_.collisionMasks, a, b);
 }
 
 void Physics2D::FixedStep(Engine&, float dt)
@@ -279,27 +280,23 @@ float TurnBetween(float from, float to)
 }
 }  // namespace
 
-// Whether a body on its way to a new pose could reach into one of the areas: its boxes, where
-// Box2D has them, grown by the move and by the turn of its farthest corner.
-static bool MayReach(const b2Body& body, b2Vec2 delta, float turn, std::span<const b2AABB> areas)
+static ReachArea AreaOf(const b2AABB& box)
+{
+    return {{box.lowerBound.x, box.lowerBound.y, 0}, {box.upperBound.x, box.upperBound.y, 0}};
+}
+
+// Whether a body on its way to a new pose could reach into one of the areas
+// (engine/physics/reach.h), by its boxes where Box2D has them.
+static bool BodyMayReach(const b2Body& body, b2Vec2 delta, float turn,
+                         std::span<const ReachArea> areas)
 {
     if (areas.empty()) return false;
-    const b2Vec2 origin = body.GetPosition();
+    const Vec3 pivot(body.GetPosition().x, body.GetPosition().y, 0);
     const float move = delta.Length();
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-            b2AABB box = f->GetAABB(i);
-            // Most content slides without turning: no corner reach to measure then.
-            float grow = move;
-            if (turn != 0) {
-                const b2Vec2 far =
-                    b2Max(b2Abs(box.lowerBound - origin), b2Abs(box.upperBound - origin));
-                grow += std::abs(turn) * far.Length();
-            }
-            box.lowerBound -= b2Vec2(grow, grow);
-            box.upperBound += b2Vec2(grow, grow);
-            for (const b2AABB& area : areas)
-                if (b2TestOverlap(box, area)) return true;
+            const ReachArea box = AreaOf(f->GetAABB(i));
+            if (MayReach(box, ReachGrowth(box, pivot, move, turn), areas)) return true;
         }
     return false;
 }
@@ -320,7 +317,7 @@ static void ReadPose(BodyLink2D& link)
     }
 }
 
-void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const b2AABB> near)
+void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const ReachArea> near)
 {
     BodyLink2D& link = *LinkOf(&body);
     const Transform& t = *link.transform;
@@ -341,7 +338,7 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const b2AABB> ne
     const b2Vec2 target(p.x, p.y);
     const bool content = !link.rigidbody;
     if (mode == SyncMode::Step && content &&
-        !MayReach(body, target - body.GetPosition(), TurnBetween(body.GetAngle(), angle), near))
+        !BodyMayReach(body, target - body.GetPosition(), TurnBetween(body.GetAngle(), angle), near))
         return;
     link.syncedStamp = t.WorldStamp();
     link.lastPosition = {p.x, p.y};
@@ -354,7 +351,7 @@ void Physics2D::SyncBody(b2Body& body, SyncMode mode, std::span<const b2AABB> ne
     if (body.GetType() != b2_staticBody) body.SetAwake(true);
 }
 
-void Physics2D::PushTransforms(SyncMode mode, std::span<const b2AABB> near)
+void Physics2D::PushTransforms(SyncMode mode, std::span<const ReachArea> near)
 {
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (Rigidbody2D* rb = LinkOf(b)->rigidbody) rb->ApplyChangedSettings();
@@ -371,9 +368,9 @@ void Physics2D::FindMovers(float dt)
         const float travel = b->GetLinearVelocity().Length() * dt + kMoverMargin;
         for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                b2AABB box = f->GetAABB(i);
-                box.lowerBound -= b2Vec2(travel, travel);
-                box.upperBound += b2Vec2(travel, travel);
+                ReachArea box = AreaOf(f->GetAABB(i));
+                box.lo -= Vec3(travel, travel, 0);
+                box.hi += Vec3(travel, travel, 0);
                 movers_.push_back(box);
             }
     }
@@ -448,14 +445,16 @@ void Physics2D::SyncTransforms()
 }
 
 // A query meets only bodies with a shape in its area, where Box2D has them or where their
-// transforms now say: only that content is put in place first. Content left alone waits for
-// the step, which leaves it where it is unless a dynamic body may meet it, instead of being set
-// down here and re-inserted into the broad phase body by body. Rigidbodies are few, and game code
-// reads them back (position, velocity): they are always put in place, as before.
-void Physics2D::SyncNear(const b2AABB& area)
+// transforms now say. Moved content that may be in the area is not set down for it: re-inserting
+// a long chain into the broad phase costs far more than testing its shapes where the transform
+// says, so the query tests those at that pose and leaves the body to the step, which moves it
+// only when a dynamic body may meet it. Rigidbodies are few, and game code reads them back
+// (position, velocity): they are always put in place, as before.
+void Physics2D::SyncNear(const ReachArea& area)
 {
     BuildPending();
-    const std::span<const b2AABB> areas(&area, 1);
+    ClearAway();
+    const std::span<const ReachArea> areas(&area, 1);
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         BodyLink2D& link = *LinkOf(b);
         if (link.rigidbody) {
@@ -467,17 +466,47 @@ void Physics2D::SyncNear(const b2AABB& area)
         ReadPose(link);
         const b2Vec2 to(link.readPosition.x, link.readPosition.y);
         const float turn = TurnBetween(b->GetAngle(), link.readAngle);
-        if (MayReach(*b, to - b->GetPosition(), turn, areas)) SyncBody(*b);
+        if (!BodyMayReach(*b, to - b->GetPosition(), turn, areas)) continue;
+        if (to == b->GetPosition() && link.readAngle == b->GetAngle()) continue;
+        link.away = true;
+        away_.push_back(b);
     }
 }
 
+void Physics2D::ClearAway()
+{
+    for (b2Body* b : away_)
+        LinkOf(b)->away = false;
+    away_.clear();
+}
 namespace {
+// Where an away body's shapes are for a query: at its transform, the rotation made as
+// SetTransform makes it, so that the step, when it puts the body there, sees the same bits.
+b2Transform TransformPose(const b2Body& body)
+{
+    const BodyLink2D& link = *LinkOf(const_cast<b2Body*>(&body));
+    return b2Transform(b2Vec2(link.readPosition.x, link.readPosition.y), b2Rot(link.readAngle));
+}
+
+bool IsAway(const b2Fixture& f)
+{
+    return LinkOf(const_cast<b2Fixture&>(f).GetBody())->away;
+}
+
 b2AABB AreaAround(b2Vec2 a, b2Vec2 b)
 {
     const b2Vec2 slop(b2_linearSlop, b2_linearSlop);
     b2AABB box;
     box.lowerBound = b2Min(a, b) - slop;
     box.upperBound = b2Max(a, b) + slop;
+    return box;
+}
+
+b2AABB Shifted(b2AABB box, b2Vec2 shift)
+{
+    const b2Vec2 slop(b2_linearSlop, b2_linearSlop);
+    box.lowerBound += shift - slop;
+    box.upperBound += shift + slop;
     return box;
 }
 
@@ -508,7 +537,8 @@ private:
 };
 
 // The nearest hit, cast through the broad phase itself so that each report knows which child
-// of a chain it is; ties go by ShapeOrder, whatever order the tree reports them in.
+// of a chain it is, and through the shapes of the bodies away from their transforms; ties go by
+// ShapeOrder, whatever order they are met in.
 class NearestRay
 {
 public:
@@ -519,32 +549,61 @@ public:
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId)
     {
         const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));
-        b2Fixture* fixture = proxy->fixture;
-        Collider2D* c = ColliderOf(fixture);
-        if (!mask_.Contains(c->CachedLayer())) return input.maxFraction;
-        if (fixture->IsSensor() && !hitTriggers_) return input.maxFraction;
-        b2RayCastOutput output;
-        if (!fixture->RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
-        const float fraction = output.fraction;
-        if (hit && (fraction > best.fraction ||
-                    (fraction == best.fraction &&
-                     !ShapeOrder::Before(*fixture, proxy->childIndex, *bestFixture_, bestChild_))))
-            return input.maxFraction;
-        hit = true;
-        bestFixture_ = fixture;
-        bestChild_ = proxy->childIndex;
-        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
-        best.fraction = fraction;
-        best.point = {point.x, point.y};
-        best.normal = {output.normal.x, output.normal.y};
-        best.collider = c;
-        return fraction;
+        // Box2D's proxy of an away body is where the body was: it is cast apart.
+        if (IsAway(*proxy->fixture)) return input.maxFraction;
+        Consider(*proxy->fixture, proxy->childIndex, input,
+                 proxy->fixture->GetBody()->GetTransform());
+        return hit ? best.fraction : input.maxFraction;
+    }
+
+    // A body that only slid keeps its boxes, moved with it: the pieces of a long chain the ray
+    // passes nowhere near are passed over as the broad phase would pass them, with room for
+    // the rounding of the move.
+    void CastAway(std::span<b2Body* const> bodies, const b2RayCastInput& whole)
+    {
+        const b2AABB reach = AreaAround(whole.p1, whole.p2);
+        for (b2Body* b : bodies) {
+            const b2Transform pose = TransformPose(*b);
+            const b2Transform& held = b->GetTransform();
+            const bool slid = pose.q.s == held.q.s && pose.q.c == held.q.c;
+            const b2Vec2 shift = pose.p - held.p;
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                    if (slid && !b2TestOverlap(Shifted(f->GetAABB(i), shift), reach)) continue;
+                    b2RayCastInput input = whole;
+                    if (hit) input.maxFraction = best.fraction;
+                    Consider(*f, i, input, pose);
+                }
+        }
     }
 
     bool hit = false;
     RaycastHit2D best;
 
 private:
+    void Consider(b2Fixture& fixture, int child, const b2RayCastInput& input,
+                  const b2Transform& pose)
+    {
+        Collider2D* c = ColliderOf(&fixture);
+        if (!mask_.Contains(c->CachedLayer())) return;
+        if (fixture.IsSensor() && !hitTriggers_) return;
+        b2RayCastOutput output;
+        if (!fixture.GetShape()->RayCast(&output, input, pose, child)) return;
+        const float fraction = output.fraction;
+        if (hit && (fraction > best.fraction ||
+                    (fraction == best.fraction &&
+                     !ShapeOrder::Before(fixture, child, *bestFixture_, bestChild_))))
+            return;
+        hit = true;
+        bestFixture_ = &fixture;
+        bestChild_ = child;
+        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        best.fraction = fraction;
+        best.point = {point.x, point.y};
+        best.normal = {output.normal.x, output.normal.y};
+        best.collider = c;
+    }
+
     const b2BroadPhase& broadPhase_;
     LayerMask mask_;
     bool hitTriggers_;
@@ -552,7 +611,8 @@ private:
     int bestChild_ = 0;
 };
 
-// Of the colliders containing the point, the one made first.
+// Of the colliders containing the point, the one made first; bodies away from their
+// transforms are tested apart, where their transforms say.
 class PointQuery : public b2QueryCallback
 {
 public:
@@ -561,26 +621,41 @@ public:
     {}
     bool ReportFixture(b2Fixture* fixture) override
     {
-        Collider2D* c = ColliderOf(fixture);
-        if (found && found->Serial() < c->Serial()) return true;
-        if (!mask_.Contains(c->CachedLayer())) return true;
-        if (fixture->IsSensor() && !hitTriggers_) return true;
-        if (!fixture->TestPoint(point_)) return true;
-        found = c;
+        if (!IsAway(*fixture)) Consider(*fixture, fixture->GetBody()->GetTransform());
         return true;
+    }
+    void TestAway(std::span<b2Body* const> bodies)
+    {
+        for (b2Body* b : bodies) {
+            const b2Transform pose = TransformPose(*b);
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                Consider(*f, pose);
+        }
     }
     Collider2D* found = nullptr;
 
 private:
+    void Consider(b2Fixture& fixture, const b2Transform& pose)
+    {
+        Collider2D* c = ColliderOf(&fixture);
+        if (found && found->Serial() < c->Serial()) return;
+        if (!mask_.Contains(c->CachedLayer())) return;
+        if (fixture.IsSensor() && !hitTriggers_) return;
+        if (!fixture.GetShape()->TestPoint(pose, point_)) return;
+        found = c;
+    }
+
     b2Vec2 point_;
     LayerMask mask_;
     bool hitTriggers_;
 };
 
-Collider2D* FirstContaining(const b2World& world, b2Vec2 p, LayerMask mask, bool hitTriggers)
+Collider2D* FirstContaining(const b2World& world, std::span<b2Body* const> away, b2Vec2 p,
+                            LayerMask mask, bool hitTriggers)
 {
     PointQuery query(p, mask, hitTriggers);
     world.QueryAABB(&query, AreaAround(p, p));
+    query.TestAway(away);
     return query.found;
 }
 
@@ -596,8 +671,11 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, LayerMask mask)
     Physics2D* self = Instance();
     if (!self) return nullptr;
     const b2Vec2 p(point.x, point.y);
-    self->SyncNear(AreaAround(p, p));
-    return FirstContaining(*self->world_, p, mask, self->def_.queriesHitTriggers);
+    self->SyncNear(AreaOf(AreaAround(p, p)));
+    Collider2D* found =
+        FirstContaining(*self->world_, self->away_, p, mask, self->def_.queriesHitTriggers);
+    self->ClearAway();
+    return found;
 }
 
 std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance,
@@ -610,10 +688,21 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
     const float reach = std::min(distance, kLongestRay);
     const b2Vec2 from(origin.x, origin.y);
     const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
-    self->SyncNear(AreaAround(from, to));
-    if (self->def_.queriesStartInColliders) {
+    self->SyncNear(AreaOf(AreaAround(from, to)));
+    std::optional<RaycastHit2D> hit = self->CastNear(origin, dir, distance, reach, mask);
+    self->ClearAway();
+    return hit;
+}
+
+// The ray of Raycast once its area is ready.
+std::optional<RaycastHit2D> Physics2D::CastNear(Vec2 origin, Vec2 dir, float distance, float reach,
+                                                LayerMask mask)
+{
+    const b2Vec2 from(origin.x, origin.y);
+    const b2Vec2 to(origin.x + dir.x * reach, origin.y + dir.y * reach);
+    if (def_.queriesStartInColliders) {
         if (Collider2D* inside =
-                FirstContaining(*self->world_, from, mask, self->def_.queriesHitTriggers)) {
+                FirstContaining(*world_, away_, from, mask, def_.queriesHitTriggers)) {
             RaycastHit2D hit;
             hit.point = origin;
             hit.normal = -dir;
@@ -623,13 +712,14 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 origin, Vec2 direction, floa
         }
     }
     if (reach <= 0) return std::nullopt;
-    NearestRay ray(self->world_->GetContactManager().m_broadPhase, mask,
-                   self->def_.queriesHitTriggers);
+    const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
+    NearestRay ray(broadPhase, mask, def_.queriesHitTriggers);
     b2RayCastInput input;
     input.p1 = from;
     input.p2 = to;
     input.maxFraction = 1;
-    self->world_->GetContactManager().m_broadPhase.RayCast(&ray, input);
+    broadPhase.RayCast(&ray, input);
+    ray.CastAway(away_, input);
     if (!ray.hit) return std::nullopt;
     RaycastHit2D hit = ray.best;
     hit.distance = hit.fraction * reach;
@@ -655,15 +745,7 @@ void Physics2D::SetGravity(Vec2 gravity)
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore)
 {
     Physics2D* self = Instance();
-    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return;
-    auto& masks = self->def_.collisionMasks;
-    if (ignore) {
-        masks[a] &= ~(1u << b);
-        masks[b] &= ~(1u << a);
-    } else {
-        masks[a] |= 1u << b;
-        masks[b] |= 1u << a;
-    }
+    if (!self || !SetLayersIgnored(self->def_.collisionMasks, a, b, ignore)) return;
     for (b2Body* body = self->world_->GetBodyList(); body; body = body->GetNext())
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
             f->Refilter();
@@ -672,8 +754,7 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore)
 bool Physics2D::GetIgnoreLayerCollision(int a, int b)
 {
     Physics2D* self = Instance();
-    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return false;
-    return !self->LayersCollide(a, b);
+    return self && IsLayer(a) && IsLayer(b) && !self->LayersCollide(a, b);
 }
 
 }  // namespace nr

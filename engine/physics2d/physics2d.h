@@ -31,6 +31,7 @@
 #include "engine/physics/collider_set.h"
 #include "engine/physics/contact_book.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/reach.h"
 
 class b2World;
 class b2Body;
@@ -134,7 +135,8 @@ public:
         Snap,
         Step
     };
-    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap, std::span<const b2AABB> near = {});
+    void SyncBody(b2Body& body, SyncMode mode = SyncMode::Snap,
+                  std::span<const ReachArea> near = {});
     float LastStep() const { return lastStep_; }
     // Working storage for building shapes, kept so that a rebuild allocates nothing.
     struct ShapeScratch;
@@ -144,10 +146,14 @@ private:
     class Listener;
     struct Hooks;
     void RefreshColliders();
-    void PushTransforms(SyncMode mode, std::span<const b2AABB> near = {});
-    // Puts in place the moved bodies that are, or are about to be, inside the area; the rest
-    // wait for the step.
-    void SyncNear(const b2AABB& area);
+    void PushTransforms(SyncMode mode, std::span<const ReachArea> near = {});
+    // Gets the area ready for a query: rigidbodies are put in place; moved content that may be
+    // inside it is listed in away_, to be tested where its transform says, and the rest waits
+    // for the step.
+    void SyncNear(const ReachArea& area);
+    void ClearAway();
+    std::optional<RaycastHit2D> CastNear(Vec2 origin, Vec2 dir, float distance, float reach,
+                                         LayerMask mask);
     void FindMovers(float dt);
     void StartMoves(float dt);
     void PullTransforms();
@@ -158,7 +164,8 @@ private:
     std::unique_ptr<ShapeScratch> scratch_;
     ColliderSet<Collider2D> colliders_;
     std::vector<Rigidbody2D*> moving_;  // bodies with a MovePosition/MoveRotation this step
-    std::vector<b2AABB> movers_;        // where the dynamic bodies may be this step
+    std::vector<ReachArea> movers_;     // where the dynamic bodies may be this step
+    std::vector<b2Body*> away_;         // the running query's content away from its transform
     ContactBook<Collider2D> contacts_;
     float lastStep_ = 0.02f;
     friend class Listener;
@@ -182,6 +189,8 @@ struct BodyLink2D
     Vec2 readPosition{0};
     float readAngle = 0;
     Quat readRotation = kIdentityRotation;  // the rotation readAngle was worked out from
+    // Set while a query runs when Box2D holds the body where its transform was, not where it is.
+    bool away = false;
 };
 
 class Rigidbody2D : public Component
@@ -273,6 +282,7 @@ public:
     Box bounds() const { return WorldBounds(); }
     BoundsKind Kind() const override { return BoundsKind::Collider2D; }
     Box WorldBounds() const override;
+    bool AddShapeKey(ShapeKey& key) const override;
     // The Rigidbody2D the collider is attached to (on its object or a parent), or null.
     Rigidbody2D* attachedRigidbody() const { return body_ ? body_->rigidbody : nullptr; }
     bool OverlapPoint(Vec2 point) const;
@@ -289,6 +299,8 @@ public:
     // Grows the box by the shape's points mapped through the object's local-to-world matrix.
     struct ShapeBox;
     virtual void AddShapeBounds(ShapeBox& box) const = 0;
+    // The shape fields the box is made of, into a key.
+    virtual void AddShapeFields(ShapeKey& key) const = 0;
     void CreateFixtures();
     void DestroyFixtures();
     bool HasFixtures() const { return fixtureCount_ > 0; }
@@ -336,6 +348,7 @@ public:
     static void Describe(Fields<BoxCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 class CircleCollider2D : public Collider2D
@@ -346,6 +359,7 @@ public:
     static void Describe(Fields<CircleCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 // Any simple polygon; concave ones are split into triangles.
@@ -357,6 +371,7 @@ public:
     static void Describe(Fields<PolygonCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 // An open line of segments (hills, ledges), solid from both sides. With curveSamples above 0
@@ -375,6 +390,7 @@ public:
     static void Describe(Fields<EdgeCollider2D>& f);
     void BuildShapes(ShapeBuilder& builder) const override;
     void AddShapeBounds(ShapeBox& box) const override;
+    void AddShapeFields(ShapeKey& key) const override;
 };
 
 }  // namespace nr

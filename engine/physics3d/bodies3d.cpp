@@ -362,6 +362,13 @@ void Collider::Detach()
     link_ = nullptr;
 }
 
+bool Collider::AddShapeKey(ShapeKey& key) const
+{
+    key.Add(center);
+    AddShapeFields(key);
+    return true;
+}
+
 Box Collider::WorldBounds() const
 {
     const Transform& t = transform();
@@ -479,6 +486,23 @@ Vec3 CapsuleCollider::HalfExtents(const Vec3& scale) const
     Vec3 half(r);
     half[axis] = std::max(r, 0.5f * length);
     return half;
+}
+
+void BoxCollider::AddShapeFields(ShapeKey& key) const
+{
+    key.Add(size);
+}
+
+void SphereCollider::AddShapeFields(ShapeKey& key) const
+{
+    key.Add(radius);
+}
+
+void CapsuleCollider::AddShapeFields(ShapeKey& key) const
+{
+    key.Add(radius);
+    key.Add(height);
+    key.Add(direction);
 }
 
 }  // namespace nr

@@ -18,6 +18,8 @@ Physics3D* g_physics3D = nullptr;
 constexpr float kLongestRay = 1e6f;
 // Manifold points closer than this count as touching (Bullet keeps points a little apart too).
 constexpr float kTouching = 0.005f;
+// Room around a rigidbody within which moved content is put in place before a step.
+constexpr float kMoverMargin = 0.5f;
 
 Physics3D::BodyLink3D* LinkOf(const btCollisionObject* o)
 {
@@ -106,6 +108,7 @@ Physics3D::Physics3D(const Physics3DDef& def) : def_(def), bullet_(std::make_uni
     // Static colliders moved by their transforms update their own boxes (see SyncBody).
     bullet_->world.setForceUpdateAllAabbs(false);
     bodies_.reserve(256);
+    movers_.reserve(16);
     colliders_.Reserve(256, 64);
     contacts_.Reserve(64);
     g_physics3D = this;
@@ -134,7 +137,7 @@ btDiscreteDynamicsWorld& Physics3D::World()
 
 bool Physics3D::LayersCollide(int a, int b) const
 {
-    return ((def_.collisionMasks[a] >> b) & 1u) && ((def_.collisionMasks[b] >> a) & 1u);
+    return nr::LayersCollide(def_.collisionMasks, a, b);
 }
 
 void Physics3D::FixedStep(Engine&, float dt)
@@ -146,7 +149,9 @@ void Physics3D::Simulate(float dt)
 {
     if (dt <= 0) return;
     RefreshColliders();
-    PushTransforms();
+    ApplyChangedSettings();
+    FindMovers(dt);
+    SyncReaching(movers_);
     bullet_->world.stepSimulation(dt, 0);
     PullTransforms();
     CollectContacts();
@@ -256,14 +261,73 @@ void Physics3D::SyncBody(BodyLink3D& link)
     if (!link.rigidbody) bullet_->world.updateSingleAabb(&body);
 }
 
-void Physics3D::PushTransforms()
+void Physics3D::ApplyChangedSettings()
 {
     // By index: a changed setting re-adds its body, which reorders the list.
     for (size_t i = 0; i < bodies_.size(); ++i)
         if (Rigidbody* rb = bodies_[i]->rigidbody; rb && !bodies_[i]->own)
             rb->ApplyChangedSettings();
+}
+
+void Physics3D::PushTransforms()
+{
+    ApplyChangedSettings();
     for (BodyLink3D* link : bodies_)
         SyncBody(*link);
+}
+
+namespace {
+ReachArea AreaOf(const btVector3& lo, const btVector3& hi)
+{
+    return {FromBt(lo), FromBt(hi)};
+}
+
+// The angle of the turn from one rotation to another (radians, 0 to pi).
+float TurnBetween(const Quat& from, const Quat& to)
+{
+    const float cosHalf = std::min(std::abs(glm::dot(from, to)), 1.0f);
+    return 2 * std::acos(cosHalf);
+}
+}  // namespace
+
+// Where the bodies that hear about touches (those of rigidbodies, triggers riding on one
+// included) may be during the coming step: their boxes at their poses now, grown by their
+// travel.
+void Physics3D::FindMovers(float dt)
+{
+    movers_.clear();
+    for (BodyLink3D* link : bodies_) {
+        if (!link->rigidbody) continue;
+        SyncBody(*link);
+        btVector3 lo, hi;
+        link->body->getAabb(lo, hi);
+        const float travel = link->body->getLinearVelocity().length() * dt + kMoverMargin;
+        ReachArea box = AreaOf(lo, hi);
+        box.lo -= Vec3(travel);
+        box.hi += Vec3(travel);
+        movers_.push_back(box);
+    }
+}
+
+void Physics3D::SyncReaching(std::span<const ReachArea> areas)
+{
+    for (BodyLink3D* link : bodies_) {
+        if (!link->body) continue;
+        if (link->rigidbody) {
+            SyncBody(*link);
+            continue;
+        }
+        const Transform& t = *link->transform;
+        if (t.WorldStamp() == link->syncedStamp) continue;
+        const btBroadphaseProxy* proxy = link->body->getBroadphaseHandle();
+        if (!proxy) continue;
+        const Vec3 p = t.Position();
+        const Quat q = t.Rotation();
+        const ReachArea box = AreaOf(proxy->m_aabbMin, proxy->m_aabbMax);
+        const float move = glm::length(p - link->lastPosition);
+        const float turn = q == link->lastRotation ? 0 : TurnBetween(link->lastRotation, q);
+        if (MayReach(box, ReachGrowth(box, link->lastPosition, move, turn), areas)) SyncBody(*link);
+    }
 }
 
 void Physics3D::PullTransforms()
@@ -365,9 +429,14 @@ std::optional<RaycastHit> Physics3D::Raycast(Vec3 origin, Vec3 direction, float 
     Physics3D* self = Instance();
     const float length = glm::length(direction);
     if (!self || length <= 0 || !(maxDistance > 0)) return std::nullopt;
-    SyncTransforms();
     const Vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);
+    // Only what the ray could meet is put in place first.
+    self->BuildPending();
+    self->ApplyChangedSettings();
+    const Vec3 end = origin + dir * reach;
+    const ReachArea area{glm::min(origin, end), glm::max(origin, end)};
+    self->SyncReaching(std::span<const ReachArea>(&area, 1));
     NearestRay ray;
     ray.mask = mask;
     ray.hitTriggers = self->def_.queriesHitTriggers;
@@ -406,15 +475,7 @@ void Physics3D::SetGravity(Vec3 gravity)
 void Physics3D::IgnoreLayerCollision(int a, int b, bool ignore)
 {
     Physics3D* self = Instance();
-    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return;
-    auto& masks = self->def_.collisionMasks;
-    if (ignore) {
-        masks[a] &= ~(1u << b);
-        masks[b] &= ~(1u << a);
-    } else {
-        masks[a] |= 1u << b;
-        masks[b] |= 1u << a;
-    }
+    if (!self || !SetLayersIgnored(self->def_.collisionMasks, a, b, ignore)) return;
     // Re-add every body so existing pairs go through the new filter.
     std::vector<BodyLink3D*> all = self->bodies_;
     for (BodyLink3D* link : all)
@@ -426,8 +487,7 @@ void Physics3D::IgnoreLayerCollision(int a, int b, bool ignore)
 bool Physics3D::GetIgnoreLayerCollision(int a, int b)
 {
     Physics3D* self = Instance();
-    if (!self || a < 0 || b < 0 || a >= LayerTable::kCount || b >= LayerTable::kCount) return false;
-    return !self->LayersCollide(a, b);
+    return self && IsLayer(a) && IsLayer(b) && !self->LayersCollide(a, b);
 }
 
 }  // namespace nr

@@ -3,7 +3,9 @@
 // (Rigidbody, BoxCollider, SphereCollider, CapsuleCollider).
 //
 // Same contract as the 2D layer: transforms moved by game code move their bodies before the
-// step (a kinematic body moved that way gets the matching velocity, so it pushes), dynamic
+// step (a kinematic body moved that way gets the matching velocity, so it pushes), except
+// content no rigidbody can meet during the step, which waits as in 2D (engine/physics/reach.h;
+// a ray puts in place first what it could meet), dynamic
 // bodies write their pose back after it, layers filter pairs through the collision matrix, and
 // enter/exit notifications are found by comparing the touching collider pairs from one step to
 // the next, then sent to every live behaviour on both objects. Trigger colliders are objects
@@ -15,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -26,6 +29,7 @@
 #include "engine/physics/collider_set.h"
 #include "engine/physics/contact_book.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/reach.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -111,12 +115,17 @@ public:
     void RemoveBody(BodyLink3D& link);
     void SyncBody(BodyLink3D& link);
     void AddLive(Collider& collider);
+    // Content that may reach one of the areas is put in place, the rest waits; every body of a
+    // rigidbody is put in place.
+    void SyncReaching(std::span<const ReachArea> areas);
 
 private:
     struct Bullet;
     struct Hooks;
     void RefreshColliders();
+    void ApplyChangedSettings();
     void PushTransforms();
+    void FindMovers(float dt);
     void PullTransforms();
     void CollectContacts();
     struct Filter;
@@ -125,6 +134,7 @@ private:
     Physics3DDef def_;
     std::unique_ptr<Bullet> bullet_;
     std::vector<BodyLink3D*> bodies_;
+    std::vector<ReachArea> movers_;  // where the bodies of rigidbodies may be this step
     ColliderSet<Collider> colliders_;
     ContactBook<Collider> contacts_;
 };
@@ -232,6 +242,7 @@ public:
     Box bounds() const { return WorldBounds(); }
     BoundsKind Kind() const override { return BoundsKind::Collider3D; }
     Box WorldBounds() const override;
+    bool AddShapeKey(ShapeKey& key) const override;
     Rigidbody* attachedRigidbody() const { return link_ ? link_->rigidbody : nullptr; }
     // Call after changing shape fields at run time.
     void Rebuild();
@@ -248,6 +259,8 @@ public:
     virtual bool TurnsWithObject() const { return true; }
     // The fields the shape is made of differ from those of the shape made last.
     virtual bool ShapeFieldsChanged() const = 0;
+    // Those fields, into a key.
+    virtual void AddShapeFields(ShapeKey& key) const = 0;
     void Attach();
     void Detach();
     Physics3D::BodyLink3D* Link() const { return link_; }
@@ -277,6 +290,7 @@ class BoxCollider : public Collider
 public:
     Vec3 size{1, 1, 1};
     static void Describe(Fields<BoxCollider>& f);
+    void AddShapeFields(ShapeKey& key) const override;
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
     bool ShapeFieldsChanged() const override;
@@ -291,6 +305,7 @@ class SphereCollider : public Collider
 public:
     float radius = 0.5f;
     static void Describe(Fields<SphereCollider>& f);
+    void AddShapeFields(ShapeKey& key) const override;
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
     bool TurnsWithObject() const override { return false; }
@@ -308,6 +323,7 @@ public:
     float height = 2;   // end to end, caps included
     int direction = 1;  // axis: 0 x, 1 y, 2 z
     static void Describe(Fields<CapsuleCollider>& f);
+    void AddShapeFields(ShapeKey& key) const override;
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
     Vec3 HalfExtents(const Vec3& scale) const override;
     bool ShapeFieldsChanged() const override;

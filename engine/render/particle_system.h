@@ -92,6 +92,11 @@ public:
 
     Box LocalBounds() const override;
     Box WorldBounds() const override;
+    // Live particles are where they flew, not in a box of the system's own.
+    bool AddShapeKey(ShapeKey& key) const override
+    {
+        return count_ == 0 && Renderer::AddShapeKey(key);
+    }
 
     void Awake() override;
     void OnEnable() override;

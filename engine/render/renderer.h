@@ -30,6 +30,11 @@ public:
 
     BoundsKind Kind() const override { return BoundsKind::Renderer; }
     Box WorldBounds() const override;
+    bool AddShapeKey(ShapeKey& key) const override
+    {
+        key.Add(LocalBounds());
+        return true;
+    }
     // Bounds in the object's own space.
     virtual Box LocalBounds() const = 0;
 

@@ -616,9 +616,9 @@ void ReadSpriteName(const Json& j, std::string& name, LoadContext& ctx)
 // SpriteRenderer
 // ============================================================================
 
-void SpriteRenderer::SetSprite(std::string name)
+void SpriteRenderer::SetSprite(std::string_view name)
 {
-    Sprite = std::move(name);
+    Sprite.assign(name);
     shape_ = nullptr;
 }
 

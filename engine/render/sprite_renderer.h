@@ -2,6 +2,7 @@
 // Draws a vector sprite, tinted by Color (times the material colour), optionally mirrored.
 
 #include <string>
+#include <string_view>
 
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
@@ -34,7 +35,9 @@ public:
         f.Add("FlipY", &SpriteRenderer::FlipY);
     }
 
-    void SetSprite(std::string name);
+    // Copies the name into the one kept, so that an animation switching sprites allocates
+    // nothing once the longest name has been held.
+    void SetSprite(std::string_view name);
     const SpriteShape& Shape() const;
     Box LocalBounds() const override;
 

@@ -238,10 +238,11 @@ TEST_F(Run, HeartsShowTheLivesLostAsEmptyFromTheFirst)
                           Case{-1, "Empty Empty Empty"}, Case{5, "Full Full Full"}}) {
         SCOPED_TRACE(c.lives);
         game->SetLives(c.lives);
-        world.Step();  // the old hearts go at the end of the frame
+        world.Step();
         std::string hearts;
         std::vector<float> xs;
         for (Transform* heart : world.Find("HUD/Hearts")->transform().Children()) {
+            if (!heart->GetGameObject().ActiveSelf()) continue;  // the other icon of its heart
             hearts += (hearts.empty() ? "" : " ") + heart->GetGameObject().name;
             xs.push_back(heart->LocalPosition().x);
         }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "core/game_manager.h"
 #include "core/gui_manager.h"
@@ -99,18 +100,33 @@ TEST_F(Hud, HeartsShowTheLivesLostFromTheFirstIconOn)
     };
     for (const Case& c : {Case{3, "FFF"}, {2, "EFF"}, {0, "EEE"}, {-1, "EEE"}, {5, "FFF"}}) {
         game->SetLives(c.lives);
-        world.Step();  // the old icons go at the end of the frame
-        const auto& hearts = world.Find("HUD/Canvas/Hearts")->transform().Children();
+        world.Step();
+        std::vector<GameObject*> hearts;  // the icons that show
+        for (Transform* icon : world.Find("HUD/Canvas/Hearts")->transform().Children())
+            if (icon->GetGameObject().ActiveSelf()) hearts.push_back(&icon->GetGameObject());
         ASSERT_EQ(hearts.size(), 3u) << c.lives;
         std::string seen;
         for (size_t i = 0; i < hearts.size(); ++i) {
-            GameObject& heart = hearts[i]->GetGameObject();
+            GameObject& heart = *hearts[i];
             seen += heart.name == "GUIHeartEmpty" ? 'E' : 'F';
             const float width = heart.GetComponent<RectTransform>()->sizeDelta.x;
             EXPECT_FLOAT_EQ(heart.transform().LocalPosition().x,
                             300 * 0.5f - 75 * width * static_cast<float>(i));
         }
         EXPECT_EQ(seen, c.expected) << c.lives;
+    }
+}
+
+TEST_F(Hud, LivesLostAndWonBackSwitchIconsWithoutMakingNew)
+{
+    Load();
+    game->SetLives(3);
+    world.Step();
+    const std::vector<Transform*> icons = world.Find("HUD/Canvas/Hearts")->transform().Children();
+    for (int lives : {2, 1, 0, 3}) {
+        game->SetLives(lives);
+        world.Step();
+        EXPECT_EQ(world.Find("HUD/Canvas/Hearts")->transform().Children(), icons) << lives;
     }
 }
 

@@ -51,7 +51,8 @@ TEST(HudLayout, TheTopBarNeverOverlapsItselfAndStaysOnScreen)
                 parts.emplace_back(path, world.Get<RectTransform>(path)->GetScreenRect());
             int hearts = 0;
             for (Transform* heart : world.Find("HUD/Canvas/Hearts")->transform().Children())
-                if (const auto* rect = heart->GetGameObject().GetComponent<RectTransform>())
+                if (const auto* rect = heart->GetGameObject().GetComponent<RectTransform>();
+                    rect && heart->GetGameObject().ActiveSelf())
                     parts.emplace_back("heart " + std::to_string(++hearts), rect->GetScreenRect());
             ASSERT_EQ(hearts, 3);
             // The best run's ahead/behind line, when a ghost runs, fills the bar's width just

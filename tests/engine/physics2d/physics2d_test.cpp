@@ -2,6 +2,7 @@
 // queries that see moved content where its transform is, triggers, layers, transform-driven
 // colliders, destruction inside notifications, edge lines.
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -336,8 +337,9 @@ TEST_F(Physics2DTest, ARayBetweenStepsSeesContentWhereItsTransformIs)
 struct TieHistory
 {
     const char* name;
-    const char* movedAwayAndBack;  // "" for none
-    int others;                    // more ground further off, to give the tree some shape
+    const char* movedAwayAndBack;   // "" for none
+    int others;                     // more ground further off, to give the tree some shape
+    bool backSinceTheStep = false;  // put back after the last step: Box2D still has it away
 };
 
 class EqualHits : public Physics2DTest, public ::testing::WithParamInterface<TieHistory>
@@ -365,7 +367,7 @@ TEST_P(EqualHits, GoToTheColliderMadeFirst)
         t.SetPosition({40, 40, 0});
         world.Step();
         t.SetPosition(home);
-        world.Step();
+        if (!GetParam().backSinceTheStep) world.Step();
     }
     GameObject* first = world.Find("First");
     const auto hit = Physics2D::Raycast({0, 3}, {0, -1}, 10, Mask("Ground"));
@@ -385,7 +387,9 @@ INSTANTIATE_TEST_SUITE_P(Physics2DTest, EqualHits,
                                            TieHistory{"SecondPutBackLast", "Second", 0},
                                            TieHistory{"AmongOthers", "", 5},
                                            TieHistory{"FirstPutBackAmongOthers", "First", 5},
-                                           TieHistory{"SecondPutBackAmongOthers", "Second", 5}),
+                                           TieHistory{"SecondPutBackAmongOthers", "Second", 5},
+                                           TieHistory{"FirstBackSinceTheStep", "First", 5, true},
+                                           TieHistory{"SecondBackSinceTheStep", "Second", 5, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A ledge moved by its transform between steps, however far and for however many frames no
@@ -420,12 +424,17 @@ TEST_P(MovedLedge, IsSeenWhereItsTransformSays)
         place(float(i) / float(move.frames));
         if (i < move.frames) world.Step();
     }
+    const b2Body& body = *world.Get<BoxCollider2D>("Ledge")->BodyLink()->body;
+    const b2Vec2 unseen = body.GetPosition();
     const auto hit = Physics2D::Raycast({0, 5}, {0, -1}, 10, Mask("Ground"));
     ASSERT_EQ(hit.has_value(), move.underTheRay);
     if (hit) {
         EXPECT_NEAR(hit->point.y, move.to.y + 0.25f, 1e-4f);
     }
     EXPECT_EQ(Physics2D::OverlapPoint({0, move.to.y}, Mask("Ground")) != nullptr, move.underTheRay);
+    // Looking moved nothing: with no dynamic body about, Box2D still has the ledge where it was.
+    EXPECT_EQ(body.GetPosition().x, unseen.x);
+    EXPECT_EQ(body.GetPosition().y, unseen.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // 3D physics: resting contact and ray distances, triggers, layers, transform-driven colliders,
 // destruction inside notifications.
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +195,60 @@ TEST_F(Physics3DTest, TransformMovedCollidersPushBodiesAndFireTriggers)
     EXPECT_EQ(Log("Crate").triggerEnter, 1);
     EXPECT_EQ(Log("Crate").triggerExit, 1);
 }
+
+// A ledge moved by its transform, however far and over however many steps: with no rigidbody
+// about it waits where Bullet had it, a ray that cannot reach it leaves it there, and a ray
+// that can sees it where its transform says, and nothing where it was.
+struct LedgeMove3D
+{
+    const char* name;
+    Vec3 from, to;
+    float fromDegrees, toDegrees;  // about z
+    int frames;  // the move is spread over this many frames, each but the last with its step
+    bool underTheRay;
+};
+
+class MovedLedge3D : public Physics3DTest, public ::testing::WithParamInterface<LedgeMove3D>
+{};
+
+TEST_P(MovedLedge3D, WaitsUntilARayCouldMeetIt)
+{
+    const LedgeMove3D& move = GetParam();
+    world.LoadJson(Scene({R"({"name": "Ledge", "layer": "Ground",
+        "components": [{"type": "BoxCollider", "size": [2, 0.5, 2]}]})"}));
+    Transform& ledge = world.Find("Ledge")->transform();
+    const auto place = [&](float f) {
+        ledge.SetPosition(move.from + (move.to - move.from) * f);
+        const float degrees = move.fromDegrees + (move.toDegrees - move.fromDegrees) * f;
+        ledge.SetRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 0, 1)));
+    };
+    place(0);
+    world.Step();
+    const btRigidBody& body = *world.Get<BoxCollider>("Ledge")->Link()->body;
+    const btVector3 waiting = body.getWorldTransform().getOrigin();
+    for (int i = 1; i <= move.frames; ++i) {
+        place(float(i) / float(move.frames));
+        if (i < move.frames) world.Step();
+    }
+    EXPECT_FALSE(Physics3D::Raycast({500, 5, 0}, {0, -1, 0}, 10, Mask("Ground")));
+    EXPECT_EQ(body.getWorldTransform().getOrigin(), waiting);
+    const auto hit = Physics3D::Raycast({0, 5, 0}, {0, -1, 0}, 10, Mask("Ground"));
+    ASSERT_EQ(hit.has_value(), move.underTheRay);
+    if (hit) {
+        EXPECT_NEAR(hit->point.y, move.to.y + 0.25f, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics3DTest, MovedLedge3D,
+    ::testing::Values(LedgeMove3D{"JumpsIn", {-20, 0, 0}, {0.5f, -1, 0}, 0, 0, 1, true},
+                      LedgeMove3D{"JumpsOut", {0, 0, 0}, {20, 1, 0}, 0, 0, 1, false},
+                      LedgeMove3D{"ScrollsIn", {12, 0, 0}, {0.2f, 0, 0}, 0, 0, 60, true},
+                      LedgeMove3D{"ScrollsOut", {0.2f, 0, 0}, {-12, 0, 0}, 0, 0, 60, false},
+                      // Stood on end beside the ray, then laid across it, and back.
+                      LedgeMove3D{"TurnsIn", {0.9f, 0, 0}, {0.9f, 0, 0}, 90, 0, 1, true},
+                      LedgeMove3D{"TurnsOut", {0.9f, 0, 0}, {0.9f, 0, 0}, 0, 90, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Physics3DTest, DestroyOrDeactivateInsideATriggerHook)
 {
