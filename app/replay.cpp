@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/game_manager.h"
 #include "core/ghost_run.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -87,6 +88,8 @@ bool RecordWriter::Open(const std::string& path, const RecordHeader& header, std
     h["seed"] = header.seed;
     h["frameTime"] = header.frameTime;
     h["window"] = {header.windowWidth, header.windowHeight};
+    if (!header.build.empty()) h["build"] = header.build;
+    if (!header.assets.empty()) h["assets"] = header.assets;
     const std::string line = h.dump() + "\n";
     failed_ = std::fputs(line.c_str(), file_) < 0;
     return true;
@@ -235,7 +238,9 @@ struct LineReader
 bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
 {
     LineReader r{j, error};
-    if (!r.OnlyKeys({"record", "version", "scene", "seed", "frameTime", "window"})) return false;
+    if (!r.OnlyKeys(
+            {"record", "version", "scene", "seed", "frameTime", "window", "build", "assets"}))
+        return false;
     std::string tag;
     if (!r.String("record", 16, tag)) return false;
     if (tag != "ninerun") return r.Fail("not a ninerun record");
@@ -250,6 +255,8 @@ bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
     if (!r.Unsigned("seed", std::numeric_limits<uint64_t>::max(), h.seed)) return false;
     // Frames longer than the engine's clamp would not replay the same.
     if (!r.Number("frameTime", 1e-4, 1.0 / 3.0, h.frameTime)) return false;
+    if (j.contains("build") && !r.String("build", 64, h.build)) return false;
+    if (j.contains("assets") && !r.String("assets", 16, h.assets)) return false;
     const auto window = j.find("window");
     if (window == j.end()) return true;  // the default size
     const bool pair = window->is_array() && window->size() == 2 &&
@@ -636,6 +643,20 @@ std::string RunStateHash(Engine& engine, double points)
         hasher.Object(*root);
     hasher.Bytes(&points, sizeof(points));
     return fmt::format("{:016x}", hasher.h);
+}
+
+RecordOutcome CurrentOutcome(Engine& engine)
+{
+    RecordOutcome o;
+    o.present = true;
+    o.frames = engine.Time().frameCount;
+    if (const GameManager* game = GameManager::TryInstance()) {
+        o.points = game->Points;
+        o.status = ToString(game->Status);
+        o.lives = game->CurrentLives;
+    }
+    o.stateHash = RunStateHash(engine, o.points);
+    return o;
 }
 
 }  // namespace nr
