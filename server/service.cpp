@@ -135,6 +135,17 @@ Answer LeaderboardService::Around(const std::string& level, const std::string& p
 
 void LeaderboardService::Mount(httplib::Server& server)
 {
+    // The library's own refusals (too large, no such path) answer in JSON too.
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            const char* reason = res.status == 413   ? "the request is too large"
+                                 : res.status == 404 ? "no such endpoint"
+                                                     : "the request was not understood";
+            res.set_content(nlohmann::json{{"status", "refused"}, {"reason", reason}}.dump(),
+                            "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     server.Get("/health",
                [this](const httplib::Request&, httplib::Response& res) { Send(res, Health()); });
     server.Post("/runs", [this](const httplib::Request& req, httplib::Response& res) {
