@@ -215,6 +215,12 @@ TEST_F(Leaderboard, ABotRunIsVerifiedAndRanked)
     EXPECT_EQ(top[0].value("player", ""), "Ana");
     EXPECT_EQ(top[0].value("points", 0.0), RecordedPoints(record_));
     EXPECT_EQ(top[0].value("rank", 0), 1);
+
+    const auto [found, around] = server_->Get("/levels/Meadow/around?player=Ana&count=3");
+    ASSERT_EQ(found, 200) << around.dump();
+    ASSERT_EQ(around.at("entries").size(), 1u);
+    EXPECT_EQ(around.at("entries")[0].value("player", ""), "Ana");
+    EXPECT_EQ(server_->Get("/levels/Meadow/around?player=Bob").first, 404);
 }
 
 TEST_F(Leaderboard, TamperedRecordsAreRefusedEachWithItsReason)
