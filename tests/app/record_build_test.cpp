@@ -55,7 +55,17 @@ TEST(RecordBuild, TheAssetsFingerprintTellsAModdedCopyFromAFaithfulOne)
     ASSERT_EQ(original.size(), 16u);
     testing::AssetsCopy copy;
     EXPECT_EQ(AssetsFingerprint(copy.Dir()), original);
-    std::ofstream(copy.Path() / "scenes" / "Meadow.json", std::ios::app) << " ";
+    // One digit changed, the size kept: a tuned speed or gap, as a modder would edit it.
+    const fs::path scene = copy.Path() / "scenes" / "Meadow.json";
+    std::string text;
+    {
+        std::ifstream in(scene, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t digit = text.find_first_of("0123456789");
+    ASSERT_NE(digit, std::string::npos);
+    text[digit] = text[digit] == '9' ? '8' : static_cast<char>(text[digit] + 1);
+    std::ofstream(scene, std::ios::binary | std::ios::trunc) << text;
     EXPECT_NE(AssetsFingerprint(copy.Dir()), original);
     EXPECT_EQ(AssetsFingerprint((copy.Path() / "no-such-folder").string()), "");
 }
