@@ -31,7 +31,7 @@ struct Options
     int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     size_t queue = 64;
     size_t maxRecordKiB = 1024;
-    double replaySecondsPerPlayMinute = 30;
+    double replaySecondsPerPlayMinute = 5;
 };
 
 // `replay`: one record from standard input, replayed here; its end as one JSON line.
@@ -120,6 +120,10 @@ int Serve(const Options& opt, const std::string& assetsDir)
     // Room for the record escaped in JSON, which may double it, and the other fields.
     server.set_payload_max_length(def.rules.maxRecordBytes * 2 + 64 * 1024);
     service.Mount(server);
+    // A submission holds its connection's thread until its replay is done: enough threads for
+    // every replay and every waiting run, and a few for the boards and health besides.
+    const size_t threads = std::min<size_t>(static_cast<size_t>(opt.workers) + opt.queue + 4, 512);
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     const int bound =
         port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace nr {
 
@@ -21,7 +22,10 @@ nlohmann::json EntriesJson(const std::string& level, const std::vector<BoardEntr
 {
     nlohmann::json list = nlohmann::json::array();
     for (const BoardEntry& e : entries)
-        list.push_back({{"rank", e.rank}, {"player", e.player}, {"points", e.points}});
+        list.push_back({{"rank", e.rank},
+                        {"player", e.player},
+                        {"points", e.points},
+                        {"score", std::llround(e.points)}});
     return {{"level", level}, {"entries", list}};
 }
 

@@ -5,7 +5,8 @@
 //   POST /runs {level, player, points, record}    {"status":"verified", rank, points, duplicate}
 //                                                 or {"status":"refused", reason} (422)
 //                                                 or {"status":"busy", reason} (503)
-//   GET  /levels/<level>/top?count=N              {level, entries:[{rank, player, points}]}
+//   GET  /levels/<level>/top?count=N              {level, entries:[{rank, player, points, score}]}
+//                                                 (score: the points rounded, as boards show them)
 //   GET  /levels/<level>/around?player=P&count=N  the same, around the player (404 without a run)
 //
 // It keeps no state of its own: the boards are in the store, so instances can share one.
@@ -28,7 +29,7 @@ struct ServiceDef
 {
     SubmissionRules rules;
     // How long a replay may take per minute of play, on top of a start-up allowance.
-    double replaySecondsPerPlayMinute = 30;
+    double replaySecondsPerPlayMinute = 5;
 };
 
 struct Answer

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,6 +216,7 @@ TEST_F(Leaderboard, ABotRunIsVerifiedAndRanked)
     EXPECT_EQ(top[0].value("player", ""), "Ana");
     EXPECT_EQ(top[0].value("points", 0.0), RecordedPoints(record_));
     EXPECT_EQ(top[0].value("rank", 0), 1);
+    EXPECT_EQ(top[0].value("score", 0), std::llround(RecordedPoints(record_)));
 
     const auto [found, around] = server_->Get("/levels/Meadow/around?player=Ana&count=3");
     ASSERT_EQ(found, 200) << around.dump();
