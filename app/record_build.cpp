@@ -7,23 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "app/fnv1a.h"
+
 namespace nr {
-
-namespace {
-
-struct Fnv1a
-{
-    uint64_t h = 0xcbf29ce484222325ull;
-
-    void Bytes(const void* data, size_t n)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 0x100000001b3ull;
-    }
-};
-
-}  // namespace
 
 std::string_view GameBuild()
 {

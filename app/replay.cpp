@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/fnv1a.h"
 #include "core/game_manager.h"
 #include "core/ghost_run.h"
 #include "engine/core/engine.h"
@@ -607,16 +608,8 @@ namespace nr {
 namespace {
 
 // FNV-1a over the bytes of the values, as they are: the same bits in, the same hash out.
-struct StateHasher
+struct StateHasher : Fnv1a
 {
-    uint64_t h = 0xcbf29ce484222325ull;
-
-    void Bytes(const void* data, size_t n)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 0x100000001b3ull;
-    }
     void Object(const GameObject& o)
     {
         if (!o.ActiveInHierarchy()) return;
