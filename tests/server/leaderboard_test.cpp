@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,16 +130,25 @@ private:
 class Leaderboard : public ::testing::Test
 {
 protected:
-    // One bot run of Meadow, recorded by the game as a player's run is.
+    // Bot runs of Meadow, recorded by the game as a player's runs are, played side by side: one of
+    // 20 s, and a dozen short ones of other seeds for the tests that send many runs.
     static void SetUpTestSuite()
     {
         recordDir_ = TempDir();
-        const fs::path record = recordDir_ / "meadow.rec";
-        const pid_t game = Spawn({NR_NINERUN_PATH, "--headless", "--scene", "Meadow", "--bot",
-                                  "--seconds", "20", "--seed", "3", "--record", record.string()},
-                                 recordDir_ / "game.log");
-        ASSERT_EQ(WaitExit(game), 0) << ReadText(recordDir_ / "game.log");
-        record_ = ReadText(record);
+        std::vector<std::pair<pid_t, fs::path>> games;
+        for (int seed = 3; seed < 3 + 1 + kManyRuns; ++seed) {
+            const fs::path record = recordDir_ / ("meadow" + std::to_string(seed) + ".rec");
+            const std::string seconds = seed == 3 ? "20" : "6";
+            games.emplace_back(
+                Spawn({NR_NINERUN_PATH, "--headless", "--scene", "Meadow", "--bot", "--seconds",
+                       seconds, "--seed", std::to_string(seed), "--record", record.string()},
+                      record.string() + ".log"),
+                record);
+        }
+        for (const auto& [game, record] : games) {
+            ASSERT_EQ(WaitExit(game), 0) << ReadText(record.string() + ".log");
+            (record_.empty() ? record_ : manyRecords_.emplace_back()) = ReadText(record);
+        }
     }
     static void TearDownTestSuite()
     {
@@ -178,7 +189,9 @@ protected:
     Json Top() const { return server_->Get("/levels/Meadow/top").second.at("entries"); }
 
     static inline fs::path recordDir_;
+    static constexpr int kManyRuns = 12;
     static inline std::string record_;
+    static inline std::vector<std::string> manyRecords_;
     fs::path dir_;
     std::unique_ptr<Server> server_;
 };
@@ -318,6 +331,62 @@ TEST_F(Leaderboard, ARestartedServerStillHasTheAcceptedRun)
     EXPECT_EQ(top[0].value("points", 0.0), RecordedPoints(record_));
     // Still the one run it was: sent again, it is known.
     EXPECT_TRUE(server_->Submit(Submission(record_)).second.value("duplicate", false));
+}
+
+std::string ManyPlayer(int i)
+{
+    std::string name = "P";
+    name += std::to_string(i);
+    return name;
+}
+
+TEST_F(Leaderboard, AServerKilledMidLoadLosesNoAcceptedRun)
+{
+    // Every client sends its runs one after another; the server dies once a few are verified.
+    std::mutex mutex;
+    std::vector<std::string> verified;  // players told their run counts
+    std::vector<std::thread> clients;
+    const int port = server_->Port();
+    for (int c = 0; c < 4; ++c) {
+        clients.emplace_back([&, c] {
+            for (int i = c; i < kManyRuns; i += 4) {
+                httplib::Client client("127.0.0.1", port);
+                const auto res = client.Post(
+                    "/runs", Submission(manyRecords_[i], ManyPlayer(i)).dump(), "application/json");
+                if (!res || res->status != 200) continue;
+                std::lock_guard lock(mutex);
+                verified.push_back(ManyPlayer(i));
+            }
+        });
+    }
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard lock(mutex);
+        if (verified.size() >= 3) break;
+    }
+    server_->Kill();
+    for (std::thread& t : clients)
+        t.join();
+
+    server_ = std::make_unique<Server>(dir_ / "board.db", dir_ / "server2.log");
+    ASSERT_NE(server_->Port(), 0) << ReadText(dir_ / "server2.log");
+    const Json board = server_->Get("/levels/Meadow/top?count=100").second.at("entries");
+    std::set<std::string> onBoard;
+    for (const Json& e : board)
+        onBoard.insert(e.value("player", ""));
+    for (const std::string& player : verified)
+        EXPECT_TRUE(onBoard.count(player))
+            << player << " was verified but is gone: " << board.dump();
+
+    // Sent again, the booked runs are known and the rest count now: each run once.
+    for (int i = 0; i < kManyRuns; ++i) {
+        const auto [status, verdict] = server_->Submit(Submission(manyRecords_[i], ManyPlayer(i)));
+        EXPECT_EQ(status, 200) << verdict.dump();
+        EXPECT_EQ(verdict.value("duplicate", false), onBoard.count(ManyPlayer(i)) == 1)
+            << verdict.dump();
+    }
+    EXPECT_EQ(server_->Get("/levels/Meadow/top?count=100").second.at("entries").size(),
+              size_t{kManyRuns});
 }
 
 }  // namespace
