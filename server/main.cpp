@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -37,6 +39,10 @@ struct Options
 // `replay`: one record from standard input, replayed here; its end as one JSON line.
 int ReplayCommand(const std::string& assetsDir)
 {
+    // A replay outlives no server: it ends with the one that started it.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) return 1;
     std::string text;
     text.resize(nr::kMaxRecordBytes + 1);
     std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
@@ -111,6 +117,12 @@ int Serve(const Options& opt, const std::string& assetsDir)
     }
     // A replay that dies mid-record must not take the server with it.
     signal(SIGPIPE, SIG_IGN);
+    // SIGTERM and SIGINT stop taking connections; the runs being verified finish and are booked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     nr::ReplayPool pool({.program = ThisProgram(),
                          .assetsDir = assetsDir,
                          .workers = opt.workers,
@@ -130,9 +142,18 @@ int Serve(const Options& opt, const std::string& assetsDir)
         std::fprintf(stderr, "ninerun-leaderboard: cannot listen on %s\n", opt.listen.c_str());
         return 2;
     }
+    std::thread stopper([&server, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    });
     std::printf("ninerun-leaderboard: listening on %s:%d\n", host.c_str(), bound);
     std::fflush(stdout);
-    return server.listen_after_bind() ? 0 : 1;
+    const bool served = server.listen_after_bind();
+    pthread_kill(stopper.native_handle(), SIGTERM);  // it waits no longer: the server has ended
+    stopper.join();
+    std::printf("ninerun-leaderboard: stopped\n");
+    return served ? 0 : 1;
 }
 
 }  // namespace

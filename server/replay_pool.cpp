@@ -192,6 +192,20 @@ ReplayResult ReplayPool::Run(const Job& job) const
     posix_spawn_file_actions_adddup2(&files, in.fd[0], 0);
     posix_spawn_file_actions_adddup2(&files, out.fd[1], 1);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the server's (its listening socket, its database) reaches the replay.
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    // The server's blocked and ignored signals are its own; a replay starts with the defaults.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> args = {def_.program, "replay", "--assets", def_.assetsDir};
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -199,8 +213,9 @@ ReplayResult ReplayPool::Run(const Job& job) const
     argv.push_back(nullptr);
     Child child;
     const int spawned =
-        posix_spawn(&child.pid, def_.program.c_str(), &files, nullptr, argv.data(), environ);
+        posix_spawn(&child.pid, def_.program.c_str(), &files, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
     if (spawned != 0) return (child.pid = -1), Failed("the replay did not start");
     in.Close(0);
     out.Close(1);
