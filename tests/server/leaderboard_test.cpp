@@ -93,13 +93,16 @@ public:
         }
     }
     ~Server() { Kill(); }
-    // As a crash or the system would end it: no chance to tidy up.
-    void Kill()
+    // SIGKILL as a crash would end it, with no chance to tidy up; SIGTERM as a service manager
+    // stops it. The exit status when it exited by itself, else -1.
+    int Kill(int signal = SIGKILL)
     {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        if (pid_ <= 0) return -1;
+        kill(pid_, signal);
+        int status = 0;
+        waitpid(pid_, &status, 0);
         pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int Port() const { return port_; }
 
@@ -322,15 +325,22 @@ TEST_F(Leaderboard, ARunSentTwiceCountsOnce)
 TEST_F(Leaderboard, ARestartedServerStillHasTheAcceptedRun)
 {
     ASSERT_EQ(server_->Submit(Submission(record_)).first, 200);
-    server_->Kill();
-    server_ = std::make_unique<Server>(dir_ / "board.db", dir_ / "server2.log");
-    ASSERT_NE(server_->Port(), 0) << ReadText(dir_ / "server2.log");
-    const Json top = Top();
-    ASSERT_EQ(top.size(), 1u);
-    EXPECT_EQ(top[0].value("player", ""), "Ana");
-    EXPECT_EQ(top[0].value("points", 0.0), RecordedPoints(record_));
-    // Still the one run it was: sent again, it is known.
-    EXPECT_TRUE(server_->Submit(Submission(record_)).second.value("duplicate", false));
+    int restarts = 0;
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        const int status = server_->Kill(signal);
+        if (signal == SIGTERM) {
+            EXPECT_EQ(status, 0) << "a stopped server exits cleanly";
+        }
+        const fs::path log = dir_ / ("restart" + std::to_string(++restarts) + ".log");
+        server_ = std::make_unique<Server>(dir_ / "board.db", log);
+        ASSERT_NE(server_->Port(), 0) << ReadText(log);
+        const Json top = Top();
+        ASSERT_EQ(top.size(), 1u) << signal;
+        EXPECT_EQ(top[0].value("player", ""), "Ana");
+        EXPECT_EQ(top[0].value("points", 0.0), RecordedPoints(record_));
+        // Still the one run it was: sent again, it is known.
+        EXPECT_TRUE(server_->Submit(Submission(record_)).second.value("duplicate", false));
+    }
 }
 
 std::string ManyPlayer(int i)
