@@ -18,6 +18,11 @@ Answer Refused(std::string reason, int httpStatus = 422)
     return {httpStatus, {{"status", "refused"}, {"reason", std::move(reason)}}};
 }
 
+Answer Unknown(std::string reason)
+{
+    return {404, {{"status", "unknown"}, {"reason", std::move(reason)}}};
+}
+
 nlohmann::json EntriesJson(const std::string& level, const std::vector<BoardEntry>& entries)
 {
     nlohmann::json list = nlohmann::json::array();
@@ -126,14 +131,15 @@ Answer LeaderboardService::Submit(const Submission& s)
 
 Answer LeaderboardService::Top(const std::string& level, int count)
 {
+    if (std::string why = CheckLevel(def_.rules, level); !why.empty()) return Unknown(why);
     return {200, EntriesJson(level, store_.Top(level, count))};
 }
 
 Answer LeaderboardService::Around(const std::string& level, const std::string& player, int count)
 {
+    if (std::string why = CheckLevel(def_.rules, level); !why.empty()) return Unknown(why);
     const std::vector<BoardEntry> entries = store_.Around(level, player, count);
-    if (entries.empty())
-        return {404, {{"status", "unknown"}, {"reason", "the player has no run on this level"}}};
+    if (entries.empty()) return Unknown("the player has no run on this level");
     return {200, EntriesJson(level, entries)};
 }
 

@@ -85,6 +85,12 @@ std::string RecordKey(std::string_view text)
     return hex;
 }
 
+std::string CheckLevel(const SubmissionRules& rules, const std::string& level)
+{
+    if (std::find(rules.levels.begin(), rules.levels.end(), level) != rules.levels.end()) return {};
+    return fmt::format("'{}' is not a level with a board", level.substr(0, 64));
+}
+
 Admission Admit(const Submission& s, const SubmissionRules& rules)
 {
     Admission a;
@@ -93,10 +99,7 @@ Admission Admit(const Submission& s, const SubmissionRules& rules)
         return a;
     }
     if (a.refusal = CheckPlayerName(s.player); !a.refusal.empty()) return a;
-    if (std::find(rules.levels.begin(), rules.levels.end(), s.level) == rules.levels.end()) {
-        a.refusal = fmt::format("'{}' is not a level with a board", s.level.substr(0, 64));
-        return a;
-    }
+    if (a.refusal = CheckLevel(rules, s.level); !a.refusal.empty()) return a;
     std::string why;
     if (!ParseRecording(s.record, a.recording, why)) {
         a.refusal = "the record does not read: " + why;

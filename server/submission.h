@@ -45,6 +45,9 @@ struct Admission
 
 Admission Admit(const Submission& submission, const SubmissionRules& rules);
 
+// "" when the level has a board here, else the reason.
+std::string CheckLevel(const SubmissionRules& rules, const std::string& level);
+
 // "" when the name can stand on a board: 1 to 32 bytes, no control characters, not only spaces.
 std::string CheckPlayerName(const std::string& name);
 

@@ -239,6 +239,7 @@ TEST_F(Leaderboard, ABotRunIsVerifiedAndRanked)
     ASSERT_EQ(around.at("entries").size(), 1u);
     EXPECT_EQ(around.at("entries")[0].value("player", ""), "Ana");
     EXPECT_EQ(server_->Get("/levels/Meadow/around?player=Bob").first, 404);
+    EXPECT_EQ(server_->Get("/levels/Splash/top").first, 404);
 }
 
 TEST_F(Leaderboard, TamperedRecordsAreRefusedEachWithItsReason)
