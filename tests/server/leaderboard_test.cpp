@@ -133,25 +133,30 @@ private:
 class Leaderboard : public ::testing::Test
 {
 protected:
-    // Bot runs of Meadow, recorded by the game as a player's runs are, played side by side: one of
-    // 20 s, and a dozen short ones of other seeds for the tests that send many runs.
-    static void SetUpTestSuite()
+    // Bot runs of Meadow of these seeds, recorded by the game as a player's runs are, played
+    // side by side.
+    static std::vector<std::string> RecordBotRuns(int firstSeed, int count, const char* seconds)
     {
-        recordDir_ = TempDir();
         std::vector<std::pair<pid_t, fs::path>> games;
-        for (int seed = 3; seed < 3 + 1 + kManyRuns; ++seed) {
+        for (int seed = firstSeed; seed < firstSeed + count; ++seed) {
             const fs::path record = recordDir_ / ("meadow" + std::to_string(seed) + ".rec");
-            const std::string seconds = seed == 3 ? "20" : "6";
             games.emplace_back(
                 Spawn({NR_NINERUN_PATH, "--headless", "--scene", "Meadow", "--bot", "--seconds",
                        seconds, "--seed", std::to_string(seed), "--record", record.string()},
                       record.string() + ".log"),
                 record);
         }
+        std::vector<std::string> records;
         for (const auto& [game, record] : games) {
-            ASSERT_EQ(WaitExit(game), 0) << ReadText(record.string() + ".log");
-            (record_.empty() ? record_ : manyRecords_.emplace_back()) = ReadText(record);
+            EXPECT_EQ(WaitExit(game), 0) << ReadText(record.string() + ".log");
+            records.push_back(ReadText(record));
         }
+        return records;
+    }
+    static void SetUpTestSuite()
+    {
+        recordDir_ = TempDir();
+        record_ = RecordBotRuns(3, 1, "20").front();
     }
     static void TearDownTestSuite()
     {
@@ -194,7 +199,6 @@ protected:
     static inline fs::path recordDir_;
     static constexpr int kManyRuns = 12;
     static inline std::string record_;
-    static inline std::vector<std::string> manyRecords_;
     fs::path dir_;
     std::unique_ptr<Server> server_;
 };
@@ -353,6 +357,7 @@ std::string ManyPlayer(int i)
 
 TEST_F(Leaderboard, AServerKilledMidLoadLosesNoAcceptedRun)
 {
+    const std::vector<std::string> manyRecords_ = RecordBotRuns(4, kManyRuns, "6");
     // Every client sends its runs one after another; the server dies once a few are verified.
     std::mutex mutex;
     std::vector<std::string> verified;  // players told their run counts
