@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/log.h"
+
 namespace nr {
 
 namespace {
@@ -162,7 +164,13 @@ void LeaderboardService::Mount(httplib::Server& server)
         Submission s;
         if (const std::string wrong = ReadSubmission(req.body, s); !wrong.empty())
             return Send(res, Refused(wrong, 400));
-        Send(res, Submit(s));
+        const Answer answer = Submit(s);
+        // One line per run for whoever keeps the server: what came of it, and why.
+        log::Info(
+            "run of {} from {}: {} {}", s.level.substr(0, 64), req.remote_addr,
+            answer.body.value("status", ""),
+            answer.body.value("reason", answer.body.value("duplicate", false) ? "again" : ""));
+        Send(res, answer);
     });
     server.Get(R"(/levels/([A-Za-z0-9_-]{1,64})/top)",
                [this](const httplib::Request& req, httplib::Response& res) {
