@@ -167,8 +167,7 @@ void LeaderboardService::Mount(httplib::Server& server)
         const Answer answer = Submit(s);
         // One line per run for whoever keeps the server: what came of it, and why.
         log::Info(
-            "run of {} from {}: {} {}", s.level.substr(0, 64), req.remote_addr,
-            answer.body.value("status", ""),
+            "run of {}: {} {}", s.level.substr(0, 64), answer.body.value("status", ""),
             answer.body.value("reason", answer.body.value("duplicate", false) ? "again" : ""));
         Send(res, answer);
     });
