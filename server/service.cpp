@@ -47,6 +47,14 @@ int CountParam(const httplib::Request& req, int fallback, int max)
     return std::clamp(value, 0, max);
 }
 
+// A reason may quote the record; its control characters never reach the log as such.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
 void Send(httplib::Response& res, const Answer& answer)
 {
     res.status = answer.httpStatus;
@@ -166,9 +174,10 @@ void LeaderboardService::Mount(httplib::Server& server)
             return Send(res, Refused(wrong, 400));
         const Answer answer = Submit(s);
         // One line per run for whoever keeps the server: what came of it, and why.
-        log::Info(
-            "run of {}: {} {}", s.level.substr(0, 64), answer.body.value("status", ""),
-            answer.body.value("reason", answer.body.value("duplicate", false) ? "again" : ""));
+        const std::string level = CheckLevel(def_.rules, s.level).empty() ? s.level : "no level";
+        const std::string why =
+            answer.body.value("reason", answer.body.value("duplicate", false) ? "again" : "");
+        log::Info("run of {}: {} {}", level, answer.body.value("status", ""), OneLine(why));
         Send(res, answer);
     });
     server.Get(R"(/levels/([A-Za-z0-9_-]{1,64})/top)",
