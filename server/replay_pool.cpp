@@ -165,6 +165,12 @@ size_t ReplayPool::Queued() const
 
 void ReplayPool::Work()
 {
+    // A replay that stops reading its record gives a write error here, not a SIGPIPE that would
+    // end the whole process.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     while (true) {
         Job job;
         {

@@ -1,5 +1,6 @@
-// The replay pool's bounds, with a stand-in replay that never answers: a replay that outruns its
-// limit is killed and refused, and a full queue turns the next run away at once.
+// The replay pool's bounds, with stand-in replays: one that outruns its limit is killed and
+// refused, one that quits without reading is refused without taking the process down, and a
+// full queue turns the next run away at once.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,17 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program that takes the record and then hangs, as a replay stuck in a loop would.
-class HangingReplay
+// A stand-in for the replay command: a shell script.
+class FakeReplay
 {
 public:
-    HangingReplay()
+    explicit FakeReplay(const char* script)
     {
-        path_ = fs::temp_directory_path() / ("ninerun-hang-" + std::to_string(getpid()));
-        std::ofstream(path_) << "#!/bin/sh\ncat >/dev/null\nexec sleep 30\n";
+        static int serial = 0;
+        path_ = fs::temp_directory_path() / ("ninerun-fake-replay-" + std::to_string(getpid()) +
+                                             "-" + std::to_string(++serial));
+        std::ofstream(path_) << "#!/bin/sh\n" << script << "\n";
         fs::permissions(path_, fs::perms::owner_all);
     }
-    ~HangingReplay()
+    ~FakeReplay()
     {
         std::error_code ec;
         fs::remove(path_, ec);
@@ -37,9 +40,12 @@ private:
     fs::path path_;
 };
 
+// Takes the record and then hangs, as a replay stuck in a loop would.
+constexpr const char* kHang = "cat >/dev/null\nexec sleep 30";
+
 TEST(ReplayPool, AReplayPastItsTimeLimitIsKilledAndRefused)
 {
-    const HangingReplay hang;
+    const FakeReplay hang(kHang);
     ReplayPool pool({.program = hang.Path(), .assetsDir = "", .workers = 1, .queueLimit = 4});
     auto pending = pool.Submit(std::string(200'000, 'x'), 0.3);
     ASSERT_TRUE(pending);
@@ -48,9 +54,20 @@ TEST(ReplayPool, AReplayPastItsTimeLimitIsKilledAndRefused)
     EXPECT_NE(result.error.find("longer than its limit"), std::string::npos) << result.error;
 }
 
+TEST(ReplayPool, AReplayThatStopsReadingIsRefusedAndTheServerLivesOn)
+{
+    const FakeReplay quits("exit 0");
+    ReplayPool pool({.program = quits.Path(), .assetsDir = "", .workers = 1, .queueLimit = 4});
+    auto pending = pool.Submit(std::string(4u << 20, 'x'), 5);
+    ASSERT_TRUE(pending);
+    const ReplayResult result = pending->get();
+    EXPECT_FALSE(result.ran);
+    EXPECT_NE(result.error.find("no answer"), std::string::npos) << result.error;
+}
+
 TEST(ReplayPool, AFullQueueTurnsTheNextRunAway)
 {
-    const HangingReplay hang;
+    const FakeReplay hang(kHang);
     ReplayPool pool({.program = hang.Path(), .assetsDir = "", .workers = 1, .queueLimit = 1});
     auto running = pool.Submit("a", 0.5);
     ASSERT_TRUE(running);
