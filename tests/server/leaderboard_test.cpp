@@ -361,6 +361,7 @@ TEST_F(Leaderboard, AServerKilledMidLoadLosesNoAcceptedRun)
     // Every client sends its runs one after another; the server dies once a few are verified.
     std::mutex mutex;
     std::vector<std::string> verified;  // players told their run counts
+    int finished = 0;                   // clients that sent all theirs
     std::vector<std::thread> clients;
     const int port = server_->Port();
     for (int c = 0; c < 4; ++c) {
@@ -373,12 +374,14 @@ TEST_F(Leaderboard, AServerKilledMidLoadLosesNoAcceptedRun)
                 std::lock_guard lock(mutex);
                 verified.push_back(ManyPlayer(i));
             }
+            std::lock_guard lock(mutex);
+            ++finished;
         });
     }
     while (true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::lock_guard lock(mutex);
-        if (verified.size() >= 3) break;
+        if (verified.size() >= 3 || finished == 4) break;
     }
     server_->Kill();
     for (std::thread& t : clients)
