@@ -21,6 +21,7 @@
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/frame_schedule.h"
+#include "app/record_build.h"
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "app/uneven_frames.h"
@@ -59,21 +60,6 @@ struct Options
     bool verbose = false;
     bool quiet = false;
 };
-
-// The end of a run as a record keeps it.
-nr::RecordOutcome CurrentOutcome(nr::Engine& engine)
-{
-    nr::RecordOutcome o;
-    o.present = true;
-    o.frames = engine.Time().frameCount;
-    if (const nr::GameManager* game = nr::GameManager::TryInstance()) {
-        o.points = game->Points;
-        o.status = nr::ToString(game->Status);
-        o.lives = game->CurrentLives;
-    }
-    o.stateHash = nr::RunStateHash(engine, o.points);
-    return o;
-}
 
 nlohmann::json BotSummaryJson(const nr::BotSummary& s)
 {
@@ -409,8 +395,14 @@ int main(int argc, char** argv)
     std::optional<nr::DeviceRecorder> deviceRecorder;
     if (!opt.record.empty()) {
         std::string why;
-        const nr::RecordHeader header{opt.scene,       opt.seed,        *opt.frameTime,
-                                      opt.frameJitter, def.windowWidth, def.windowHeight};
+        const nr::RecordHeader header{.scene = opt.scene,
+                                      .seed = opt.seed,
+                                      .frameTime = *opt.frameTime,
+                                      .frameJitter = opt.frameJitter,
+                                      .windowWidth = def.windowWidth,
+                                      .windowHeight = def.windowHeight,
+                                      .build = std::string(nr::GameBuild()),
+                                      .assets = nr::AssetsFingerprint(assets.dir)};
         if (!writer.Open(opt.record, header, why)) {
             std::fprintf(stderr, "ninerun: %s\n", why.c_str());
             return 2;
@@ -460,7 +452,7 @@ int main(int argc, char** argv)
         }
     }
     // The outcome as of the last frame, before quitting lets behaviours save.
-    const nr::RecordOutcome outcome = CurrentOutcome(engine);
+    const nr::RecordOutcome outcome = nr::CurrentOutcome(engine);
     deviceRecorder.reset();
     engine.NotifyApplicationQuit();
 

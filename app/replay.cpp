@@ -10,7 +10,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/fnv1a.h"
 #include "app/uneven_frames.h"
+#include "core/game_manager.h"
 #include "core/ghost_run.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -91,6 +93,8 @@ bool RecordWriter::Open(const std::string& path, const RecordHeader& header, std
     h["frameTime"] = header.frameTime;
     if (header.frameJitter > 0) h["frameJitter"] = header.frameJitter;
     h["window"] = {header.windowWidth, header.windowHeight};
+    if (!header.build.empty()) h["build"] = header.build;
+    if (!header.assets.empty()) h["assets"] = header.assets;
     const std::string line = h.dump() + "\n";
     failed_ = std::fputs(line.c_str(), file_) < 0;
     return true;
@@ -239,7 +243,8 @@ struct LineReader
 bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
 {
     LineReader r{j, error};
-    if (!r.OnlyKeys({"record", "version", "scene", "seed", "frameTime", "frameJitter", "window"}))
+    if (!r.OnlyKeys({"record", "version", "scene", "seed", "frameTime", "frameJitter", "window",
+                     "build", "assets"}))
         return false;
     std::string tag;
     if (!r.String("record", 16, tag)) return false;
@@ -258,6 +263,8 @@ bool ReadHeader(const Json& j, RecordHeader& h, std::string& error)
     if (j.contains("frameJitter") &&
         !r.Number("frameJitter", 0, UnevenFrames::kMaxJitter, h.frameJitter))
         return false;
+    if (j.contains("build") && !r.String("build", 64, h.build)) return false;
+    if (j.contains("assets") && !r.String("assets", 16, h.assets)) return false;
     const auto window = j.find("window");
     if (window == j.end()) return true;  // the default size
     const bool pair = window->is_array() && window->size() == 2 &&
@@ -610,16 +617,8 @@ namespace nr {
 namespace {
 
 // FNV-1a over the bytes of the values, as they are: the same bits in, the same hash out.
-struct StateHasher
+struct StateHasher : Fnv1a
 {
-    uint64_t h = 0xcbf29ce484222325ull;
-
-    void Bytes(const void* data, size_t n)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 0x100000001b3ull;
-    }
     void Object(const GameObject& o)
     {
         if (!o.ActiveInHierarchy()) return;
@@ -646,6 +645,20 @@ std::string RunStateHash(Engine& engine, double points)
         hasher.Object(*root);
     hasher.Bytes(&points, sizeof(points));
     return fmt::format("{:016x}", hasher.h);
+}
+
+RecordOutcome CurrentOutcome(Engine& engine)
+{
+    RecordOutcome o;
+    o.present = true;
+    o.frames = engine.Time().frameCount;
+    if (const GameManager* game = GameManager::TryInstance()) {
+        o.points = game->Points;
+        o.status = ToString(game->Status);
+        o.lives = game->CurrentLives;
+    }
+    o.stateHash = RunStateHash(engine, o.points);
+    return o;
 }
 
 }  // namespace nr

@@ -57,6 +57,10 @@ struct RecordHeader
     // Pointer positions and the interface layout depend on the window size.
     int windowWidth = 1280;
     int windowHeight = 720;
+    // The build and assets fingerprint it was made with (app/record_build.h); "" in records
+    // that predate them, which still replay here.
+    std::string build;
+    std::string assets;
 };
 
 // How the recorded run ended; a replay must end the same way.
@@ -75,6 +79,9 @@ struct RecordOutcome
 // The hash of the run as it stands: transforms of the active objects in tree order, then the
 // points. The same frames of the same run give the same text.
 std::string RunStateHash(Engine& engine, double points);
+
+// The end of the run as it stands, as a record keeps it.
+RecordOutcome CurrentOutcome(Engine& engine);
 
 struct Recording
 {
