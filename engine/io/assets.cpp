@@ -623,20 +623,33 @@ GameObject* Instantiate(const TemplateRef& ref, Transform* parent)
     return InstantiateImpl(ref, nullptr, nullptr, parent);
 }
 
-GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
-                                   const Vec3& position, const Quat& rotation, Transform* parent)
+static GameObject* InstantiateDescriptionImpl(const nlohmann::json& description,
+                                              const std::string& origin, const Vec3* position,
+                                              const Quat* rotation, Transform* parent)
 {
     if (!Engine::Current().GetModule<Assets>()) {
         log::Error("cannot copy {}: no assets", origin);
         return nullptr;
     }
-    return BuildCopy(&position, &rotation, [&](Builder& builder) -> GameObject& {
+    return BuildCopy(position, rotation, [&](Builder& builder) -> GameObject& {
         LoadContext ctx("(copy of " + origin + ")");
         GameObject& root = builder.BuildObject(description, parent, ctx, 1);
         ctx.SetBuildRoots({&root}, true);
         ctx.ResolveReferences();
         return root;
     });
+}
+
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   const Vec3& position, const Quat& rotation, Transform* parent)
+{
+    return InstantiateDescriptionImpl(description, origin, &position, &rotation, parent);
+}
+
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   Transform* parent)
+{
+    return InstantiateDescriptionImpl(description, origin, nullptr, nullptr, parent);
 }
 
 void PreloadTemplate(const TemplateRef& ref)

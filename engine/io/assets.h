@@ -111,6 +111,9 @@ GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
 GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
                                    const Vec3& position, const Quat& rotation,
                                    Transform* parent = nullptr);
+// The same where the description's own local transform holds.
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   Transform* parent);
 // What copying the template reads, read now (see Assets::PreloadTemplate): for code that
 // copies a template it names by path. The reason is logged when no copy can be made.
 void PreloadTemplate(const TemplateRef& ref);
