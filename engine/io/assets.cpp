@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
+#include "engine/io/nearest_names.h"
 #include "engine/io/registry.h"
 #include "engine/io/settings_reader.h"
 
@@ -46,7 +47,10 @@ class Builder
 public:
     Builder(Scene& scene, Assets& assets) : scene_(scene), assets_(assets) {}
 
-    GameObject& BuildObject(const Json& j, Transform* parent, LoadContext& ctx, int depth)
+    // name, when given, is the one a copy gives the template's root (it names it in messages
+    // while the template is built).
+    GameObject& BuildObject(const Json& j, Transform* parent, LoadContext& ctx, int depth,
+                            const Json* name = nullptr)
     {
         if (!j.is_object()) ctx.Fail("an object", j);
         NestingScope nested(*this, ctx);
@@ -58,6 +62,10 @@ public:
         } else {
             object = &CreateObject(parent, ctx);
         }
+        // Named before its keys are read (they come in any order), so messages can name it.
+        if (auto own = j.find("name"); !name && own != j.end()) name = &*own;
+        if (name && name->is_string()) object->name = name->get<std::string>();
+        LoadContext::ObjectScope in(ctx, *object);
         ApplyKeys(*object, j, ctx, depth);
         return *object;
     }
@@ -74,7 +82,9 @@ public:
         const Json& tj = assets_.Template(path);
         LoadContext ctx(assets_.TemplatePath(path));
         const Json replaced = WithReplacedComponents(tj, copy, outer);
-        GameObject& root = BuildObject(replaced.is_null() ? tj : replaced, parent, ctx, depth + 1);
+        const auto copyName = copy.find("name");
+        GameObject& root = BuildObject(replaced.is_null() ? tj : replaced, parent, ctx, depth + 1,
+                                       copyName != copy.end() ? &*copyName : nullptr);
         ctx.SetBuildRoots({&root}, true);
         ctx.ResolveReferences();
         return root;
@@ -182,10 +192,10 @@ private:
                 }
             } else {
                 ctx.Fail(fmt::format(
-                    "unknown key '{}' (expected name, tag, layer, active, surviveLoads, "
+                    "unknown key '{}'{} (expected name, tag, layer, active, surviveLoads, "
                     "transform, components, children, overrides of a template copy or "
                     "template)",
-                    key));
+                    key, DidYouMean(key, ObjectKeys())));
             }
         }
     }
@@ -239,7 +249,8 @@ private:
             const ComponentType* type = ComponentRegistry::Global().Find(typeName);
             if (!type) {
                 LoadContext::Scope t(ctx, "type");
-                ctx.Fail(fmt::format("unknown component type '{}'", typeName));
+                ctx.Fail(fmt::format("unknown component type '{}'{}", typeName,
+                                     DidYouMean(typeName, ComponentRegistry::Global().NameList())));
             }
             if (!mergeByType && cj.contains("replaces")) {
                 LoadContext::Scope r(ctx, "replaces");
@@ -265,15 +276,31 @@ private:
                 continue;
             }
             const FieldInfo* field = type.Field(key);
-            if (!field) {
-                std::string names;
-                for (const FieldInfo& f : type.fields)
-                    names += (names.empty() ? "" : ", ") + f.name;
-                ctx.Fail(fmt::format("unknown field '{}' of {} (fields: {})", key, type.name,
-                                     names.empty() ? "none" : names));
-            }
+            if (!field) ctx.Fail(UnknownField(key, type));
             field->read(c, value, ctx);
         }
+    }
+
+    // The nearest names when there are some, else every field the type has.
+    static std::string UnknownField(const std::string& key, const ComponentType& type)
+    {
+        const std::vector<std::string> names = type.FieldNames();
+        std::string hint = DidYouMean(key, names);
+        if (hint.empty()) {
+            std::string all;
+            for (const std::string& name : names)
+                all += (all.empty() ? "" : ", ") + name;
+            hint = fmt::format(" (fields: {})", all.empty() ? "none" : all);
+        }
+        return fmt::format("unknown field '{}' of {}{}", key, type.name, hint);
+    }
+
+    static const std::vector<std::string>& ObjectKeys()
+    {
+        static const std::vector<std::string> keys = {
+            "name",      "tag",        "layer",    "active",    "surviveLoads",
+            "transform", "components", "children", "overrides", "template"};
+        return keys;
     }
 
     Scene& scene_;

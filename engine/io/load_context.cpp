@@ -21,15 +21,24 @@ std::string LoadContext::Location() const
     return out.empty() ? "/" : out;
 }
 
+std::string LoadContext::Place() const
+{
+    if (objects_.empty()) return Location();
+    const GameObject& object = *objects_.back();
+    const std::string path = object.Path();
+    if (path == object.name) return fmt::format("{} (object '{}')", Location(), object.name);
+    return fmt::format("{} (object '{}' at {})", Location(), object.name, path);
+}
+
 void LoadContext::Fail(std::string_view expected, const nlohmann::json& got) const
 {
     throw LoadError(
-        fmt::format("{}: {}: expected {}, got {}", file_, Location(), expected, JsonSnippet(got)));
+        fmt::format("{}: {}: expected {}, got {}", file_, Place(), expected, JsonSnippet(got)));
 }
 
 void LoadContext::Fail(std::string_view message) const
 {
-    throw LoadError(fmt::format("{}: {}: {}", file_, Location(), message));
+    throw LoadError(fmt::format("{}: {}: {}", file_, Place(), message));
 }
 
 void LoadContext::DeferReference(const nlohmann::json& value, Resolver resolver)
@@ -45,7 +54,7 @@ void LoadContext::DeferReference(const nlohmann::json& value, Resolver resolver)
     } else {
         Fail("a reference {\"ref\": \"Path/To/Object\"}", value);
     }
-    pending_.push_back({std::move(path), Location(), std::move(resolver)});
+    pending_.push_back({std::move(path), Place(), std::move(resolver)});
 }
 
 bool LoadContext::ReferenceFailed(GameObject& target, std::string_view componentType)
