@@ -19,6 +19,7 @@
 #include "app/bot.h"
 #include "app/replay.h"
 #include "app/runtime.h"
+#include "app/schema_command.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/graphics.h"
@@ -196,6 +197,12 @@ int main(int argc, char** argv)
         ->check(kNotNegative);
     benchCommand->add_option("--prefs", bench.prefsPath, "stored-preferences database file");
     benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
+    nr::SchemaDef schema;
+    CLI::App* schemaCommand = cli.add_subcommand(
+        "schema", "write the JSON Schema of scene and template files (default: to the output)");
+    schemaCommand->add_option("--out", schema.out, "write the schema to this file");
+    schemaCommand->add_option("--reference", schema.reference,
+                              "write the component reference (Markdown) to this file");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {  // --help and --version
@@ -217,6 +224,12 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
+    }
+    if (schemaCommand->parsed()) {
+        schema.assetsDir = assets.dir;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return nr::RunSchemaCommand(schema);
     }
 
     // A replay runs what the record says, headless, with the frame time it was made with.

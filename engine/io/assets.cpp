@@ -309,6 +309,8 @@ private:
     int objectsMade_ = 0;
 };
 
+constexpr const char* kSchemaKey = "$schema";
+
 bool IsNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -419,7 +421,15 @@ const nlohmann::json& Assets::Template(std::string_view path)
         text = ReadFile(file);
     }
     if (!text) throw LoadError(fmt::format("{}: no such template", file));
-    return templates_.emplace(std::string(path), Parse(*text, file)).first->second;
+    Json parsed = Parse(*text, file);
+    // The schema an editor checks the file with is no key of the object.
+    if (auto it = parsed.find(kSchemaKey); parsed.is_object() && it != parsed.end()) {
+        LoadContext ctx(file);
+        LoadContext::Scope at(ctx, kSchemaKey);
+        if (!it->is_string()) ctx.Fail("the path of the schema", *it);
+        parsed.erase(it);
+    }
+    return templates_.emplace(std::string(path), std::move(parsed)).first->second;
 }
 
 std::string Assets::SettingsFile() const
@@ -487,11 +497,15 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
         Json j = Parse(*text, file);
         LoadContext ctx(file);
         if (!j.is_object()) ctx.Fail("a scene {\"objects\": [...]}", j);
-        for (const auto& [key, value] : j.items())
-            if (key != "objects") {
-                LoadContext::Scope at(ctx, key);
-                ctx.Fail(fmt::format("unknown key '{}' (expected objects)", key));
+        for (const auto& [key, value] : j.items()) {
+            LoadContext::Scope at(ctx, key);
+            if (key == kSchemaKey) {
+                if (!value.is_string()) ctx.Fail("the path of the schema", value);
+            } else if (key != "objects") {
+                ctx.Fail(fmt::format("unknown key '{}'{} (expected objects)", key,
+                                     DidYouMean(key, {"objects"})));
             }
+        }
         static const Json kNoObjects = Json::array();
         const auto found = j.find("objects");
         const Json& objects = found != j.end() ? *found : kNoObjects;

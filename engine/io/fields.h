@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +27,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
+#include "engine/io/field_schema.h"
 #include "engine/io/load_context.h"
 #include "engine/io/template_ref.h"
 
@@ -222,6 +224,47 @@ struct FieldCodec<Ref<T>>
     }
 };
 
+// ---- Schemas of the kinds that take another kind
+
+template <NamedEnum E>
+struct FieldSchema<E>
+{
+    // The names, or their numbers.
+    static Json Of()
+    {
+        Json values = Json::array();
+        for (const EnumEntry& e : EnumTraits<E>::entries)
+            values.push_back(e.name);
+        for (const EnumEntry& e : EnumTraits<E>::entries)
+            values.push_back(e.value);
+        return {{"enum", std::move(values)}};
+    }
+};
+
+template <class V>
+concept HasFieldSchema = requires
+{
+    FieldSchema<V>::Of();
+};
+
+template <class V>
+struct FieldSchema<std::vector<V>>
+{
+    static Json Of()
+    {
+        if constexpr (HasFieldSchema<V>)
+            return {{"type", "array"}, {"items", FieldSchema<V>::Of()}};
+        else
+            return {{"type", "array"}};
+    }
+};
+
+template <class T>
+struct FieldSchema<Ref<T>>
+{
+    static Json Of() { return SchemaRef("reference"); }
+};
+
 // ---- Field lists
 
 struct FieldInfo
@@ -234,6 +277,10 @@ struct FieldInfo
     // The names an enum field takes (for a picker); empty for other kinds.
     const EnumEntry* choices = nullptr;
     size_t choiceCount = 0;
+    // What a file may hold for the field, as JSON Schema; null: anything the reading takes.
+    Json (*schema)() = nullptr;
+    // The range a number field's reading keeps to, when it has one.
+    std::optional<double> minimum{}, maximum{};
 };
 
 template <class T>
@@ -257,6 +304,7 @@ public:
             info.choices = EnumTraits<V>::entries;
             info.choiceCount = std::size(EnumTraits<V>::entries);
         }
+        if constexpr (HasFieldSchema<V>) info.schema = &FieldSchema<V>::Of;
         out_.push_back(std::move(info));
         return *this;
     }
@@ -286,6 +334,23 @@ public:
             read(static_cast<T&>(c), j, ctx);
         };
         out_.push_back(std::move(info));
+        return *this;
+    }
+
+    // What a file may hold for the field just added (a custom one), as JSON Schema.
+    Fields& Schema(Json (*of)())
+    {
+        if (!out_.empty()) out_.back().schema = of;
+        return *this;
+    }
+
+    // The range of the number field just added, for the schema of the files.
+    Fields& Range(double minimum, double maximum)
+    {
+        if (!out_.empty()) {
+            out_.back().minimum = minimum;
+            out_.back().maximum = maximum;
+        }
         return *this;
     }
 

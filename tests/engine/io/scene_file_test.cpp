@@ -237,6 +237,7 @@ TEST_F(SceneFiles, StrictErrorsNameTheFileThePlaceAndWhatWasExpected)
         {R"({"objects": [{"nmae": "A"}]})", {"/objects/0/nmae", "unknown key 'nmae'"}},
         {R"({"objects": [{"name": "A",}]})", {"Test.json", "malformed JSON"}},
         {R"({"things": []})", {"/things", "unknown key"}},
+        {R"({"$schema": 5, "objects": []})", {"/$schema", "expected the path of the schema"}},
         {R"({"objects": [{"template": "test/Self"}]})", {"test/Self.json", "nested too deep"}},
         {R"({"objects": [{"template": "test/Ping"}]})", {"test/Pong.json", "nested too deep"}},
     };
