@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_prompt.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/shape_fit.h"
@@ -31,6 +32,7 @@ void RegisterUi(ComponentRegistry& registry)
     registry.Add<SafeArea>();
     registry.Add<RectMask2D>();
     registry.Add<UiImage>();
+    registry.Add<RawImage>();
     registry.Add<Text>();
     registry.Add<InputPrompt>();
     registry.Add<ShapeFit>();
