@@ -65,6 +65,7 @@ public:
         // Named before its keys are read (they come in any order), so messages can name it.
         if (auto own = j.find("name"); !name && own != j.end()) name = &*own;
         if (name && name->is_string()) object->name = name->get<std::string>();
+        NoteOrigin(*object, ctx, j.contains("template"));
         LoadContext::ObjectScope in(ctx, *object);
         ApplyKeys(*object, j, ctx, depth);
         return *object;
@@ -116,6 +117,20 @@ private:
         return replaced;
     }
 
+    // The object's own entry, or for a copy the entry that copies the template's (whose own
+    // place the template's build noted first).
+    void NoteOrigin(GameObject& o, const LoadContext& ctx, bool isCopy)
+    {
+        if (!isCopy) {
+            assets_.NoteOrigin(o, {ctx.File(), ctx.Path(), {}, {}});
+            return;
+        }
+        if (ObjectOrigin* origin = assets_.MutableOriginOf(o)) {
+            origin->copyFile = ctx.File();
+            origin->copyPath = ctx.Path();
+        }
+    }
+
     // "overrides" of a template copy: {"path/below/the/copy": {keys as for an object}}. Their
     // components merge with the ones of the same type, like the copy's own.
     void ApplyOverrides(GameObject& o, const Json& overrides, LoadContext& ctx, int depth)
@@ -125,6 +140,7 @@ private:
             LoadContext::Scope at(ctx, path);
             GameObject* target = o.Find(path);
             if (!target) ctx.Fail(fmt::format("a path below {}", o.name), Json(path));
+            NoteOrigin(*target, ctx, true);
             if (!value.is_object()) ctx.Fail("object keys", value);
             ApplyKeys(*target, value, ctx, depth, true);
         }
@@ -370,6 +386,39 @@ bool Assets::TemplateExists(std::string_view path) const
            fs::exists(TemplatePath(path));
 }
 
+static uint64_t HandleKey(const GameObject& object)
+{
+    const Handle h = object.GetHandle();
+    return (static_cast<uint64_t>(h.index) << 32) | h.generation;
+}
+
+const ObjectOrigin* Assets::OriginOf(const GameObject& object) const
+{
+    auto it = origins_.find(HandleKey(object));
+    return it == origins_.end() ? nullptr : &it->second;
+}
+
+ObjectOrigin* Assets::MutableOriginOf(const GameObject& object)
+{
+    auto it = origins_.find(HandleKey(object));
+    return it == origins_.end() ? nullptr : &it->second;
+}
+
+void Assets::NoteOrigin(const GameObject& object, ObjectOrigin origin)
+{
+    // Text given inline has no file to save into.
+    if (inlineScenes_.empty() && inlineTemplates_.empty()) {
+        origins_[HandleKey(object)] = std::move(origin);
+        return;
+    }
+    const bool inlineText =
+        std::any_of(inlineScenes_.begin(), inlineScenes_.end(),
+                    [&](const auto& s) { return ScenePath(s.first) == origin.file; }) ||
+        std::any_of(inlineTemplates_.begin(), inlineTemplates_.end(),
+                    [&](const auto& t) { return TemplatePath(t.first) == origin.file; });
+    if (!inlineText) origins_[HandleKey(object)] = std::move(origin);
+}
+
 void Assets::ForgetTemplate(std::string_view path)
 {
     if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
@@ -493,6 +542,9 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
         }
         ~SceneBuildScope() { a.buildingScene_ = false; }
     } scope(*this);
+    // The scene going on running if this build fails keeps its objects' origins.
+    std::map<uint64_t, ObjectOrigin> running = std::move(origins_);
+    origins_.clear();
     try {
         Json j = Parse(*text, file);
         LoadContext ctx(file);
@@ -527,6 +579,7 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
     } catch (const std::exception& e) {
         error = fmt::format("{}: {}", file, e.what());
     }
+    origins_ = std::move(running);
     return false;
 }
 

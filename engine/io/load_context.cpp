@@ -21,6 +21,18 @@ std::string LoadContext::Location() const
     return out.empty() ? "/" : out;
 }
 
+std::vector<std::string> LoadContext::Path() const
+{
+    std::vector<std::string> out;
+    for (const auto& part : path_) {
+        if (const auto* key = std::get_if<std::string>(&part))
+            out.push_back(*key);
+        else
+            out.push_back(std::to_string(std::get<size_t>(part)));
+    }
+    return out;
+}
+
 std::string LoadContext::Place() const
 {
     if (objects_.empty()) return Location();

@@ -34,6 +34,8 @@ public:
     // The pointer and, inside an object, that object by name and by its path in the scene:
     // "/objects/2/children/0/components/0/Speed (object 'Body' at Player/Body)".
     std::string Place() const;
+    // The same place as keys and indexes.
+    std::vector<std::string> Path() const;
 
     // Fails the build: "<file>: <location>: expected <what>, got <value>".
     [[noreturn]] void Fail(std::string_view expected, const nlohmann::json& got) const;
