@@ -177,11 +177,22 @@ TEST_F(SceneEditorTest, ACopyOfATemplateSavesWhereTheValueIsSet)
         if (c->TypeName() == "RevOvirudGUIManager") manager = c.get();
     ASSERT_NE(manager, nullptr);
     const FieldInfo& field = FieldOf(*manager, "PointsText");
-    ASSERT_TRUE(editor.SetField(*manager, field, Json{{"ref", "HUD/CaveTitle/Logo"}}, error))
-        << error;
+    ASSERT_TRUE(editor.SetField(*manager, field, field.write(*manager, {}), error)) << error;
     EXPECT_NE(Text(Scene("RevOvirud.json")), scene);
     EXPECT_EQ(Text(hudFile), hudText);
     EXPECT_EQ(editor.LastFile(), Scene("RevOvirud.json").string());
+
+    // A child of the copy that the scene leaves alone is the template's.
+    GameObject* canvas = hud->Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    Component* scaler = ComponentOf(canvas, "CanvasScaler");
+    ASSERT_NE(scaler, nullptr);
+    const std::string sceneNow = Text(Scene("RevOvirud.json"));
+    ASSERT_TRUE(editor.SetField(*scaler, FieldOf(*scaler, "matchWidthOrHeight"), 0.25, error))
+        << error;
+    EXPECT_EQ(Text(Scene("RevOvirud.json")), sceneNow);
+    EXPECT_NE(Text(hudFile), hudText);
+    EXPECT_EQ(editor.LastFile(), hudFile.string());
 }
 
 // Every field of the scene's own that holds a plain value, saved as it stands: the file read
