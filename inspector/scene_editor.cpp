@@ -123,7 +123,7 @@ bool SceneEditor::FindEntry(const Component& component, std::string& file, JsonP
 }
 
 bool SceneEditor::SetField(Component& component, const FieldInfo& field, const Json& value,
-                           std::string& error)
+                           std::string& error, const Json* before)
 {
     if (!field.write) {
         error = fmt::format("{} is an older spelling; set the field it stands for", field.name);
@@ -132,7 +132,7 @@ bool SceneEditor::SetField(Component& component, const FieldInfo& field, const J
     Step step;
     JsonPath entry;
     if (!FindEntry(component, step.file, entry, step.before, error)) return false;
-    step.oldValue = field.write(component, WriteContext{});
+    step.oldValue = before ? *before : field.write(component, WriteContext{});
     if (!EditField(component, field.name, value, error)) return false;
     step.after = step.before;
     const bool added = !entry.empty() && entry.back().empty();

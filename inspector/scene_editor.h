@@ -26,8 +26,9 @@ public:
     explicit SceneEditor(Assets& assets) : assets_(assets) {}
 
     // Each: false with the reason, and nothing changed, when it cannot be done.
+    // before: the value the undo goes back to, when the live one was changed already (a drag).
     bool SetField(Component& component, const FieldInfo& field, const nlohmann::json& value,
-                  std::string& error);
+                  std::string& error, const nlohmann::json* before = nullptr);
     bool AddComponent(GameObject& object, std::string_view type, std::string& error);
     bool RemoveComponent(Component& component, std::string& error);
     // A new empty child, named "GameObject".
