@@ -156,26 +156,7 @@ bool SceneEditor::AddComponent(GameObject& object, std::string_view type, std::s
         error = fmt::format("no component type '{}'", type);
         return false;
     }
-    const ObjectOrigin* origin = assets_.OriginOf(object);
-    if (!origin) {
-        error = fmt::format("{} comes from no file", object.Path());
-        return false;
-    }
-    Step step;
-    const bool copy = !origin->copyFile.empty();
-    step.file = copy ? origin->copyFile : origin->file;
-    if (!ReadTextFile(step.file, step.before)) {
-        error = fmt::format("cannot read {}", step.file);
-        return false;
-    }
-    step.after = step.before;
-    if (!AddToList(step.after, copy ? origin->copyPath : origin->path, "components",
-                   Json{{"type", std::string(type)}})) {
-        error = fmt::format("{}: the entry moved; reload the scene", step.file);
-        return false;
-    }
-    step.reload = true;
-    return Save(std::move(step), error);
+    return AddToEntry(object, "components", Json{{"type", std::string(type)}}, error);
 }
 
 bool SceneEditor::RemoveComponent(Component& component, std::string& error)
@@ -200,9 +181,17 @@ bool SceneEditor::RemoveComponent(Component& component, std::string& error)
 
 bool SceneEditor::AddChild(GameObject& parent, std::string& error)
 {
-    const ObjectOrigin* origin = assets_.OriginOf(parent);
+    return AddToEntry(parent, "children", Json{{"name", "GameObject"}}, error);
+}
+
+// Into the list of the object's entry: a copy's own entry (copies add components and children
+// of their own), else the object's.
+bool SceneEditor::AddToEntry(GameObject& object, const char* list, const Json& item,
+                             std::string& error)
+{
+    const ObjectOrigin* origin = assets_.OriginOf(object);
     if (!origin) {
-        error = fmt::format("{} comes from no file", parent.Path());
+        error = fmt::format("{} comes from no file", object.Path());
         return false;
     }
     Step step;
@@ -213,8 +202,7 @@ bool SceneEditor::AddChild(GameObject& parent, std::string& error)
         return false;
     }
     step.after = step.before;
-    if (!AddToList(step.after, copy ? origin->copyPath : origin->path, "children",
-                   Json{{"name", "GameObject"}})) {
+    if (!AddToList(step.after, copy ? origin->copyPath : origin->path, list, item)) {
         error = fmt::format("{}: the entry moved; reload the scene", step.file);
         return false;
     }

@@ -54,6 +54,8 @@ private:
     // The file and place of the component's entry, or false.
     bool FindEntry(const Component& component, std::string& file, JsonPath& entry,
                    std::string& text, std::string& error);
+    bool AddToEntry(GameObject& object, const char* list, const nlohmann::json& item,
+                    std::string& error);
     bool Save(Step step, std::string& error);
     bool Apply(const Step& step, bool forward, std::string& error);
 
