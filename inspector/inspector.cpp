@@ -298,9 +298,21 @@ void Inspector::DrawTransform(GameObject& object)
     if (!ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) return;
     Transform& t = object.transform();
     Vec3 position = t.LocalPosition(), rotation = t.LocalEulerAngles(), scale = t.LocalScale();
+    // Live while dragged; saved once, when let go, like a field.
+    const auto save = [&](const char* key, const Vec3& v) {
+        if (ImGui::IsItemActivated()) dragStart_ = Json::array({v.x, v.y, v.z});
+        if (!ImGui::IsItemDeactivatedAfterEdit() || !saveEdits_) return;
+        if (!runtime_.GetAssets().OriginOf(object)) return;
+        std::string error;
+        Report(editor_.SetTransform(object, key, Json::array({v.x, v.y, v.z}), error, &dragStart_),
+               error);
+    };
     if (ImGui::DragFloat3("position", &position.x, 0.05f)) t.SetLocalPosition(position);
+    save("position", position);
     if (ImGui::DragFloat3("rotation", &rotation.x, 0.5f)) t.SetLocalEulerAngles(rotation);
+    save("rotation", rotation);
     if (ImGui::DragFloat3("scale", &scale.x, 0.01f)) t.SetLocalScale(scale);
+    save("scale", scale);
 }
 
 void Inspector::DrawComponent(Component& component, const ComponentType& type)

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/io/load_context.h"
 #include "engine/io/object_file.h"
 #include "engine/io/registry.h"
 
@@ -150,6 +151,76 @@ bool SceneEditor::SetField(Component& component, const FieldInfo& field, const J
     return Save(std::move(step), error);
 }
 
+namespace {
+
+// The local transform part as a file gives it; false when the value does not read.
+bool PlaceTransform(Transform& t, std::string_view key, const Json& value, std::string& error)
+{
+    LoadContext ctx("transform");
+    LoadContext::Scope at(ctx, key);
+    try {
+        if (key == "rotation") {
+            Quat q = kIdentityRotation;
+            FieldCodec<Quat>::Read(value, q, ctx);
+            t.SetLocalRotation(q);
+        } else {
+            Vec3 v{0};
+            FieldCodec<Vec3>::Read(value, v, ctx);
+            key == "position" ? t.SetLocalPosition(v) : t.SetLocalScale(v);
+        }
+    } catch (const LoadError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+Json TransformValue(const Transform& t, std::string_view key)
+{
+    const WriteContext ctx;
+    if (key == "rotation") return FieldCodec<Quat>::Write(t.LocalRotation(), ctx);
+    return FieldCodec<Vec3>::Write(key == "position" ? t.LocalPosition() : t.LocalScale(), ctx);
+}
+
+}  // namespace
+
+bool SceneEditor::SetTransform(GameObject& object, std::string_view key, const Json& value,
+                               std::string& error, const Json* before)
+{
+    if (key != "position" && key != "rotation" && key != "scale") {
+        error = fmt::format("no transform part '{}'", key);
+        return false;
+    }
+    const ObjectOrigin* origin = assets_.OriginOf(object);
+    if (!origin) {
+        error = fmt::format("{} comes from no file", object.Path());
+        return false;
+    }
+    // A copy is placed by its own entry.
+    Step step;
+    const bool copy = !origin->copyFile.empty();
+    step.file = copy ? origin->copyFile : origin->file;
+    const JsonPath entry = copy ? origin->copyPath : origin->path;
+    if (!ReadTextFile(step.file, step.before)) {
+        error = fmt::format("cannot read {}", step.file);
+        return false;
+    }
+    step.oldValue = before ? *before : TransformValue(object.transform(), key);
+    if (!PlaceTransform(object.transform(), key, value, error)) return false;
+    step.after = step.before;
+    JsonPath transform = entry;
+    transform.push_back("transform");
+    if (!SetMember(step.after, transform, key, value) &&
+        !SetMember(step.after, entry, "transform", Json{{std::string(key), value}})) {
+        error = fmt::format("{}: the entry moved; reload the scene", step.file);
+        return false;
+    }
+    step.object = &object;
+    step.field = std::string(key);
+    step.newValue = value;
+    return Save(std::move(step), error);
+}
+
 bool SceneEditor::AddComponent(GameObject& object, std::string_view type, std::string& error)
 {
     if (!ComponentRegistry::Global().Find(type)) {
@@ -258,13 +329,15 @@ bool SceneEditor::Apply(const Step& step, bool forward, std::string& error)
     if (!WriteFileText(assets_, step.file, forward ? step.after : step.before, error)) return false;
     lastFile_ = step.file;
     Component* component = step.component.Get();
-    if (step.reload || (!step.field.empty() && !component)) {
+    GameObject* object = step.object.Get();
+    if (step.reload || (!step.field.empty() && !component && !object)) {
         Engine& engine = Engine::Current();
         engine.LoadScene(engine.ActiveSceneName());
         return true;
     }
-    if (!step.field.empty())
-        return EditField(*component, step.field, forward ? step.newValue : step.oldValue, error);
+    const Json& value = forward ? step.newValue : step.oldValue;
+    if (object) return PlaceTransform(object->transform(), step.field, value, error);
+    if (!step.field.empty()) return EditField(*component, step.field, value, error);
     return true;
 }
 

@@ -29,6 +29,9 @@ public:
     // before: the value the undo goes back to, when the live one was changed already (a drag).
     bool SetField(Component& component, const FieldInfo& field, const nlohmann::json& value,
                   std::string& error, const nlohmann::json* before = nullptr);
+    // key: "position", "rotation" (Euler degrees) or "scale", the local one as files hold it.
+    bool SetTransform(GameObject& object, std::string_view key, const nlohmann::json& value,
+                      std::string& error, const nlohmann::json* before = nullptr);
     bool AddComponent(GameObject& object, std::string_view type, std::string& error);
     bool RemoveComponent(Component& component, std::string& error);
     // A new empty child, named "GameObject".
@@ -48,7 +51,8 @@ private:
         std::string file, before, after;
         bool reload = false;  // a change of objects or components: the scene is built again
         Ref<Component> component;
-        std::string field;
+        std::string field;  // of the component, or of the transform of object
+        Ref<GameObject> object;
         nlohmann::json oldValue, newValue;
     };
     // The file and place of the component's entry, or false.

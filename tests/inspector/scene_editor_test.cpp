@@ -127,6 +127,30 @@ TEST_F(SceneEditorTest, AFieldIsWrittenAloneAndUndoRedoRestoreTheText)
     EXPECT_EQ(FieldOf(*level, "InitialSpeed").write(*level, {}), 13.0);
 }
 
+TEST_F(SceneEditorTest, TheTransformIsSavedIntoItsEntry)
+{
+    Load("Meadow");
+    const std::string before = Text(Scene("Meadow.json"));
+    GameObject* start = world.Find("StartingPosition");
+    ASSERT_TRUE(editor.SetTransform(*start, "position", Json::parse("[-7, 0.5, 0]"), error))
+        << error;
+    EXPECT_EQ(start->transform().LocalPosition(), Vec3(-7, 0.5f, 0));
+    const std::string moved = Text(Scene("Meadow.json"));
+    EXPECT_NE(moved.find("\"position\": [-7,0.5,0]"), std::string::npos);
+    EXPECT_EQ(moved.size() + Difference(before, moved).first.size(),
+              before.size() + Difference(before, moved).second.size());
+    // An object the file does not place gets a transform of its own.
+    GameObject* music = world.Find("Music");
+    ASSERT_TRUE(editor.SetTransform(*music, "scale", Json::parse("[2, 2, 2]"), error)) << error;
+    EXPECT_NE(Text(Scene("Meadow.json")).find("\"transform\": {\"scale\":[2,2,2]}"),
+              std::string::npos);
+    EXPECT_FALSE(editor.SetTransform(*music, "scale", Json::parse("[2]"), error));
+    ASSERT_TRUE(editor.Undo(error)) << error;
+    ASSERT_TRUE(editor.Undo(error)) << error;
+    EXPECT_EQ(Text(Scene("Meadow.json")), before);
+    EXPECT_EQ(start->transform().LocalPosition(), Vec3(-6, 0, 0));
+}
+
 TEST_F(SceneEditorTest, ComponentsAndObjectsComeAndGoWithTheirEntries)
 {
     Load("Meadow");
