@@ -406,6 +406,8 @@ ObjectOrigin* Assets::MutableOriginOf(const GameObject& object)
 
 void Assets::NoteOrigin(const GameObject& object, ObjectOrigin origin)
 {
+    // Only a scene's own build: copies made later (a pool growing in play) cost nothing.
+    if (!buildingScene_) return;
     // Text given inline has no file to save into.
     if (inlineScenes_.empty() && inlineTemplates_.empty()) {
         origins_[HandleKey(object)] = std::move(origin);

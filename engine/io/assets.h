@@ -92,7 +92,8 @@ public:
     const std::vector<std::string>& BuildFiles() const { return buildFiles_; }
 
     // ---- Origins of the objects built from files
-    // Null for an object no file describes (made by code, or from text given inline).
+    // Null for an object no scene build described (made by code or in play, or from text given
+    // inline).
     const ObjectOrigin* OriginOf(const GameObject& object) const;
     void NoteOrigin(const GameObject& object, ObjectOrigin origin);
     ObjectOrigin* MutableOriginOf(const GameObject& object);

@@ -91,8 +91,10 @@ private:
     {
         std::string path;
         std::string location;
+        const GameObject* object;  // whose keys held it; named only in a message
         Resolver resolver;
     };
+    static std::string PlaceOf(const std::string& location, const GameObject* object);
     GameObject* FindTarget(std::string_view path) const;
 
     std::string file_;
@@ -101,7 +103,7 @@ private:
     std::vector<GameObject*> roots_;
     bool isTemplate_ = false;
     std::vector<Pending> pending_;
-    std::string resolvingLocation_;
+    const Pending* resolving_ = nullptr;
 };
 
 }  // namespace nr
