@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <regex>
+#include <regex.h>
+
 #include <set>
 
 namespace nr::testing {
@@ -130,8 +131,16 @@ private:
     {
         auto pattern = s.find("pattern");
         if (pattern == s.end()) return;
-        const std::regex re(pattern->get<std::string>(), std::regex::ECMAScript);
-        if (!std::regex_search(v.get<std::string>(), re))
+        // The schema's patterns keep to what POSIX extended expressions share with ECMAScript.
+        regex_t re;
+        if (regcomp(&re, pattern->get<std::string>().c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+            out.push_back(
+                fmt::format("{}: the pattern {} does not compile", path, pattern->dump()));
+            return;
+        }
+        const bool matches = regexec(&re, v.get<std::string>().c_str(), 0, nullptr, 0) == 0;
+        regfree(&re);
+        if (!matches)
             out.push_back(fmt::format("{}: {} does not match {}", path, v.dump(), pattern->dump()));
     }
 
