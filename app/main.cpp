@@ -24,6 +24,7 @@
 #include "app/record_build.h"
 #include "app/replay.h"
 #include "app/runtime.h"
+#include "app/schema_command.h"
 #include "app/uneven_frames.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
@@ -297,6 +298,12 @@ int main(int argc, char** argv)
                            "draw every frame offscreen and time a clear of the same size");
     benchCommand->add_option("--window", benchWindow,
                              "size drawn with --render (default 1280x720)");
+    nr::SchemaDef schema;
+    CLI::App* schemaCommand = cli.add_subcommand(
+        "schema", "write the JSON Schema of scene and template files (default: to the output)");
+    schemaCommand->add_option("--out", schema.out, "write the schema to this file");
+    schemaCommand->add_option("--reference", schema.reference,
+                              "write the component reference (Markdown) to this file");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {  // --help and --version
@@ -323,6 +330,12 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
+    }
+    if (schemaCommand->parsed()) {
+        schema.assetsDir = assets.dir;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return nr::RunSchemaCommand(schema);
     }
 
     // A replay runs what the record says, headless, with the frame time it was made with.

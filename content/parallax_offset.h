@@ -1,5 +1,6 @@
 #pragma once
-// A background that stays in place and scrolls its texture instead, wrapping the offset at 1.
+// A background that stays in place and scrolls its texture instead, wrapping the offset at 1:
+// the material of the object's renderer, or, on a canvas, of its RawImage.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -9,6 +10,7 @@
 namespace nr {
 
 class Renderer;
+class RawImage;
 
 class ParallaxOffset : public Behaviour
 {
@@ -30,6 +32,7 @@ public:
     const Vec2& NewOffset() const { return _newOffset; }
 
 protected:
+    Ref<RawImage> _rawImage;  // used when the object has no renderer
     Ref<Renderer> _renderer;
     Vec2 _newOffset{0, 0};
     float _position = 0;

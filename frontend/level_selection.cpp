@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/io/assets.h"
+#include "engine/io/object_file.h"
 #include "engine/io/strings.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
@@ -35,6 +36,50 @@ void SetLabel(GameObject* object, std::string_view childName, std::string_view t
     if (!object) return;
     GameObject* child = childName.empty() ? object : object->Find(childName);
     if (Text* label = child ? child->GetComponent<Text>() : nullptr) label->text.assign(text);
+}
+
+// A copy of model under parent, named name; references inside model point into the
+// copy, others stay where they were.
+GameObject* CopyObject(const GameObject& model, Transform* parent, const std::string& name)
+{
+    Json description = WriteObject(model);
+    description["name"] = name;
+    return InstantiateDescription(description, model.Path(), parent);
+}
+
+// The strip's bound click handlers ("LevelSelection.OnClick4") give way to one for level.
+void RebindLevelClick(GameObject& mask, LevelSelection& strip, int level)
+{
+    auto* press = mask.GetComponent<Button>();
+    if (!press) return;
+    std::erase_if(press->onClick.persistentCalls, [](const PersistentCall& call) {
+        return call.method.starts_with("LevelSelection.OnClick");
+    });
+    press->onClick.AddListener([&strip, level] {
+        if (level == 1)
+            strip.OnClick1();
+        else
+            strip.ShowPointsNeeded(level);
+    });
+}
+
+// A new card goes into the navigation beside the card before it, in the list's own direction.
+void AddToNavigation(ButtonNavigation& navigation, const GameObject& before,
+                     const GameObject& beforeThat, Button& card)
+{
+    auto& list = navigation.ButtonList;
+    auto indexOf = [&list](const GameObject& object) -> std::ptrdiff_t {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const Selectable* entry = list[i].Get(); entry && &entry->gameObject() == &object)
+                return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    const std::ptrdiff_t i = indexOf(before);
+    if (i < 0) return;
+    const bool lastFirst = indexOf(beforeThat) > i;
+    const std::ptrdiff_t at = lastFirst ? i : i + 1;
+    list.insert(list.begin() + at, Ref<Selectable>(&card));
+    if (at <= navigation.FirstSelected) ++navigation.FirstSelected;
 }
 
 }  // namespace
@@ -93,7 +138,7 @@ void LevelSelection::OnEnable()
 
 void LevelSelection::Unlock()
 {
-    const size_t count = std::min({static_cast<size_t>(kLevels), pointNeeded.size(), mask.size()});
+    const size_t count = std::min(pointNeeded.size(), mask.size());
     for (size_t k = 0; k < count; ++k) {
         const float total = Prefs::Get().GetFloat("TotalPoints");
         if (total < static_cast<float>(pointNeeded[k])) continue;
@@ -132,13 +177,13 @@ void LevelSelection::ShowArrows()
     sliding_ = false;
     SetActive(previous, true);
     SetActive(next, true);
-    if (nextPrevButtonCount >= kLastSlide) SetActive(next, false);
+    if (nextPrevButtonCount >= LastSlide()) SetActive(next, false);
     if (nextPrevButtonCount <= 0) SetActive(previous, false);
 }
 
 void LevelSelection::ShowSlide(int32_t slide)
 {
-    if (sliding_ || slide < 0 || slide > kLastSlide || slide == nextPrevButtonCount) return;
+    if (sliding_ || slide < 0 || slide > LastSlide() || slide == nextPrevButtonCount) return;
     Transform& strip = transform();
     strip.SetLocalPosition(strip.LocalPosition() +
                            Vec3(-width * static_cast<float>(slide - nextPrevButtonCount), 0, 0));
@@ -216,10 +261,16 @@ void LevelSelection::OnClick9()
     ShowPointsNeeded(9);
 }
 
+int32_t LevelSelection::LastSlide() const
+{
+    if (mask.empty()) return 0;
+    return static_cast<int32_t>((mask.size() - 1) / kCardsPerSlide);
+}
+
 void LevelSelection::OnClickOK()
 {
-    for (size_t k = 0; k < info.size() && k < kLevels - 1; ++k)
-        SetActive(info[k], false);
+    for (const Ref<GameObject>& message : info)
+        SetActive(message, false);
     SetActive(popUp, false);
     SetActive(panelMask, false);
 }
@@ -235,12 +286,12 @@ void LevelStripSetup::Awake()
     LevelSelection* strip = GetComponent<LevelSelection>();
     const Prefs& prefs = Prefs::Get();
     const float total = prefs.GetFloat("TotalPoints");
-    if (levels.size() < LevelSelection::kLevels)
+    if (strip) GrowTo(levels.size(), *strip);
+    if (levels.size() < levelButtons.size())
         log::Error("settings: the level table lists {} levels, the strip shows {}", levels.size(),
-                   static_cast<int>(LevelSelection::kLevels));
+                   levelButtons.size());
 
-    const size_t count = std::min(
-        {levels.size(), levelButtons.size(), static_cast<size_t>(LevelSelection::kLevels)});
+    const size_t count = std::min(levels.size(), levelButtons.size());
     comingSoon_.assign(count, false);
     if (strip && strip->pointNeeded.size() < count) strip->pointNeeded.resize(count, 0);
 
@@ -288,6 +339,65 @@ void LevelStripSetup::Awake()
             ok->onClick.AddListener([this] {
                 if (GameObject* message = comingSoon.Get()) message->SetActive(false);
             });
+}
+
+// Cards for the levels of the table beyond the scene's own, each copied from the card in its
+// place one slide before.
+void LevelStripSetup::GrowTo(size_t levels, LevelSelection& strip)
+{
+    while (levelButtons.size() < levels) {
+        const size_t k = levelButtons.size();
+        if (k < kCardsPerSlide || strip.mask.size() != k) {
+            log::Error(
+                "{}: cannot add a card for level {}: the strip needs a full first slide and "
+                "a mask for each card",
+                gameObject().Path(), k + 1);
+            return;
+        }
+        if (!AddCard(strip)) return;
+    }
+}
+
+bool LevelStripSetup::AddCard(LevelSelection& strip)
+{
+    const size_t k = levelButtons.size();
+    const GameObject* modelCard = levelButtons[k - kCardsPerSlide].Get();
+    const GameObject* modelMask = strip.mask[k - kCardsPerSlide].Get();
+    Transform* modelSlide = modelCard ? modelCard->transform().Parent() : nullptr;
+    if (!modelCard || !modelMask || !modelSlide) return false;
+    Transform* slide = k % kCardsPerSlide == 0 ? AddSlide(modelSlide->GetGameObject(), k)
+                                               : levelButtons[k - 1].Get()->transform().Parent();
+    if (!slide) return false;
+    GameObject* card = CopyObject(*modelCard, slide, fmt::format("Level{}", k + 1));
+    GameObject* mask = CopyObject(*modelMask, slide, fmt::format("Mask{}", k + 1));
+    if (!card || !mask) return false;
+    SetLabel(card, "Number", fmt::format("{}", k + 1));
+    RebindLevelClick(*mask, strip, static_cast<int>(k + 1));
+    if (strip.info.size() + 1 == k && !strip.info.empty())
+        if (const GameObject* modelInfo = strip.info.back().Get())
+            strip.info.emplace_back(CopyObject(*modelInfo, modelInfo->transform().Parent(),
+                                               fmt::format("Info{}", k + 1)));
+    if (auto* navigation = gameObject().GetComponentInParent<ButtonNavigation>())
+        if (auto* press = card->GetComponent<Button>())
+            AddToNavigation(*navigation, *levelButtons[k - 1].Get(), *levelButtons[k - 2].Get(),
+                            *press);
+    levelButtons.emplace_back(card);
+    strip.mask.emplace_back(mask);
+    return true;
+}
+
+// An empty slide right of model, for the cards from k on.
+Transform* LevelStripSetup::AddSlide(const GameObject& model, size_t k)
+{
+    Json description = WriteObject(model);
+    description.erase("children");
+    description["name"] = fmt::format("Slide{}", k / kCardsPerSlide + 1);
+    GameObject* slide =
+        InstantiateDescription(description, model.Path(), model.transform().Parent());
+    if (!slide) return nullptr;
+    if (auto* rect = slide->GetComponent<RectTransform>())
+        rect->anchoredPosition.x += rect->sizeDelta.x;
+    return &slide->transform();
 }
 
 int LevelStripSetup::CardIndex(const GameObject* object) const

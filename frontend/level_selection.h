@@ -1,5 +1,6 @@
 #pragma once
-// The level-selection strip: nine level buttons on three slides with arrows between them. A
+// The level-selection strip: one level button per level of the table, three to a slide, with
+// arrows between the slides. A
 // level opens once the accumulated points reach its threshold; until then a mask over its
 // button catches taps and opens a popup with the points it needs. Points are never spent, so
 // an open level stays open.
@@ -7,7 +8,9 @@
 // LevelStripSetup, on the same object before LevelSelection, fills the strip from the level
 // table of the settings: titles, thresholds, popup texts and the scenes the buttons start. A
 // level whose scene is not there yet stays masked as "coming soon" and cannot be started; it
-// opens by itself once its scene is added.
+// opens by itself once its scene is added. A table longer than the scene's cards grows the
+// strip: each further card, its mask and its popup message are copied from the card one slide
+// before, and a slide is added for every three, so a new level needs only its table row.
 
 #include <climits>
 #include <cstdint>
@@ -25,8 +28,7 @@ class LevelSelection : public Behaviour
 {
     NR_COMPONENT(LevelSelection, Behaviour)
 public:
-    static constexpr int kLevels = 9;
-    static constexpr int kLastSlide = 2;
+    static constexpr int kCardsPerSlide = 3;
 
     Ref<GameObject> next;
     Ref<GameObject> previous;
@@ -59,11 +61,13 @@ public:
     void OnClick9();
     void OnClickOK();
 
-    // Levels 2 to 9: the popup with that level's message over the backdrop.
+    // Level 2 and on: the popup with that level's message over the backdrop.
     void ShowPointsNeeded(int level);
     bool IsSliding() const { return IsRoutineRunning(_slide); }
     // Puts that slide in view at once (opening the strip where the player left it).
     void ShowSlide(int32_t slide);
+    // The slide of the last masked card, counted from 0.
+    int32_t LastSlide() const;
 
 private:
     Routine Next();
@@ -79,7 +83,8 @@ class LevelStripSetup : public Behaviour
 {
     NR_COMPONENT(LevelStripSetup, Behaviour)
 public:
-    // The nine level buttons, each with a LevelSelector, a "Title" label and a "Best" label.
+    // The level buttons, each with a LevelSelector, a "Title" label and a "Best" label; grown
+    // at start to the length of the level table.
     std::vector<Ref<GameObject>> levelButtons;
     // The popup's message for a level that is not available yet, shown by its mask.
     Ref<GameObject> comingSoon;
@@ -93,7 +98,7 @@ public:
     // Threshold given to a level that cannot be played yet: no total of points reaches it.
     static constexpr int32_t kNeverOpens = INT32_MAX;
 
-    static constexpr int kCardsPerSlide = 3;
+    static constexpr int kCardsPerSlide = LevelSelection::kCardsPerSlide;
 
     void Awake() override;
     // A level selected with the keyboard or a pad on another slide brings its slide into view;
@@ -105,6 +110,9 @@ public:
     bool IsComingSoon(int k) const;
 
 private:
+    void GrowTo(size_t levels, LevelSelection& strip);
+    bool AddCard(LevelSelection& strip);
+    Transform* AddSlide(const GameObject& model, size_t k);
     void ShowComingSoon(int k);
     int CardIndex(const GameObject* object) const;
     void FocusCard(int k);

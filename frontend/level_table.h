@@ -1,6 +1,6 @@
 #pragma once
-// The nine levels as the build lists them in settings.json ("levels"): scene name (also the
-// stored best-score key), title, the accumulated points that open it and its leaderboard.
+// The levels as the build lists them in settings.json ("levels", any number): scene name (also
+// the stored best-score key), title, the accumulated points that open it and its leaderboard.
 //
 //   for (const LevelInfo& level : LevelTable()) ...
 //   std::string board = GPGSIds::leaderboard_game_1();

@@ -17,6 +17,7 @@
 #include "engine/io/object_file.h"
 #include "engine/io/registry.h"
 #include "engine/render/graphics.h"
+#include "inspector/view_pick.h"
 
 namespace nr {
 
@@ -57,7 +58,7 @@ bool IsNumberRow(const Json& j)
 
 }  // namespace
 
-Inspector::Inspector(Runtime& runtime) : runtime_(runtime) {}
+Inspector::Inspector(Runtime& runtime) : runtime_(runtime), editor_(runtime.GetAssets()) {}
 
 Inspector::~Inspector()
 {
@@ -85,8 +86,20 @@ bool Inspector::TakeEvent(const SDL_Event& event)
     if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) return false;
     const ImGuiIO& io = ImGui::GetIO();
     if (IsKeyboardEvent(event)) return io.WantCaptureKeyboard;
-    if (IsMouseEvent(event)) return io.WantCaptureMouse;
+    if (IsMouseEvent(event)) return io.WantCaptureMouse || Pick(event);
     return false;
+}
+
+bool Inspector::Pick(const SDL_Event& event)
+{
+    if (!clickPicks_ || event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT)
+        return false;
+    GameObject* hit =
+        PickInView(runtime_.GetEngine().GetScene(),
+                   {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+    selected_ = hit;
+    editError_ = hit ? "" : "nothing drawn there";
+    return true;
 }
 
 float Inspector::FrameTime(float unscaledDeltaTime)
@@ -263,6 +276,7 @@ void Inspector::DrawSelected(GameObject& object)
     ImGui::SameLine();
     ImGui::Text("%s", object.Path().c_str());
     ImGui::TextColored(kDim, "tag %s, layer %d", object.tag.c_str(), object.layer);
+    DrawEditing();
     if (!editError_.empty()) ImGui::TextColored(kError, "%s", editError_.c_str());
     DrawTransform(object);
     for (const auto& c : object.Components()) {
@@ -273,6 +287,7 @@ void Inspector::DrawSelected(GameObject& object)
             ImGui::TextColored(kDim, "%s (made by code, not in files)",
                                std::string(c->TypeName()).c_str());
     }
+    DrawStructure(object);
     DrawSave(object);
     ImGui::PopID();
     ImGui::EndChild();
@@ -283,9 +298,21 @@ void Inspector::DrawTransform(GameObject& object)
     if (!ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) return;
     Transform& t = object.transform();
     Vec3 position = t.LocalPosition(), rotation = t.LocalEulerAngles(), scale = t.LocalScale();
+    // Live while dragged; saved once, when let go, like a field.
+    const auto save = [&](const char* key, const Vec3& v) {
+        if (ImGui::IsItemActivated()) dragStart_ = Json::array({v.x, v.y, v.z});
+        if (!ImGui::IsItemDeactivatedAfterEdit() || !saveEdits_) return;
+        if (!runtime_.GetAssets().OriginOf(object)) return;
+        std::string error;
+        Report(editor_.SetTransform(object, key, Json::array({v.x, v.y, v.z}), error, &dragStart_),
+               error);
+    };
     if (ImGui::DragFloat3("position", &position.x, 0.05f)) t.SetLocalPosition(position);
+    save("position", position);
     if (ImGui::DragFloat3("rotation", &rotation.x, 0.5f)) t.SetLocalEulerAngles(rotation);
+    save("rotation", rotation);
     if (ImGui::DragFloat3("scale", &scale.x, 0.01f)) t.SetLocalScale(scale);
+    save("scale", scale);
 }
 
 void Inspector::DrawComponent(Component& component, const ComponentType& type)
@@ -293,6 +320,13 @@ void Inspector::DrawComponent(Component& component, const ComponentType& type)
     ImGui::PushID(&component);
     bool enabled = component.IsEnabled();
     if (ImGui::Checkbox("##enabled", &enabled)) component.SetEnabled(enabled);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("x")) {
+        std::string error;
+        Report(editor_.RemoveComponent(component, error), error);
+        ImGui::PopID();
+        return;  // the scene is built again
+    }
     ImGui::SameLine();
     if (ImGui::CollapsingHeader(type.name.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
         for (const FieldInfo& field : type.fields)
@@ -316,10 +350,17 @@ void Inspector::DrawField(Component& component, const FieldInfo& field)
         if (ImGui::Checkbox(name, &b)) Edit(component, field, b);
     } else if (value.is_number_integer()) {
         int i = value.get<int>();
-        if (ImGui::DragInt(name, &i)) Edit(component, field, i);
+        const bool dragged = ImGui::DragInt(name, &i);
+        if (ImGui::IsItemActivated()) dragStart_ = value;
+        // Live while dragged; into the file once, when let go.
+        if (dragged) EditField(component, field.name, i, editError_);
+        if (ImGui::IsItemDeactivatedAfterEdit()) Edit(component, field, i, &dragStart_);
     } else if (value.is_number_float()) {
         float f = value.get<float>();
-        if (ImGui::DragFloat(name, &f, 0.05f)) Edit(component, field, f);
+        const bool dragged = ImGui::DragFloat(name, &f, 0.05f);
+        if (ImGui::IsItemActivated()) dragStart_ = value;
+        if (dragged) EditField(component, field.name, f, editError_);
+        if (ImGui::IsItemDeactivatedAfterEdit()) Edit(component, field, f, &dragStart_);
     } else if (value.is_string() && field.choices) {
         const std::string current = value.get<std::string>();
         if (ImGui::BeginCombo(name, current.c_str())) {
@@ -337,12 +378,16 @@ void Inspector::DrawField(Component& component, const FieldInfo& field)
         for (size_t i = 0; i < value.size(); ++i)
             v[i] = value[i].get<float>();
         const int n = static_cast<int>(value.size());
-        if (ImGui::DragScalarN(name, ImGuiDataType_Float, v, n, 0.05f)) {
-            Json edited = Json::array();
-            for (int i = 0; i < n; ++i)
-                edited.push_back(v[i]);
-            Edit(component, field, edited);
-        }
+        const bool dragged = ImGui::DragScalarN(name, ImGuiDataType_Float, v, n, 0.05f);
+        if (ImGui::IsItemActivated()) dragStart_ = value;
+        Json edited = Json::array();
+        for (int i = 0; i < n; ++i)
+            edited.push_back(v[i]);
+        if (dragged) EditField(component, field.name, edited, editError_);
+        if (ImGui::IsItemDeactivatedAfterEdit()) Edit(component, field, edited, &dragStart_);
+    } else if (value.is_array() || (value.is_object() && !value.contains("ref"))) {
+        Json edited = value;
+        if (DrawValue(name, edited)) Edit(component, field, edited);
     } else {
         // References, boxes, lists: their JSON, taken when Enter is pressed.
         std::string text = value.dump();
@@ -357,13 +402,131 @@ void Inspector::DrawField(Component& component, const FieldInfo& field)
     ImGui::PopID();
 }
 
-void Inspector::Edit(Component& component, const FieldInfo& field, const Json& value)
+void Inspector::Edit(Component& component, const FieldInfo& field, const Json& value,
+                     const Json* before)
 {
     std::string error;
-    if (EditField(component, field.name, value, error))
-        editError_.clear();
-    else
-        editError_ = error;
+    // An object no file describes (made by code) is changed live only.
+    const bool fromFile = runtime_.GetAssets().OriginOf(component.gameObject()) != nullptr;
+    const bool done = saveEdits_ && fromFile
+                          ? editor_.SetField(component, field, value, error, before)
+                          : EditField(component, field.name, value, error);
+    Report(done, error);
+}
+
+void Inspector::Report(bool done, const std::string& error)
+{
+    editError_ = done ? "" : error;
+    if (done && saveEdits_ && !editor_.LastFile().empty())
+        saveMessage_ = "saved into " + editor_.LastFile();
+}
+
+// Undo, redo and where edits go, over the selected object.
+void Inspector::DrawEditing()
+{
+    ImGui::Checkbox("Save edits into the files", &saveEdits_);
+    ImGui::SameLine();
+    ImGui::Checkbox("Click in the view picks", &clickPicks_);
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool undoKey = io.KeyCtrl && !io.KeyShift && ImGui::IsKeyPressed(ImGuiKey_Z);
+    const bool redoKey = io.KeyCtrl && (ImGui::IsKeyPressed(ImGuiKey_Y) ||
+                                        (io.KeyShift && ImGui::IsKeyPressed(ImGuiKey_Z)));
+    std::string error;
+    ImGui::BeginDisabled(!editor_.CanUndo());
+    if ((ImGui::Button("Undo") || undoKey) && editor_.CanUndo()) Report(editor_.Undo(error), error);
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!editor_.CanRedo());
+    if ((ImGui::Button("Redo") || redoKey) && editor_.CanRedo()) Report(editor_.Redo(error), error);
+    ImGui::EndDisabled();
+    if (!saveMessage_.empty()) {
+        ImGui::SameLine();
+        ImGui::TextColored(kDim, "%s", saveMessage_.c_str());
+    }
+}
+
+// Components and objects in and out; each is saved and the scene built again from its files.
+void Inspector::DrawStructure(GameObject& object)
+{
+    if (!ImGui::CollapsingHeader("Add and remove")) return;
+    const ComponentRegistry& registry = ComponentRegistry::Global();
+    if (ImGui::BeginCombo("type",
+                          newComponent_.empty() ? "(component type)" : newComponent_.c_str())) {
+        for (const auto& [name, type] : registry.Types())
+            if (ImGui::Selectable(name.c_str(), name == newComponent_)) newComponent_ = name;
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    std::string error;
+    if (ImGui::Button("Add component") && !newComponent_.empty())
+        Report(editor_.AddComponent(object, newComponent_, error), error);
+    if (ImGui::Button("Add child object")) Report(editor_.AddChild(object, error), error);
+    ImGui::SameLine();
+    if (ImGui::Button("Remove object")) Report(editor_.RemoveObject(object, error), error);
+}
+
+// Items of a list (a pool's entries, a list of references) each with their own editor, added
+// and taken out; numbers and texts are taken when Enter is pressed.
+bool Inspector::DrawValue(const char* label, Json& value)
+{
+    if (value.is_boolean()) {
+        bool b = value.get<bool>();
+        if (!ImGui::Checkbox(label, &b)) return false;
+        value = b;
+        return true;
+    }
+    if (value.is_number_integer()) {
+        int i = value.get<int>();
+        if (!ImGui::InputInt(label, &i, 1, 10, ImGuiInputTextFlags_EnterReturnsTrue)) return false;
+        value = i;
+        return true;
+    }
+    if (value.is_number()) {
+        double d = value.get<double>();
+        if (!ImGui::InputDouble(label, &d, 0, 0, "%.4g", ImGuiInputTextFlags_EnterReturnsTrue))
+            return false;
+        value = d;
+        return true;
+    }
+    if (!value.is_array() && !value.is_object()) {
+        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        if (!ImGui::InputText(label, &text, ImGuiInputTextFlags_EnterReturnsTrue)) return false;
+        if (value.is_string()) {
+            value = text;
+            return true;
+        }
+        Json parsed = Json::parse(text, nullptr, false);
+        if (parsed.is_discarded()) return false;
+        value = std::move(parsed);
+        return true;
+    }
+    if (!ImGui::TreeNode(label, "%s (%zu)", label, value.size())) return false;
+    bool changed = false;
+    if (value.is_object()) {
+        for (auto& [key, item] : value.items())
+            changed = DrawValue(key.c_str(), item) || changed;
+        ImGui::TreePop();
+        return changed;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::SmallButton("-")) {
+            value.erase(i);
+            changed = true;
+            ImGui::PopID();
+            break;
+        }
+        ImGui::SameLine();
+        changed = DrawValue(fmt::format("[{}]", i).c_str(), value[i]) || changed;
+        ImGui::PopID();
+    }
+    // A new item starts as a copy of the last, the shape the list already has.
+    if (ImGui::SmallButton("+ item")) {
+        value.push_back(value.empty() ? Json() : value.back());
+        changed = true;
+    }
+    ImGui::TreePop();
+    return changed;
 }
 
 void Inspector::DrawSave(GameObject& object)

@@ -3,7 +3,9 @@
 // it. It shows the scene's objects as a tree, the selected object's components with their
 // described fields (edited in place through the loader's reading), the run's state, buttons to
 // hold the game, step it a frame at a time and slow it down or speed it up, and saves an
-// object as a template the loader reads back.
+// object as a template the loader reads back. Edits are saved into the file each object came
+// from (only what changed), with undo and redo; components and objects are added and taken
+// out; a click in the view picks the object under it; lists are edited item by item.
 //
 // Closed, it only looks for F1 among the window's events: it draws nothing and every other
 // event goes to the game as it came.
@@ -15,6 +17,7 @@
 #include "app/runtime.h"
 #include "engine/core/object.h"
 #include "inspector/run_watch.h"
+#include "inspector/scene_editor.h"
 
 namespace nr {
 
@@ -51,8 +54,17 @@ private:
     void DrawComponent(Component& component, const ComponentType& type);
     void DrawField(Component& component, const FieldInfo& field);
     void DrawSave(GameObject& object);
+    void DrawEditing();
+    void DrawStructure(GameObject& object);
+    // A list or an object field, item by item; true when the value was changed.
+    bool DrawValue(const char* label, nlohmann::json& value);
+    // A click in the view selects what it hits; true when it took the click.
+    bool Pick(const SDL_Event& event);
 
-    void Edit(Component& component, const FieldInfo& field, const nlohmann::json& value);
+    // before: the value a drag started from (the live one is already the dragged one).
+    void Edit(Component& component, const FieldInfo& field, const nlohmann::json& value,
+              const nlohmann::json* before = nullptr);
+    void Report(bool done, const std::string& error);
 
     Runtime& runtime_;
     bool open_ = false;
@@ -65,6 +77,11 @@ private:
     std::string templatePath_;
     std::string saveMessage_;
     bool saveFailed_ = false;
+    SceneEditor editor_;
+    bool saveEdits_ = true;   // edits go into the files the objects came from
+    bool clickPicks_ = true;  // a click in the view selects, and does not reach the game
+    nlohmann::json dragStart_;
+    std::string newComponent_;
 };
 
 }  // namespace nr

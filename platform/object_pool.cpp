@@ -201,6 +201,21 @@ GameObject* SimpleObjectPool::GetPooledGameObject()
 // MultipleObjectPool
 // ============================================================================
 
+// What the reading of "Pool" takes.
+static Json PoolEntriesSchema()
+{
+    Json entry = {{"type", "object"},
+                  {"required", {"Template"}},
+                  {"additionalProperties", false},
+                  {"properties",
+                   {{"Template", FieldSchema<TemplateRef>::Of()},
+                    {"PoolSize", FieldSchema<int>::Of()},
+                    {"PoolCanExpand", FieldSchema<bool>::Of()},
+                    {"Enabled", FieldSchema<bool>::Of()},
+                    {"Name", FieldSchema<std::string>::Of()}}}};
+    return {{"type", "array"}, {"items", std::move(entry)}};
+}
+
 void MultipleObjectPool::Describe(Fields<MultipleObjectPool>& f)
 {
     f.Custom(
@@ -244,6 +259,7 @@ void MultipleObjectPool::Describe(Fields<MultipleObjectPool>& f)
                                {"Name", e.Name}});
             return out;
         });
+    f.Schema(&PoolEntriesSchema);
     f.Add("Selection", &MultipleObjectPool::Selection);
 }
 

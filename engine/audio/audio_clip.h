@@ -40,6 +40,12 @@ struct FieldCodec<AudioClipRef>
     static void Read(const Json& j, AudioClipRef& v, LoadContext& ctx);
     static Json Write(const AudioClipRef& v, const WriteContext& ctx);
 };
+template <>
+struct FieldSchema<AudioClipRef>
+{
+    // A sound of sounds/ by name, or null for none.
+    static Json Of() { return {{"type", {"string", "null"}}}; }
+};
 
 // Clips by name, made when a scene or template naming them is read (or on first use) and kept
 // for the life of the process: they are pure data made from files that do not change while the

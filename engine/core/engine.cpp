@@ -119,7 +119,8 @@ void Engine::EndOfFrame()
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     std::string error;
-    LoadSceneNow(name, error);
+    // A load asked for in play has no caller to tell: the log says why it failed.
+    if (!LoadSceneNow(name, error)) log::Error("scene '{}' could not be loaded: {}", name, error);
 }
 
 // ============================================================================
@@ -163,7 +164,6 @@ bool Engine::LoadSceneNow(std::string_view name, std::string& error)
         }
         scene_.EndBuild(false);
     }
-    log::Error("scene '{}' could not be loaded: {}", sceneName, error);
     auto listeners = failedListeners_;
     for (auto& [id, fn] : listeners)
         fn(sceneName, error);

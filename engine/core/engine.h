@@ -89,7 +89,8 @@ public:
     // Loads at the end of this frame. If the new scene cannot be built the current one stays.
     void LoadScene(std::string name);
     bool IsLoadPending() const { return !pendingScene_.empty(); }
-    // Loads right away (start-up, tests). False with the reason when it cannot be built.
+    // Loads right away (start-up, tests). False with the reason when it cannot be built; the
+    // reason is the caller's to show (a load asked for by LoadScene is logged).
     bool LoadSceneNow(std::string_view name, std::string& error);
     const std::string& ActiveSceneName() const { return scene_.Name(); }
     Subscription OnSceneLoaded(std::function<void(const std::string&)> fn);

@@ -11,6 +11,7 @@
 #include "engine/io/file_read.h"
 #include "engine/io/json_text.h"
 #include "engine/io/load_context.h"
+#include "engine/io/nearest_names.h"
 #include "engine/io/registry.h"
 #include "engine/io/settings_reader.h"
 
@@ -53,7 +54,10 @@ class Builder
 public:
     Builder(Scene& scene, Assets& assets) : scene_(scene), assets_(assets) {}
 
-    GameObject& BuildObject(const Json& j, Transform* parent, LoadContext& ctx, int depth)
+    // name, when given, is the one a copy gives the template's root (it names it in messages
+    // while the template is built).
+    GameObject& BuildObject(const Json& j, Transform* parent, LoadContext& ctx, int depth,
+                            const Json* name = nullptr)
     {
         if (!j.is_object()) ctx.Fail("an object", j);
         NestingScope nested(*this, ctx);
@@ -65,6 +69,11 @@ public:
         } else {
             object = &CreateObject(parent, ctx);
         }
+        // Named before its keys are read (they come in any order), so messages can name it.
+        if (auto own = j.find("name"); !name && own != j.end()) name = &*own;
+        if (name && name->is_string()) object->name = name->get<std::string>();
+        NoteOrigin(*object, ctx, j.contains("template"));
+        LoadContext::ObjectScope in(ctx, *object);
         ApplyKeys(*object, j, ctx, depth);
         return *object;
     }
@@ -81,7 +90,9 @@ public:
         const Json& tj = assets_.Template(path);
         LoadContext ctx(assets_.TemplatePath(path));
         const Json replaced = WithReplacedComponents(tj, copy, outer);
-        GameObject& root = BuildObject(replaced.is_null() ? tj : replaced, parent, ctx, depth + 1);
+        const auto copyName = copy.find("name");
+        GameObject& root = BuildObject(replaced.is_null() ? tj : replaced, parent, ctx, depth + 1,
+                                       copyName != copy.end() ? &*copyName : nullptr);
         ctx.SetBuildRoots({&root}, true);
         ctx.ResolveReferences();
         return root;
@@ -113,6 +124,20 @@ private:
         return replaced;
     }
 
+    // The object's own entry, or for a copy the entry that copies the template's (whose own
+    // place the template's build noted first).
+    void NoteOrigin(GameObject& o, const LoadContext& ctx, bool isCopy)
+    {
+        if (!isCopy) {
+            assets_.NoteOrigin(o, {ctx.File(), ctx.Path(), {}, {}});
+            return;
+        }
+        if (ObjectOrigin* origin = assets_.MutableOriginOf(o)) {
+            origin->copyFile = ctx.File();
+            origin->copyPath = ctx.Path();
+        }
+    }
+
     // "overrides" of a template copy: {"path/below/the/copy": {keys as for an object}}. Their
     // components merge with the ones of the same type, like the copy's own.
     void ApplyOverrides(GameObject& o, const Json& overrides, LoadContext& ctx, int depth)
@@ -122,6 +147,7 @@ private:
             LoadContext::Scope at(ctx, path);
             GameObject* target = o.Find(path);
             if (!target) ctx.Fail(fmt::format("a path below {}", o.name), Json(path));
+            NoteOrigin(*target, ctx, true);
             if (!value.is_object()) ctx.Fail("object keys", value);
             ApplyKeys(*target, value, ctx, depth, true);
         }
@@ -189,10 +215,10 @@ private:
                 }
             } else {
                 ctx.Fail(fmt::format(
-                    "unknown key '{}' (expected name, tag, layer, active, surviveLoads, "
+                    "unknown key '{}'{} (expected name, tag, layer, active, surviveLoads, "
                     "transform, components, children, overrides of a template copy or "
                     "template)",
-                    key));
+                    key, DidYouMean(key, ObjectKeys())));
             }
         }
     }
@@ -246,7 +272,8 @@ private:
             const ComponentType* type = ComponentRegistry::Global().Find(typeName);
             if (!type) {
                 LoadContext::Scope t(ctx, "type");
-                ctx.Fail(fmt::format("unknown component type '{}'", typeName));
+                ctx.Fail(fmt::format("unknown component type '{}'{}", typeName,
+                                     DidYouMean(typeName, ComponentRegistry::Global().NameList())));
             }
             if (!mergeByType && cj.contains("replaces")) {
                 LoadContext::Scope r(ctx, "replaces");
@@ -272,15 +299,31 @@ private:
                 continue;
             }
             const FieldInfo* field = type.Field(key);
-            if (!field) {
-                std::string names;
-                for (const FieldInfo& f : type.fields)
-                    names += (names.empty() ? "" : ", ") + f.name;
-                ctx.Fail(fmt::format("unknown field '{}' of {} (fields: {})", key, type.name,
-                                     names.empty() ? "none" : names));
-            }
+            if (!field) ctx.Fail(UnknownField(key, type));
             field->read(c, value, ctx);
         }
+    }
+
+    // The nearest names when there are some, else every field the type has.
+    static std::string UnknownField(const std::string& key, const ComponentType& type)
+    {
+        const std::vector<std::string> names = type.FieldNames();
+        std::string hint = DidYouMean(key, names);
+        if (hint.empty()) {
+            std::string all;
+            for (const std::string& name : names)
+                all += (all.empty() ? "" : ", ") + name;
+            hint = fmt::format(" (fields: {})", all.empty() ? "none" : all);
+        }
+        return fmt::format("unknown field '{}' of {}{}", key, type.name, hint);
+    }
+
+    static const std::vector<std::string>& ObjectKeys()
+    {
+        static const std::vector<std::string> keys = {
+            "name",      "tag",        "layer",    "active",    "surviveLoads",
+            "transform", "components", "children", "overrides", "template"};
+        return keys;
     }
 
     Scene& scene_;
@@ -288,6 +331,8 @@ private:
     int nesting_ = 0;
     int objectsMade_ = 0;
 };
+
+constexpr const char* kSchemaKey = "$schema";
 
 bool IsNameChar(char c)
 {
@@ -348,6 +393,41 @@ bool Assets::TemplateExists(std::string_view path) const
            fs::exists(TemplatePath(path));
 }
 
+static uint64_t HandleKey(const GameObject& object)
+{
+    const Handle h = object.GetHandle();
+    return (static_cast<uint64_t>(h.index) << 32) | h.generation;
+}
+
+const ObjectOrigin* Assets::OriginOf(const GameObject& object) const
+{
+    auto it = origins_.find(HandleKey(object));
+    return it == origins_.end() ? nullptr : &it->second;
+}
+
+ObjectOrigin* Assets::MutableOriginOf(const GameObject& object)
+{
+    auto it = origins_.find(HandleKey(object));
+    return it == origins_.end() ? nullptr : &it->second;
+}
+
+void Assets::NoteOrigin(const GameObject& object, ObjectOrigin origin)
+{
+    // Only a scene's own build: copies made later (a pool growing in play) cost nothing.
+    if (!buildingScene_) return;
+    // Text given inline has no file to save into.
+    if (inlineScenes_.empty() && inlineTemplates_.empty()) {
+        origins_[HandleKey(object)] = std::move(origin);
+        return;
+    }
+    const bool inlineText =
+        std::any_of(inlineScenes_.begin(), inlineScenes_.end(),
+                    [&](const auto& s) { return ScenePath(s.first) == origin.file; }) ||
+        std::any_of(inlineTemplates_.begin(), inlineTemplates_.end(),
+                    [&](const auto& t) { return TemplatePath(t.first) == origin.file; });
+    if (!inlineText) origins_[HandleKey(object)] = std::move(origin);
+}
+
 void Assets::ForgetTemplate(std::string_view path)
 {
     if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
@@ -399,7 +479,15 @@ const nlohmann::json& Assets::Template(std::string_view path)
         text = ReadFile(file);
     }
     if (!text) throw LoadError(fmt::format("{}: no such template", file));
-    return templates_.emplace(std::string(path), Parse(*text, file)).first->second;
+    Json parsed = Parse(*text, file);
+    // The schema an editor checks the file with is no key of the object.
+    if (auto it = parsed.find(kSchemaKey); parsed.is_object() && it != parsed.end()) {
+        LoadContext ctx(file);
+        LoadContext::Scope at(ctx, kSchemaKey);
+        if (!it->is_string()) ctx.Fail("the path of the schema", *it);
+        parsed.erase(it);
+    }
+    return templates_.emplace(std::string(path), std::move(parsed)).first->second;
 }
 
 std::string Assets::SettingsFile() const
@@ -469,15 +557,22 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
         }
         ~SceneBuildScope() { a.buildingScene_ = false; }
     } scope(*this);
+    // The scene going on running if this build fails keeps its objects' origins.
+    std::map<uint64_t, ObjectOrigin> running = std::move(origins_);
+    origins_.clear();
     try {
         Json j = Parse(*text, file);
         LoadContext ctx(file);
         if (!j.is_object()) ctx.Fail("a scene {\"objects\": [...]}", j);
-        for (const auto& [key, value] : j.items())
-            if (key != "objects") {
-                LoadContext::Scope at(ctx, key);
-                ctx.Fail(fmt::format("unknown key '{}' (expected objects)", key));
+        for (const auto& [key, value] : j.items()) {
+            LoadContext::Scope at(ctx, key);
+            if (key == kSchemaKey) {
+                if (!value.is_string()) ctx.Fail("the path of the schema", value);
+            } else if (key != "objects") {
+                ctx.Fail(fmt::format("unknown key '{}'{} (expected objects)", key,
+                                     DidYouMean(key, {"objects"})));
             }
+        }
         static const Json kNoObjects = Json::array();
         const auto found = j.find("objects");
         const Json& objects = found != j.end() ? *found : kNoObjects;
@@ -499,6 +594,7 @@ bool Assets::BuildSceneText(Engine& engine, std::string_view name, const std::st
     } catch (const std::exception& e) {
         error = fmt::format("{}: {}", file, e.what());
     }
+    origins_ = std::move(running);
     return false;
 }
 
@@ -637,20 +733,33 @@ GameObject* Instantiate(const TemplateRef& ref, Transform* parent)
     return InstantiateImpl(ref, nullptr, nullptr, parent);
 }
 
-GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
-                                   const Vec3& position, const Quat& rotation, Transform* parent)
+static GameObject* InstantiateDescriptionImpl(const nlohmann::json& description,
+                                              const std::string& origin, const Vec3* position,
+                                              const Quat* rotation, Transform* parent)
 {
     if (!Engine::Current().GetModule<Assets>()) {
         log::Error("cannot copy {}: no assets", origin);
         return nullptr;
     }
-    return BuildCopy(&position, &rotation, [&](Builder& builder) -> GameObject& {
+    return BuildCopy(position, rotation, [&](Builder& builder) -> GameObject& {
         LoadContext ctx("(copy of " + origin + ")");
         GameObject& root = builder.BuildObject(description, parent, ctx, 1);
         ctx.SetBuildRoots({&root}, true);
         ctx.ResolveReferences();
         return root;
     });
+}
+
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   const Vec3& position, const Quat& rotation, Transform* parent)
+{
+    return InstantiateDescriptionImpl(description, origin, &position, &rotation, parent);
+}
+
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   Transform* parent)
+{
+    return InstantiateDescriptionImpl(description, origin, nullptr, nullptr, parent);
 }
 
 void PreloadTemplate(const TemplateRef& ref)

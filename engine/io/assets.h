@@ -12,12 +12,26 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/io/json_text_edit.h"
 #include "engine/io/settings_reader.h"
 #include "engine/io/template_ref.h"
 
 namespace nr {
 
+class GameObject;
 class LoadContext;
+
+// Where a built object was described: the file and place of its own entry (for a copy of a
+// template, the template's root), and for a copy or an object a copy overrides, the entry in
+// the file that makes the copy or the override. The inspector saves into these.
+struct ObjectOrigin
+{
+    std::string file;
+    JsonPath path;
+    std::string copyFile;
+    JsonPath copyPath;
+};
 
 class Assets : public EngineModule
 {
@@ -77,6 +91,13 @@ public:
     // The files the last scene build read, while live reload is on.
     const std::vector<std::string>& BuildFiles() const { return buildFiles_; }
 
+    // ---- Origins of the objects built from files
+    // Null for an object no scene build described (made by code or in play, or from text given
+    // inline).
+    const ObjectOrigin* OriginOf(const GameObject& object) const;
+    void NoteOrigin(const GameObject& object, ObjectOrigin origin);
+    ObjectOrigin* MutableOriginOf(const GameObject& object);
+
     static bool IsValidName(std::string_view name);          // letters, digits, _ - .
     static bool IsValidTemplatePath(std::string_view path);  // names joined by '/'
 
@@ -85,6 +106,7 @@ private:
                         std::string& error);
 
     std::string dir_;
+    std::map<uint64_t, ObjectOrigin> origins_;  // by the objects' handles
     std::map<std::string, std::string, std::less<>> inlineScenes_;
     std::map<std::string, std::string, std::less<>> inlineTemplates_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
@@ -111,6 +133,9 @@ GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
 GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
                                    const Vec3& position, const Quat& rotation,
                                    Transform* parent = nullptr);
+// The same where the description's own local transform holds.
+GameObject* InstantiateDescription(const nlohmann::json& description, const std::string& origin,
+                                   Transform* parent);
 // What copying the template reads, read now (see Assets::PreloadTemplate): for code that
 // copies a template it names by path. The reason is logged when no copy can be made.
 void PreloadTemplate(const TemplateRef& ref);

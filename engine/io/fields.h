@@ -27,6 +27,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
+#include "engine/io/field_schema.h"
 #include "engine/io/load_context.h"
 #include "engine/io/strings.h"
 #include "engine/io/template_ref.h"
@@ -242,6 +243,47 @@ struct FieldRange
 // range; other values are left to the field's own reader.
 void CheckFieldRange(const Json& j, const FieldRange& range, LoadContext& ctx);
 
+// ---- Schemas of the kinds that take another kind
+
+template <NamedEnum E>
+struct FieldSchema<E>
+{
+    // The names, or their numbers.
+    static Json Of()
+    {
+        Json values = Json::array();
+        for (const EnumEntry& e : EnumTraits<E>::entries)
+            values.push_back(e.name);
+        for (const EnumEntry& e : EnumTraits<E>::entries)
+            values.push_back(e.value);
+        return {{"enum", std::move(values)}};
+    }
+};
+
+template <class V>
+concept HasFieldSchema = requires
+{
+    FieldSchema<V>::Of();
+};
+
+template <class V>
+struct FieldSchema<std::vector<V>>
+{
+    static Json Of()
+    {
+        if constexpr (HasFieldSchema<V>)
+            return {{"type", "array"}, {"items", FieldSchema<V>::Of()}};
+        else
+            return {{"type", "array"}};
+    }
+};
+
+template <class T>
+struct FieldSchema<Ref<T>>
+{
+    static Json Of() { return SchemaRef("reference"); }
+};
+
 // ---- Field lists
 
 struct FieldInfo
@@ -257,6 +299,8 @@ struct FieldInfo
     // The numbers the field takes, when its description gives them; null for the bounds of
     // its type alone.
     std::optional<FieldRange> range;
+    // What a file may hold for the field, as JSON Schema; null: anything the reading takes.
+    Json (*schema)() = nullptr;
 };
 
 template <class T>
@@ -283,6 +327,7 @@ public:
             info.choices = EnumTraits<V>::entries;
             info.choiceCount = std::size(EnumTraits<V>::entries);
         }
+        if constexpr (HasFieldSchema<V>) info.schema = &FieldSchema<V>::Of;
         out_.push_back(std::move(info));
         return *this;
     }
@@ -341,6 +386,13 @@ public:
             read(static_cast<T&>(c), j, ctx);
         };
         out_.push_back(std::move(info));
+        return *this;
+    }
+
+    // What a file may hold for the field just added (a custom one), as JSON Schema.
+    Fields& Schema(Json (*of)())
+    {
+        if (!out_.empty()) out_.back().schema = of;
         return *this;
     }
 

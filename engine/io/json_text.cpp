@@ -62,6 +62,19 @@ void AppendSnippet(std::string& out, const nlohmann::json& value, size_t limit)
     }
 }
 
+// The parser's message without its "[json.exception.parse_error.101] parse error at" prefix:
+// "line 3, column 27: syntax error while parsing object key - unexpected '}'; ...".
+std::string ParserComplaint(std::string_view what)
+{
+    if (what.starts_with("[json.exception.")) {
+        const size_t end = what.find("] ");
+        if (end != std::string_view::npos) what.remove_prefix(end + 2);
+    }
+    for (const std::string_view lead : {"parse error at ", "parse error: "})
+        if (what.starts_with(lead)) what.remove_prefix(lead.size());
+    return std::string(what);
+}
+
 }  // namespace
 
 nlohmann::json ParseJsonText(std::string_view text, std::string_view file)
@@ -78,7 +91,7 @@ nlohmann::json ParseJsonText(std::string_view text, std::string_view file)
             fmt::format("{}: malformed JSON: nested deeper than {} levels", file, kMaxJsonDepth));
     } catch (const nlohmann::json::exception& e) {
         // Parse errors and numbers out of range (1e999) alike.
-        throw LoadError(fmt::format("{}: malformed JSON: {}", file, e.what()));
+        throw LoadError(fmt::format("{}: malformed JSON: {}", file, ParserComplaint(e.what())));
     }
 }
 

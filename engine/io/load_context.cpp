@@ -21,15 +21,40 @@ std::string LoadContext::Location() const
     return out.empty() ? "/" : out;
 }
 
+std::vector<std::string> LoadContext::Path() const
+{
+    std::vector<std::string> out;
+    for (const auto& part : path_) {
+        if (const auto* key = std::get_if<std::string>(&part))
+            out.push_back(*key);
+        else
+            out.push_back(std::to_string(std::get<size_t>(part)));
+    }
+    return out;
+}
+
+std::string LoadContext::Place() const
+{
+    return PlaceOf(Location(), objects_.empty() ? nullptr : objects_.back());
+}
+
+std::string LoadContext::PlaceOf(const std::string& location, const GameObject* object)
+{
+    if (!object) return location;
+    const std::string path = object->Path();
+    if (path == object->name) return fmt::format("{} (object '{}')", location, object->name);
+    return fmt::format("{} (object '{}' at {})", location, object->name, path);
+}
+
 void LoadContext::Fail(std::string_view expected, const nlohmann::json& got) const
 {
     throw LoadError(
-        fmt::format("{}: {}: expected {}, got {}", file_, Location(), expected, JsonSnippet(got)));
+        fmt::format("{}: {}: expected {}, got {}", file_, Place(), expected, JsonSnippet(got)));
 }
 
 void LoadContext::Fail(std::string_view message) const
 {
-    throw LoadError(fmt::format("{}: {}: {}", file_, Location(), message));
+    throw LoadError(fmt::format("{}: {}: {}", file_, Place(), message));
 }
 
 void LoadContext::DeferReference(const nlohmann::json& value, Resolver resolver)
@@ -45,13 +70,16 @@ void LoadContext::DeferReference(const nlohmann::json& value, Resolver resolver)
     } else {
         Fail("a reference {\"ref\": \"Path/To/Object\"}", value);
     }
-    pending_.push_back({std::move(path), Location(), std::move(resolver)});
+    pending_.push_back({std::move(path), Location(), objects_.empty() ? nullptr : objects_.back(),
+                        std::move(resolver)});
 }
 
 bool LoadContext::ReferenceFailed(GameObject& target, std::string_view componentType)
 {
-    throw LoadError(fmt::format("{}: {}: object '{}' has no {} component", file_,
-                                resolvingLocation_, target.Path(), componentType));
+    throw LoadError(
+        fmt::format("{}: {}: object '{}' has no {} component", file_,
+                    resolving_ ? PlaceOf(resolving_->location, resolving_->object) : Location(),
+                    target.Path(), componentType));
 }
 
 GameObject* LoadContext::FindTarget(std::string_view path) const
@@ -81,13 +109,14 @@ void LoadContext::ResolveReferences()
     std::vector<Pending> pending = std::move(pending_);
     pending_.clear();
     for (Pending& p : pending) {
-        resolvingLocation_ = p.location;
+        resolving_ = &p;
         GameObject* target = FindTarget(p.path);
         if (!target)
-            throw LoadError(
-                fmt::format("{}: {}: no object at path '{}'", file_, p.location, p.path));
+            throw LoadError(fmt::format("{}: {}: no object at path '{}'", file_,
+                                        PlaceOf(p.location, p.object), p.path));
         p.resolver(*target, *this);
     }
+    resolving_ = nullptr;
 }
 
 }  // namespace nr

@@ -31,6 +31,11 @@ public:
     const std::string& File() const { return file_; }
     // JSON pointer of the value being read, e.g. "/objects/2/components/0/Speed".
     std::string Location() const;
+    // The pointer and, inside an object, that object by name and by its path in the scene:
+    // "/objects/2/children/0/components/0/Speed (object 'Body' at Player/Body)".
+    std::string Place() const;
+    // The same place as keys and indexes.
+    std::vector<std::string> Path() const;
 
     // Fails the build: "<file>: <location>: expected <what>, got <value>".
     [[noreturn]] void Fail(std::string_view expected, const nlohmann::json& got) const;
@@ -47,6 +52,22 @@ public:
         ~Scope() { ctx_.path_.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+
+    private:
+        LoadContext& ctx_;
+    };
+
+    // The object whose keys are being read, named in messages until the scope ends.
+    class ObjectScope
+    {
+    public:
+        ObjectScope(LoadContext& ctx, const GameObject& object) : ctx_(ctx)
+        {
+            ctx_.objects_.push_back(&object);
+        }
+        ~ObjectScope() { ctx_.objects_.pop_back(); }
+        ObjectScope(const ObjectScope&) = delete;
+        ObjectScope& operator=(const ObjectScope&) = delete;
 
     private:
         LoadContext& ctx_;
@@ -70,16 +91,19 @@ private:
     {
         std::string path;
         std::string location;
+        const GameObject* object;  // whose keys held it; named only in a message
         Resolver resolver;
     };
+    static std::string PlaceOf(const std::string& location, const GameObject* object);
     GameObject* FindTarget(std::string_view path) const;
 
     std::string file_;
     std::vector<std::variant<std::string, size_t>> path_;
+    std::vector<const GameObject*> objects_;
     std::vector<GameObject*> roots_;
     bool isTemplate_ = false;
     std::vector<Pending> pending_;
-    std::string resolvingLocation_;
+    const Pending* resolving_ = nullptr;
 };
 
 }  // namespace nr

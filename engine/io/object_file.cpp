@@ -3,17 +3,21 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
+#include "engine/io/file_schema.h"
 #include "engine/io/load_context.h"
 #include "engine/io/registry.h"
 
 namespace nr {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kSchemaKey = "$schema";
 
 namespace {
 
@@ -132,6 +136,18 @@ bool SaveTemplate(Assets& assets, std::string_view path, const Json& object, std
             fmt::format("cannot make the folder {}: {}", file.parent_path().string(), ec.message());
         return false;
     }
+    Json named = object;
+    // The file names the schema as every shipped one does, so an editor checks it.
+    const int depth = static_cast<int>(std::count(path.begin(), path.end(), '/')) + 1;
+    named[kSchemaKey] = SchemaPathFrom(depth);
+    return WriteFileText(assets, file.string(), named.dump(2) + "\n", error);
+}
+
+bool WriteFileText(Assets& assets, const std::string& path, const std::string& text,
+                   std::string& error)
+{
+    const fs::path file(path);
+    std::error_code ec;
     const fs::file_status status = fs::symlink_status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         error = fmt::format("{} is not a plain file; not replacing it", file.string());
@@ -140,7 +156,7 @@ bool SaveTemplate(Assets& assets, std::string_view path, const Json& object, std
     const fs::path aside = file.string() + fmt::format(".saving-{}", getpid());
     {
         std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out << object.dump(2) << "\n";
+        out << text;
         out.close();
         if (!out) {
             fs::remove(aside, ec);
@@ -154,7 +170,12 @@ bool SaveTemplate(Assets& assets, std::string_view path, const Json& object, std
         error = fmt::format("cannot write {}: {}", file.string(), ec.message());
         return false;
     }
-    assets.ForgetTemplate(path);
+    const fs::path templates = fs::path(assets.Dir()) / "templates";
+    const fs::path below = file.lexically_relative(templates);
+    if (!below.empty() && *below.begin() != ".." && below.extension() == ".json")
+        assets.ForgetTemplate(below.parent_path().empty()
+                                  ? below.stem().string()
+                                  : (below.parent_path() / below.stem()).string());
     return true;
 }
 

@@ -37,4 +37,9 @@ bool EditField(Component& component, std::string_view field, const Json& value, 
 // the reason otherwise.
 bool SaveTemplate(Assets& assets, std::string_view path, const Json& object, std::string& error);
 
+// Writes text as the file (aside, then moved in place, never through a link), and drops the
+// loader's parsed copy when it is one of its templates. False with the reason otherwise.
+bool WriteFileText(Assets& assets, const std::string& file, const std::string& text,
+                   std::string& error);
+
 }  // namespace nr

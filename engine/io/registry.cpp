@@ -9,6 +9,14 @@ const FieldInfo* ComponentType::Field(std::string_view field) const
     return nullptr;
 }
 
+std::vector<std::string> ComponentType::FieldNames() const
+{
+    std::vector<std::string> out;
+    for (const FieldInfo& f : fields)
+        out.push_back(f.name);
+    return out;
+}
+
 ComponentRegistry& ComponentRegistry::Global()
 {
     static ComponentRegistry registry;
@@ -26,6 +34,14 @@ std::string ComponentRegistry::Names() const
     std::string out;
     for (const auto& [name, type] : types_)
         out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+std::vector<std::string> ComponentRegistry::NameList() const
+{
+    std::vector<std::string> out;
+    for (const auto& [name, type] : types_)
+        out.push_back(name);
     return out;
 }
 

@@ -18,6 +18,7 @@ struct ComponentType
     std::vector<FieldInfo> fields;
 
     const FieldInfo* Field(std::string_view field) const;
+    std::vector<std::string> FieldNames() const;
 };
 
 class ComponentRegistry
@@ -40,6 +41,9 @@ public:
 
     const ComponentType* Find(std::string_view name) const;
     std::string Names() const;  // for "expected one of" messages
+    std::vector<std::string> NameList() const;
+    // Every type by name, for the schema and reference of the files.
+    const std::map<std::string, ComponentType, std::less<>>& Types() const { return types_; }
 
 private:
     template <class T>

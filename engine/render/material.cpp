@@ -78,6 +78,22 @@ void Material::LerpTowards(const Material& b, float t)
     }
 }
 
+Json FieldSchema<Material>::Of()
+{
+    const Json colour = FieldSchema<Color>::Of();
+    return {{"type", "object"},
+            {"additionalProperties", false},
+            {"properties",
+             {{"shader", FieldSchema<ShaderKind>::Of()},
+              {"color", colour},
+              {"texture", FieldSchema<std::string>::Of()},
+              {"textureScale", FieldSchema<Vec2>::Of()},
+              {"textureOffset", FieldSchema<Vec2>::Of()},
+              {"additive", FieldSchema<bool>::Of()},
+              {"floats", {{"type", "object"}, {"additionalProperties", FieldSchema<float>::Of()}}},
+              {"colors", {{"type", "object"}, {"additionalProperties", colour}}}}}};
+}
+
 void FieldCodec<Material>::Read(const Json& j, Material& v, LoadContext& ctx)
 {
     if (!j.is_object()) ctx.Fail("a material {\"shader\": ..., \"color\": ...}", j);

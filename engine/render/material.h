@@ -84,5 +84,10 @@ struct FieldCodec<Material>
     static void Read(const Json& j, Material& v, LoadContext& ctx);
     static Json Write(const Material& v, const WriteContext& ctx);
 };
+template <>
+struct FieldSchema<Material>
+{
+    static Json Of();
+};
 
 }  // namespace nr

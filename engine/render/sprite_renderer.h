@@ -30,6 +30,7 @@ public:
                 ReadSpriteName(j, r.Sprite, ctx);
             },
             [](const SpriteRenderer& r) { return Json(r.Sprite); });
+        f.Schema(&FieldSchema<std::string>::Of);
         f.Add("Color", &SpriteRenderer::color);
         f.Add("FlipX", &SpriteRenderer::FlipX);
         f.Add("FlipY", &SpriteRenderer::FlipY);

@@ -87,6 +87,7 @@ public:
                 ReadSpriteName(j, image.sprite, ctx);
             },
             [](const UiImage& image) { return Json(image.sprite); });
+        f.Schema(&FieldSchema<std::string>::Of);
         f.Add("preserveAspect", &UiImage::preserveAspect);
     }
 

@@ -42,6 +42,21 @@ Json FieldCodec<ColorBlock>::Write(const ColorBlock& v, const WriteContext& ctx)
             {"fadeDuration", FieldCodec<float>::Write(v.fadeDuration, ctx)}};
 }
 
+Json FieldSchema<ColorBlock>::Of()
+{
+    const Json colour = FieldSchema<Color>::Of(), number = FieldSchema<float>::Of();
+    return {{"type", "object"},
+            {"additionalProperties", false},
+            {"properties",
+             {{"normalColor", colour},
+              {"highlightedColor", colour},
+              {"pressedColor", colour},
+              {"selectedColor", colour},
+              {"disabledColor", colour},
+              {"colorMultiplier", number},
+              {"fadeDuration", number}}}};
+}
+
 void FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& v, LoadContext& ctx)
 {
     if (!j.is_object()) ctx.Fail("an object of colours (normalColor, highlightedColor, ...)", j);

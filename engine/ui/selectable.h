@@ -42,6 +42,11 @@ struct FieldCodec<ColorBlock>
     static void Read(const Json& j, ColorBlock& v, LoadContext& ctx);
     static Json Write(const ColorBlock& v, const WriteContext& ctx);
 };
+template <>
+struct FieldSchema<ColorBlock>
+{
+    static Json Of();
+};
 
 enum class SelectionState : uint8_t
 {

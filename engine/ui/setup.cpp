@@ -16,6 +16,7 @@
 #include "engine/ui/fit_to_text.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_prompt.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/shape_fit.h"
@@ -35,6 +36,7 @@ void RegisterUi(ComponentRegistry& registry)
     registry.Add<SafeArea>();
     registry.Add<RectMask2D>();
     registry.Add<UiImage>();
+    registry.Add<RawImage>();
     registry.Add<Text>();
     registry.Add<InputPrompt>();
     registry.Add<FitToText>();

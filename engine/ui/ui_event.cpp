@@ -92,6 +92,14 @@ std::string UiActions::Names() const
     return names;
 }
 
+std::vector<std::string> UiActions::MethodNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, action] : actions_)
+        names.push_back(name);
+    return names;
+}
+
 // ============================================================================
 // Bound calls
 // ============================================================================
@@ -166,6 +174,20 @@ void FieldCodec<PersistentCall>::Read(const Json& j, PersistentCall& v, LoadCont
         *slot = &o;
         return true;
     });
+}
+
+Json FieldSchema<PersistentCall>::Of()
+{
+    Json methods = Json::array();
+    for (const std::string& name : UiActions::Global().MethodNames())
+        methods.push_back(name);
+    return {{"type", "object"},
+            {"required", {"target", "method"}},
+            {"additionalProperties", false},
+            {"properties",
+             {{"target", SchemaRef("reference")},
+              {"method", {{"enum", std::move(methods)}}},
+              {"argument", {{"type", {"boolean", "number", "string"}}}}}}};
 }
 
 void InvokePersistentCall(const PersistentCall& call, const UiArgument& eventValue)

@@ -98,6 +98,7 @@ public:
 
     const Action* Find(std::string_view name) const;
     std::string Names() const;  // for "expected one of" messages
+    std::vector<std::string> MethodNames() const;
 
 private:
     UiActions();
@@ -128,6 +129,12 @@ struct FieldCodec<PersistentCall>
 {
     static void Read(const Json& j, PersistentCall& v, LoadContext& ctx);
     static Json Write(const PersistentCall& v, const WriteContext& ctx);
+};
+
+template <>
+struct FieldSchema<PersistentCall>
+{
+    static Json Of();  // the bindable methods by name
 };
 
 // Runs one bound call; a target that is gone or lacks the component is logged and skipped.
@@ -214,6 +221,12 @@ struct FieldCodec<UiEvent<Args...>>
     {
         return FieldCodec<std::vector<PersistentCall>>::Write(v.persistentCalls, ctx);
     }
+};
+
+template <class... Args>
+struct FieldSchema<UiEvent<Args...>>
+{
+    static Json Of() { return FieldSchema<std::vector<PersistentCall>>::Of(); }
 };
 
 }  // namespace nr

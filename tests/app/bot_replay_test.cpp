@@ -611,8 +611,10 @@ TEST_F(NinerunTest, ABrokenStartSceneEndsTheGameUnlessItIsWatched)
         if (watch) run.push_back("--watch");
         const RunResult r = Ninerun(run, dir / "broken.log");
         EXPECT_EQ(r.exitCode, watch ? 0 : 2) << r.out;
-        EXPECT_NE(r.out.find("Broken.json: /objects/0/name: expected a string"), std::string::npos)
-            << r.out;
+        const std::string message = "Broken.json: /objects/0/name (object 'GameObject'): expected";
+        const size_t at = r.out.find(message);
+        EXPECT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(message, at + 1), std::string::npos) << "said twice:\n" << r.out;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "content/parallax.h"
 #include "content/parallax_offset.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/raw_image.h"
 #include "tests/support/level_kit.h"
 
 namespace nr::testing {
@@ -147,6 +148,30 @@ TEST_F(ParallaxOffsetTest, OffsetWrapsOnceAboveOneAndRunsDownBelowZero)
         EXPECT_NEAR(Offset().x, c.x, 1e-5f)
             << c.speed << " at " << c.levelSpeed << ", frame " << c.frames;
         EXPECT_FLOAT_EQ(Offset().y, 0.5f);
+    }
+}
+
+// On a canvas the raw image's material scrolls; an object with a renderer too scrolls only
+// the renderer's.
+TEST_F(ParallaxOffsetTest, ScrollsARawImageWhenThereIsNoRenderer)
+{
+    for (const bool withRenderer : {false, true}) {
+        SCOPED_TRACE(withRenderer);
+        world.LoadJson(Scene(LevelManagers(1.2f) + R"(,
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+              {"name": "Sea", "components": [{"type": "RectTransform"}, {"type": "RawImage"},)" +
+                             std::string(withRenderer ? R"({"type": "TestQuad"},)" : "") +
+                             R"({"type": "ParallaxOffset", "Speed": 300, "yOffset": 0.5}]}]})"));
+        world.Step(4);
+        const Vec2 raw = world.Get<RawImage>("Canvas/Sea")->GetMaterial().textureOffset;
+        if (withRenderer) {
+            EXPECT_EQ(raw, Vec2(0, 0));
+            EXPECT_NEAR(world.Get<TestQuad>("Canvas/Sea")->GetMaterial().textureOffset.x, 0.2f,
+                        1e-5f);
+        } else {
+            EXPECT_NEAR(raw.x, 0.2f, 1e-5f);  // 0.3 a frame, wrapped once
+            EXPECT_FLOAT_EQ(raw.y, 0.5f);
+        }
     }
 }
 

@@ -7,7 +7,10 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include <SDL_keycode.h>
 
@@ -270,6 +273,94 @@ TEST_F(MenuStripWithoutAScene, IsComingSoonAndOpensOnceTheSceneExists)
     EXPECT_EQ(world.Get<LevelSelector>(fmt::format("{}/Slide{}/Level{}", kStrip, k / 3 + 1, k + 1))
                   ->LevelName,
               levels[k].scene);
+}
+
+// A modder's copy with a tenth level: Meadow copied as Orchard and a row for it in the table.
+class MenuStripWithATenthLevel : public MenuStrip
+{
+protected:
+    MenuStripWithATenthLevel() : MenuStrip(Copy().Dir()) {}
+    static const testing::AssetsCopy& Copy()
+    {
+        static const testing::AssetsCopy copy;
+        static const bool added = [] {
+            std::filesystem::copy_file(copy.Path() / "scenes/Meadow.json",
+                                       copy.Path() / "scenes/Orchard.json");
+            const auto file = copy.Path() / "settings.json";
+            nlohmann::json settings = nlohmann::json::parse(std::ifstream(file));
+            settings["levels"].push_back({{"scene", "Orchard"},
+                                          {"title", "Orchard"},
+                                          {"points", 40000},
+                                          {"leaderboard", "nineruns_board_10_orchard"}});
+            std::ofstream(file) << settings.dump(2);
+            return true;
+        }();
+        EXPECT_TRUE(added);
+        return copy;
+    }
+    static constexpr const char* kCard = "Menu/Pages/Levels/Viewport/Strip/Slide4/Level10";
+};
+
+TEST_F(MenuStripWithATenthLevel, GetsACardOnAFourthSlideAndPlaysFromIt)
+{
+    Prefs::Get().SetFloat("TotalPoints", 39999);
+    Prefs::Get().SetInt("Orchard", 1234);
+    ShowLevels();
+    auto* strip = world.Get<LevelSelection>(kStrip);
+    ASSERT_NE(world.Find(kCard), nullptr);
+    EXPECT_EQ(world.Find(fmt::format("{}/Title", kCard))->GetComponent<Text>()->text, "Orchard");
+    EXPECT_EQ(world.Find(fmt::format("{}/Number", kCard))->GetComponent<Text>()->text, "10");
+    EXPECT_EQ(world.Find(fmt::format("{}/Best", kCard))->GetComponent<Text>()->text, "Best 1 234");
+    EXPECT_EQ(world.Get<LevelSelector>(kCard)->LevelName, "Orchard");
+    ASSERT_EQ(strip->mask.size(), 10u);
+    EXPECT_EQ(strip->pointNeeded[9], 40000);
+    EXPECT_EQ(strip->LastSlide(), 3);
+    EXPECT_EQ(GPGSIds::ForLevel(10), "nineruns_board_10_orchard");
+
+    // One point short: its mask asks for the points, with the tenth level's own message.
+    GameObject* mask = Mask(9);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->ActiveSelf());
+    EXPECT_FALSE(LevelButton(9)->interactable);
+    mask->GetComponent<Button>()->Press();
+    GameObject* info = world.Find("Menu/Pages/Levels/PopUp/Info10");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->ActiveInHierarchy());
+    EXPECT_FALSE(world.Find("Menu/Pages/Levels/PopUp/Info9")->ActiveSelf());
+    EXPECT_NE(info->GetComponent<Text>()->text.find("Orchard opens at 40 000 points"),
+              std::string::npos);
+    world.Get<Button>("Menu/Pages/Levels/PopUp/OK")->Press();
+    EXPECT_FALSE(info->ActiveSelf());
+    world.Step(2);
+
+    // The arrows reach the fourth slide and stop there.
+    for (int slide = 1; slide <= 3; ++slide) {
+        world.Get<Button>("Menu/Pages/Levels/Next")->Press();
+        world.StepSeconds(2.5);
+    }
+    EXPECT_EQ(strip->nextPrevButtonCount, 3);
+    EXPECT_FALSE(world.Find("Menu/Pages/Levels/Next")->ActiveSelf());
+
+    // With the points it opens, and its card starts the level.
+    Prefs::Get().SetFloat("TotalPoints", 40000);
+    ShowLevels();
+    EXPECT_FALSE(Mask(9)->ActiveSelf());
+    ASSERT_TRUE(LevelButton(9)->interactable);
+    LevelButton(9)->Press();
+    world.StepSeconds(3);
+    EXPECT_EQ(world.GetEngine().ActiveSceneName(), "Orchard");
+}
+
+TEST_F(MenuStripWithATenthLevel, KeysWalkFromTheNinthCardToTheTenth)
+{
+    Prefs::Get().SetFloat("TotalPoints", 1e6f);
+    ShowLevels();
+    auto* navigation = world.Get<ButtonNavigation>("Menu/Pages/Levels");
+    const auto& list = navigation->ButtonList;
+    ASSERT_EQ(list.size(), 11u);
+    EXPECT_EQ(&list[1].Get()->gameObject(), world.Find(kCard));  // cards listed last first
+    EXPECT_EQ(&list[static_cast<size_t>(navigation->FirstSelected)].Get()->gameObject(),
+              &LevelButton(0)->gameObject());
 }
 
 TEST_F(MenuStrip, ALockedLevelCannotBeStartedFromTheKeyboardEither)

@@ -7,7 +7,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
+#include "engine/io/nearest_names.h"
 #include "engine/io/registry.h"
+#include "tests/support/level_kit.h"
 #include "tests/support/test_world.h"
 
 namespace nr {
@@ -235,6 +237,7 @@ TEST_F(SceneFiles, StrictErrorsNameTheFileThePlaceAndWhatWasExpected)
         {R"({"objects": [{"nmae": "A"}]})", {"/objects/0/nmae", "unknown key 'nmae'"}},
         {R"({"objects": [{"name": "A",}]})", {"Test.json", "malformed JSON"}},
         {R"({"things": []})", {"/things", "unknown key"}},
+        {R"({"$schema": 5, "objects": []})", {"/$schema", "expected the path of the schema"}},
         {R"({"objects": [{"template": "test/Self"}]})", {"test/Self.json", "nested too deep"}},
         {R"({"objects": [{"template": "test/Ping"}]})", {"test/Pong.json", "nested too deep"}},
     };
@@ -248,6 +251,92 @@ TEST_F(SceneFiles, StrictErrorsNameTheFileThePlaceAndWhatWasExpected)
         for (const char* m : c.mentions)
             EXPECT_NE(error.find(m), std::string::npos) << error << "\n  lacks: " << m;
     }
+}
+
+// What a designer reads: the nearest names, the object by name and scene path beside the
+// pointer, the parser's complaint without its own prefix, and each message once.
+TEST_F(SceneFiles, ErrorsSuggestNearestNamesAndNameTheObject)
+{
+    world.AddTemplate("test/Body", R"({"name": "Body", "children": [
+        {"name": "Wing", "components": [{"type": "Sample", "coutn": 1}]}]})");
+    struct Case
+    {
+        const char* json;
+        std::vector<const char*> mentions;
+        const char* absent = nullptr;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "Bird", "components": [{"type": "Sample", "sped": 1}]}]})",
+         {"/objects/0/components/0/sped (object 'Bird'): ", "(did you mean speed?)"},
+         "fields:"},
+        {R"({"objects": [{"name": "Bird", "components": [{"type": "Smaple"}]}]})",
+         {"unknown component type 'Smaple' (did you mean Sample?)"}},
+        {R"({"objects": [{"name": "Bird", "components": [{"type": "sample"}]}]})",
+         {"(did you mean Sample or LoudSample?)"}},
+        {R"({"objects": [{"name": "Bird", "components": [{"type": "Sample", "zzzz": 1}]}]})",
+         {"(fields: count, speed, "}},
+        {R"({"objects": [{"name": "Bird", "componets": []}]})",
+         {"unknown key 'componets' (did you mean components?)"}},
+        {R"({"objects": [{"name": "Sky", "children": [{"name": "Cloud", "children": [
+            {"name": "Puff", "components": [{"type": "Sample", "count": "x"}]}]}]}]})",
+         {"/objects/0/children/0/children/0/components/0/count (object 'Puff' at Sky/Cloud/Puff): "
+          "expected a whole number"}},
+        // Keys are read in any order: the name given after the fault still names the object.
+        {R"({"objects": [{"components": [{"type": "Sample", "peer": "Nobody"}], "name": "Zed"}]})",
+         {"/objects/0/components/0/peer (object 'Zed'): no object at path 'Nobody'"}},
+        // Inside a template: its file, its pointer and the copy's place in the scene.
+        {R"({"objects": [{"name": "Flock", "children": [{"template": "test/Body", "name": "Gull"}]}]})",
+         {"test/Body.json: /children/0/components/0/coutn (object 'Wing' at Flock/Gull/Wing): ",
+          "(did you mean count?)"}},
+        {"{\"objects\": [\n  {\"name\": \"A\",}]}",
+         {"Test.json: malformed JSON: line 2, column 16: syntax error"},
+         "json.exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        testing::LogCapture capture;
+        const std::string error = world.TryLoadJson(c.json);
+        for (const char* m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << error << "\n  lacks: " << m;
+        if (c.absent) {
+            EXPECT_EQ(error.find(c.absent), std::string::npos) << error;
+        }
+        EXPECT_TRUE(capture.errors.empty()) << "told to the caller, not logged as well";
+    }
+
+    // A load asked for in play has no caller: the log tells it, once.
+    world.GetAssets().AddInlineScene("Broken", R"({"objects": [{"nmae": "A"}]})");
+    testing::LogCapture capture;
+    world.GetEngine().LoadScene("Broken");
+    world.Step();
+    ASSERT_EQ(capture.errors.size(), 1u);
+    EXPECT_NE(capture.errors[0].find("unknown key 'nmae' (did you mean name?)"), std::string::npos);
+}
+
+TEST(NearestNames, CloseSpellingsFirstAndNothingFarFetched)
+{
+    const std::vector<std::string> names = {"InitialSpeed", "MaximumSpeed", "SpeedAcceleration",
+                                            "DeathBounds",  "Pool",         "PoolSize"};
+    struct Case
+    {
+        const char* wrong;
+        std::vector<std::string> near;
+    };
+    const Case cases[] = {
+        {"InitialSped", {"InitialSpeed"}},
+        {"initialspeed", {"InitialSpeed"}},
+        {"DeathBonuds", {"DeathBounds"}},  // two letters swapped: one edit
+        {"Speed", {"InitialSpeed", "MaximumSpeed", "SpeedAcceleration"}},
+        {"Pol", {"Pool"}},
+        {"Poolsize", {"PoolSize"}},
+        {"Colour", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NearestNames(c.wrong, names), c.near) << c.wrong;
+    EXPECT_EQ(DidYouMean("Speed", names),
+              " (did you mean InitialSpeed, MaximumSpeed or SpeedAcceleration?)");
+    EXPECT_EQ(DidYouMean("Colour", names), "");
 }
 
 TEST_F(SceneFiles, SceneNamesCannotLeaveTheAssetsFolder)
