@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/throw_away_prefs.h"
+
 namespace nr {
 
 struct BenchDef
@@ -38,23 +40,6 @@ struct BenchFigures
     std::string status;
     double points = 0;
     float playSeconds = 0;
-};
-
-// A preferences file for runs the player did not play (bot, replay, bench): a path that is given
-// is used as it is; otherwise a fresh file in the temporary folder, removed at the end, so a bot's
-// scores never reach the player's profile and every run starts from the same stored values.
-class ThrowAwayPrefs
-{
-public:
-    explicit ThrowAwayPrefs(const std::string& given);
-    ~ThrowAwayPrefs();
-    ThrowAwayPrefs(const ThrowAwayPrefs&) = delete;
-    ThrowAwayPrefs& operator=(const ThrowAwayPrefs&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    bool owned_ = false;
 };
 
 // Runs the bench and prints its figures; the exit code of the command.

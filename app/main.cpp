@@ -15,13 +15,18 @@
 
 #include "app/assets_lookup.h"
 #include "app/attract_mode.h"
+#ifdef NR_BENCH
 #include "app/bench_command.h"
+#endif
 #include "app/bot.h"
 #include "app/replay.h"
 #include "app/runtime.h"
+#include "app/throw_away_prefs.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/graphics.h"
+#include "platform/host.h"
+#include "platform/prefs.h"
 #ifdef NR_INSPECTOR
 #include "inspector/inspector.h"
 #endif
@@ -91,9 +96,8 @@ std::string ActionsText(const nr::BotSummary& s)
     return text;
 }
 
-// False, with the reason printed, when the report could not be written whole.
-bool WriteReport(const std::string& path, nr::Engine& engine, const Options& opt,
-                 const nlohmann::json& extra)
+// The summary of the run so far: what --report writes and what the host is handed.
+nlohmann::json RunReport(nr::Engine& engine, const Options& opt, const nlohmann::json& extra)
 {
     nlohmann::json r = extra.is_object() ? extra : nlohmann::json::object();
     r["scene"] = engine.ActiveSceneName();
@@ -108,6 +112,14 @@ bool WriteReport(const std::string& path, nr::Engine& engine, const Options& opt
         r["lives"] = game->CurrentLives;
         r["deaths"] = game->LivesLost();
     }
+    if (const nr::Prefs* prefs = nr::Prefs::TryGet())
+        r["totalPoints"] = prefs->GetFloat("TotalPoints");
+    return r;
+}
+
+// False, with the reason printed, when the report could not be written whole.
+bool WriteReport(const std::string& path, const nlohmann::json& r)
+{
     std::ofstream out(path);
     out << r.dump(2) << "\n";
     out.close();  // a full device shows only when the last bytes go out
@@ -161,8 +173,12 @@ double Now()
 
 int main(int argc, char** argv)
 {
-    Options opt;
+    // What the frames use is static: a host that owns the frame loop (the browser) unwinds
+    // main's stack before the first frame, and the frames still need it afterwards.
+    static Options opt;
+#ifdef NR_BENCH
     nr::BenchDef bench;
+#endif
     CLI::App cli{"Nine Runs - an endless runner in nine levels"};
     cli.add_flag("--headless", opt.headless, "no window and no sound; frames run back to back");
     cli.add_option("--scene", opt.scene, "scene to start with (default: Splash)");
@@ -186,6 +202,7 @@ int main(int argc, char** argv)
                  "reload the running scene when its file or a template it uses changes; a file "
                  "that does not load is shown on screen over the last good scene");
     cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
+#ifdef NR_BENCH
     cli.footer("ninerun bench --help lists the options of the bench.");
     CLI::App* benchCommand =
         cli.add_subcommand("bench", "time a level headless with the bot playing");
@@ -196,6 +213,7 @@ int main(int argc, char** argv)
         ->check(kNotNegative);
     benchCommand->add_option("--prefs", bench.prefsPath, "stored-preferences database file");
     benchCommand->add_option("--report", bench.reportPath, "write the figures here as JSON");
+#endif
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {  // --help and --version
@@ -212,15 +230,17 @@ int main(int argc, char** argv)
     }
     nr::log::Info("assets: {}", assets.dir);
 
+#ifdef NR_BENCH
     if (benchCommand->parsed()) {
         bench.assetsDir = assets.dir;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
     }
+#endif
 
     // A replay runs what the record says, headless, with the frame time it was made with.
-    nr::Recording recording;
+    static nr::Recording recording;
     if (!opt.replay.empty()) {
         if (!opt.record.empty()) {
             std::fprintf(stderr, "ninerun: --replay and --record cannot be used together\n");
@@ -253,8 +273,8 @@ int main(int argc, char** argv)
 
     // Runs nobody played keep away from the player's stored scores.
     const bool unplayed = opt.bot || !opt.replay.empty();
-    nr::ThrowAwayPrefs prefs(unplayed ? opt.prefs : std::string("-"));
-    nr::RuntimeDef def;
+    static nr::ThrowAwayPrefs prefs(unplayed ? opt.prefs : std::string("-"));
+    static nr::RuntimeDef def;
     def.assetsDir = assets.dir;
     def.headless = opt.headless;
     def.seed = opt.seed;
@@ -275,10 +295,10 @@ int main(int argc, char** argv)
         def.windowHeight = h;
     }
     // A damaged settings file stops the game here, naming the file and key.
-    std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
+    static std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
     if (!made) return 2;
-    nr::Runtime& runtime = *made;
-    nr::Engine& engine = runtime.GetEngine();
+    static nr::Runtime& runtime = *made;
+    static nr::Engine& engine = runtime.GetEngine();
 
     std::string error;
     if (!engine.LoadSceneNow(opt.scene, error)) {
@@ -289,16 +309,16 @@ int main(int argc, char** argv)
 
 #ifdef NR_INSPECTOR
     // F1 in a window opens the inspector; headless runs never make one.
-    std::optional<nr::Inspector> inspector;
+    static std::optional<nr::Inspector> inspector;
     if (!opt.headless) {
         inspector.emplace(runtime);
         runtime.SetTool(&*inspector);
     }
 #endif
 
-    nr::InputFeed feed(engine);
-    nr::RecordWriter writer;
-    std::optional<nr::DeviceRecorder> deviceRecorder;
+    static nr::InputFeed feed(engine);
+    static nr::RecordWriter writer;
+    static std::optional<nr::DeviceRecorder> deviceRecorder;
     if (!opt.record.empty()) {
         std::string why;
         const nr::RecordHeader header{opt.scene, opt.seed, *opt.frameTime, def.windowWidth,
@@ -310,25 +330,30 @@ int main(int argc, char** argv)
         feed.SetWriter(&writer);
         if (!opt.headless) deviceRecorder.emplace(engine, writer);
     }
-    std::optional<nr::AutoplayBot> bot;
+    static std::optional<nr::AutoplayBot> bot;
     if (opt.bot) bot.emplace(nr::BotDef{.seed = opt.seed});
-    std::optional<nr::Replayer> replayer;
+    static std::optional<nr::Replayer> replayer;
     if (!opt.replay.empty()) replayer.emplace(recording);
     // A game left alone on the menu shows itself off; not in runs that the bot, a record or a
     // replay drive, whose input must stay their own.
-    std::optional<nr::AttractMode> attract;
+    static std::optional<nr::AttractMode> attract;
     if (!opt.bot && opt.replay.empty() && opt.record.empty())
         attract.emplace(nr::AttractDef{.seed = opt.seed});
 
-    const float fixedFrame = static_cast<float>(opt.frameTime.value_or(1.0 / 60.0));
-    const bool fixedTiming = opt.headless || opt.frameTime.has_value();
-    double last = Now();
-    while (!engine.QuitRequested()) {
+    static const float fixedFrame = static_cast<float>(opt.frameTime.value_or(1.0 / 60.0));
+    static const bool fixedTiming = opt.headless || opt.frameTime.has_value();
+    static double last = Now();
+    static bool reportedGameOver = false;
+    // One frame; false once the run is over. The host calls it back to back, or once per
+    // display frame where it owns the loop.
+    auto frame = [&]() -> bool {
+        if (engine.QuitRequested()) return false;
         if (replayer) {
-            if (engine.Time().frameCount >= recording.outcome.frames) break;
+            if (engine.Time().frameCount >= recording.outcome.frames) return false;
         } else {
-            if (opt.frames && static_cast<long>(engine.Time().frameCount) >= *opt.frames) break;
-            if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
+            if (opt.frames && static_cast<long>(engine.Time().frameCount) >= *opt.frames)
+                return false;
+            if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) return false;
         }
         if (replayer) replayer->Feed(feed);
         float dt = fixedFrame;
@@ -339,57 +364,80 @@ int main(int argc, char** argv)
         }
         runtime.Step(dt);
         if (attract) attract->AfterFrame(engine, feed);
+        // A run that ended is handed over as it stands, once per game over.
+        const nr::GameManager* game = nr::GameManager::TryInstance();
+        const bool gameOver = game && game->Status == nr::GameManager::GameStatus::GameOver;
+        if (gameOver && !reportedGameOver) nr::PublishRunReport(RunReport(engine, opt, {}).dump());
+        reportedGameOver = gameOver;
         if (bot) {
             bot->Think(engine, feed);
-            if (bot->GameOver()) break;
+            if (bot->GameOver()) return false;
         }
-    }
-    // The outcome as of the last frame, before quitting lets behaviours save.
-    const nr::RecordOutcome outcome = CurrentOutcome(engine);
-    deviceRecorder.reset();
-    engine.NotifyApplicationQuit();
+        return true;
+    };
+    auto finish = [&]() -> int {
+        // The outcome as of the last frame, before quitting lets behaviours save.
+        const nr::RecordOutcome outcome = CurrentOutcome(engine);
+        deviceRecorder.reset();
+        engine.NotifyApplicationQuit();
 
-    int exitCode = 0;
-    nlohmann::json extra = nlohmann::json::object();
-    if (bot) {
-        bot->UpdateSummary(engine);
-        const nr::BotSummary& s = bot->Summary();
-        nr::log::Info(
-            "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life {:.1f} "
-            "s), "
-            "x{} multiplier, {} lives lost, {} frames, {} brain:{}",
-            s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier,
-            s.livesLost, s.frames, s.brain.empty() ? "no" : s.brain, ActionsText(s));
-        extra["bot"] = BotSummaryJson(s);
-    }
-    if (!opt.record.empty()) {
-        std::string why;
-        if (!writer.Finish(outcome, why)) {
-            std::fprintf(stderr, "ninerun: %s: %s\n", opt.record.c_str(), why.c_str());
-            exitCode = 1;
+        int exitCode = 0;
+        nlohmann::json extra = nlohmann::json::object();
+        if (bot) {
+            bot->UpdateSummary(engine);
+            const nr::BotSummary& s = bot->Summary();
+            nr::log::Info(
+                "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life "
+                "{:.1f} "
+                "s), "
+                "x{} multiplier, {} lives lost, {} frames, {} brain:{}",
+                s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier,
+                s.livesLost, s.frames, s.brain.empty() ? "no" : s.brain, ActionsText(s));
+            extra["bot"] = BotSummaryJson(s);
         }
-    }
-    if (replayer) {
-        const std::string diff = nr::CompareOutcome(recording.outcome, outcome);
-        extra["replay"] = {{"matches", diff.empty()}, {"differences", diff}};
-        if (diff.empty()) {
-            nr::log::Info("replay matches the record: {} frames, {} points, status {}",
-                          outcome.frames, outcome.points, outcome.status);
-        } else {
-            std::fprintf(stderr, "ninerun: the replay ended differently from the record:%s\n",
-                         diff.c_str());
-            exitCode = 3;
+        if (!opt.record.empty()) {
+            std::string why;
+            if (!writer.Finish(outcome, why)) {
+                std::fprintf(stderr, "ninerun: %s: %s\n", opt.record.c_str(), why.c_str());
+                exitCode = 1;
+            }
         }
-    }
-    if (!opt.report.empty() && !WriteReport(opt.report, engine, opt, extra) && exitCode == 0)
-        exitCode = 2;
-    if (!opt.screenshot.empty()) {
-        nr::Graphics* graphics = nr::Graphics::Get();
-        if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {
-            std::fprintf(stderr, "ninerun: could not write the screenshot %s\n",
-                         opt.screenshot.c_str());
-            return 1;
+        if (replayer) {
+            const std::string diff = nr::CompareOutcome(recording.outcome, outcome);
+            extra["replay"] = {{"matches", diff.empty()}, {"differences", diff}};
+            if (diff.empty()) {
+                nr::log::Info("replay matches the record: {} frames, {} points, status {}",
+                              outcome.frames, outcome.points, outcome.status);
+            } else {
+                std::fprintf(stderr, "ninerun: the replay ended differently from the record:%s\n",
+                             diff.c_str());
+                exitCode = 3;
+            }
         }
-    }
-    return exitCode;
+        const nlohmann::json report = RunReport(engine, opt, extra);
+        nr::PublishRunReport(report.dump());
+        if (!opt.report.empty() && !WriteReport(opt.report, report) && exitCode == 0) exitCode = 2;
+        if (!opt.screenshot.empty()) {
+            nr::Graphics* graphics = nr::Graphics::Get();
+            if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {
+                std::fprintf(stderr, "ninerun: could not write the screenshot %s\n",
+                             opt.screenshot.c_str());
+                return 1;
+            }
+        }
+        return exitCode;
+    };
+    return nr::RunFrameLoop(frame, [&]() -> int {
+        const int status = finish();
+        // The game ends here, not among the static objects at exit, which it still uses.
+        attract.reset();
+        replayer.reset();
+        bot.reset();
+        deviceRecorder.reset();
+#ifdef NR_INSPECTOR
+        inspector.reset();
+#endif
+        made.reset();
+        return status;
+    });
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "platform/host.h"
 
 namespace nr {
 
@@ -343,6 +344,7 @@ void Prefs::Write(std::string_view key, const Value& value)
     std::string error;
     if (!WriteStored(key, value, error))
         log::Error("stored preferences: cannot write '{}': {}", key, error);
+    StoredFilesChanged();
 }
 
 bool Prefs::WriteStored(std::string_view key, const Value& value, std::string& error)
@@ -495,7 +497,8 @@ bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
                   return std::optional<double>(total + static_cast<double>(runs.points));
               });
     // A level's best is written only when the run beats what is stored (0 when nothing is).
-    for (const auto& [key, best] : runs.best) {
+    for (const auto& [key, pending] : runs.best) {
+        const PendingBest& best = pending;  // a lambda cannot capture a binding in every compiler
         bool raised = false;
         ok = ok && update(key, best.type, [&best, &raised](double stored, bool) {
                  raised = best.value > stored;
@@ -504,7 +507,10 @@ bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
         ok = ok && (!raised || keepGhost(best.ghost));
     }
     if (!db_) return true;
-    if (ok && Exec(db_, "COMMIT", failure)) return true;
+    if (ok && Exec(db_, "COMMIT", failure)) {
+        StoredFilesChanged();
+        return true;
+    }
     if (ok) error = failure.message;
     OpenFailure ignored{SQLITE_OK, {}};
     Exec(db_, "ROLLBACK", ignored);
@@ -521,6 +527,7 @@ void Prefs::DeleteKey(std::string_view key)
     std::string error;
     if (!DeleteStored(key, error))
         log::Error("stored preferences: cannot delete '{}': {}", key, error);
+    StoredFilesChanged();
 }
 
 bool Prefs::DeleteStored(std::string_view key, std::string& error)
@@ -540,6 +547,7 @@ void Prefs::DeleteAll()
     OpenFailure failure{SQLITE_OK, {}};
     if (!Exec(db_, "DELETE FROM prefs", failure))
         log::Error("stored preferences: cannot delete everything: {}", failure.message);
+    StoredFilesChanged();
 }
 
 void Prefs::Save()
@@ -554,6 +562,7 @@ void Prefs::Save()
     // Busy only means another connection is reading; the journal keeps every write meanwhile.
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
         log::Error("stored preferences: cannot save {}: {}", path_, sqlite3_errmsg(db_));
+    StoredFilesChanged();
 }
 
 // ============================================================================

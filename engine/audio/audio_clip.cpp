@@ -211,7 +211,7 @@ bool ClipLibrary::Load(const std::string& file, AudioClip& out, std::string& err
         error = fmt::format("{}: {}", file, error);
         return false;
     }
-    const uint64_t key = Fnv1a(text.view(), Fnv1a(NR_SYNTH_FINGERPRINT));
+    const uint64_t key = Fnv1a(text.str(), Fnv1a(NR_SYNTH_FINGERPRINT));
     const std::string cached = CachePathFor(key);
     if (ReadCached(cached, key, out) && out.isMusic == def.isMusic) return true;
     out.sampleRate = kSynthSampleRate;

@@ -4,7 +4,6 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -680,22 +679,6 @@ std::unique_ptr<RenderDevice> CreateGlDevice(const DeviceDef& def)
     auto device = std::make_unique<GlDevice>();
     if (!device->Open(def)) return nullptr;
     return device;
-}
-
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
-{
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width * height * 4))
-        return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        log::Error("screenshot: {}", SDL_GetError());
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) log::Error("screenshot: could not write {}: {}", path, IMG_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
 }
 
 }  // namespace nr
