@@ -18,7 +18,13 @@ struct Loop
 void OneFrame(void* data)
 {
     Loop& loop = *static_cast<Loop*>(data);
-    if (loop.frame()) return;
+    const bool more = loop.frame();
+    // For the page's tests and load-time figures: frames drawn, and when the first one was.
+    EM_ASM({
+        window.ninerunFrames = (window.ninerunFrames || 0) + 1;
+        if (window.ninerunFrames == 1) window.ninerunFirstFrame = performance.now();
+    });
+    if (more) return;
     emscripten_cancel_main_loop();
     const int status = loop.finish();
     emscripten_force_exit(status);
