@@ -21,8 +21,10 @@ export function serve(dir) {
             res.end();
             return;
         }
+        // Cross-origin isolation: the page's clock then reads to 5 µs, not 100 µs (benchmarks).
         res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                            'Cache-Control': 'no-store'});
+                            'Cache-Control': 'no-store', 'Cross-Origin-Opener-Policy': 'same-origin',
+                            'Cross-Origin-Embedder-Policy': 'require-corp'});
         fs.createReadStream(file).pipe(res);
     });
     return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
@@ -38,13 +40,14 @@ export function chromiumPath() {
 }
 
 // A fresh profile each time; the network here is closed, so nothing of Chromium's own calls out.
-export async function launch() {
+export async function launch(extra = []) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nineruns-chromium-'));
     const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync',
                   '--no-first-run', '--autoplay-policy=user-gesture-required',
                   '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    args.push(...extra);
     const browser = await puppeteer.launch({executablePath: chromiumPath(), headless: true,
                                             userDataDir: profile, args});
     return {
