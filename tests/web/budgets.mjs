@@ -2,7 +2,8 @@
 // the time from page load to the first menu frame, the game step in the page against the
 // native one (the same bench, the bot playing), and how busy the page's main thread is while
 // the menu idles.
-//   node budgets.mjs [--native ../../build/ninerun] [--seconds 60] [--report out.json] [LEVEL...]
+//   node budgets.mjs [--native ../../build/ninerun] [--seconds 60] [--report out.json]
+//                    [--browser-compilation] [LEVEL...]
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -34,9 +35,13 @@ for (const f of ['ninerun.wasm', 'ninerun.data', 'ninerun.js']) {
 figures.sizes.totalGzip = Object.values(figures.sizes).reduce((a, s) => a + s.gzip, 0);
 
 const server = await serve(built);
-// The step is timed in optimised code: no baseline compiler whose first frames would fill
-// the 99th percentile before the optimised code takes over.
-const chromium = await launch(['--js-flags=--no-liftoff']);
+// The step is timed in optimised code, compiled before the first frame: otherwise the first
+// frames run in V8's baseline code, compiled function by function on first call, and those
+// frames fill the 99th percentile. --browser-compilation keeps Chromium's own way.
+const eager = !args.includes('--browser-compilation');
+if (!eager) args.splice(args.indexOf('--browser-compilation'), 1);
+figures.compilation = eager ? 'optimised, before the first frame' : "Chromium's default";
+const chromium = await launch(eager ? ['--js-flags=--no-liftoff --no-wasm-lazy-compilation'] : []);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // From navigation to the first frame the game draws of the menu, five fresh loads.

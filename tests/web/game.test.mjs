@@ -42,6 +42,9 @@ test('RevOvirud starts with a tap and flies on touch holds', async () => {
     await until(page, () => window.ninerunFrames > 30, 60, 'the level is drawn');
     const {x, y} = middle(phone);
     await page.touchscreen.tap(x, y);
+    // Sound runs after the first touch. (Headless Chromium lets it start before one, so the
+    // wait for the touch itself is not seen here.)
+    await until(page, () => window.Module.SDL2.audioContext.state === 'running', 5, 'sound');
     // Boost in short holds, as a player keeps the racer off the cave's floor and roof.
     for (let i = 0; i < 12; ++i) {
         await page.touchscreen.touchStart(x, y);
@@ -50,6 +53,23 @@ test('RevOvirud starts with a tap and flies on touch holds', async () => {
         await sleep(250);
     }
     const {exit, report} = await ended(page, 90);
+    assert.equal(exit, 0, logOf(page));
+    assert.equal(report.scene, 'RevOvirud');
+    assert.notEqual(report.status, 'BeforeGameStart', logOf(page));
+    await page.close();
+});
+
+test('RevOvirud starts and flies by the keyboard', async () => {
+    const page = await open(chromium.browser, server.url, '?scene=RevOvirud&seconds=10');
+    await until(page, () => window.ninerunFrames > 30, 60, 'the level is drawn');
+    await page.focus('#canvas');
+    for (let i = 0; i < 12; ++i) {
+        await page.keyboard.down('Space');
+        await sleep(180);
+        await page.keyboard.up('Space');
+        await sleep(250);
+    }
+    const {exit, report} = await ended(page, 60);
     assert.equal(exit, 0, logOf(page));
     assert.equal(report.scene, 'RevOvirud');
     assert.notEqual(report.status, 'BeforeGameStart', logOf(page));
