@@ -37,6 +37,16 @@ function middle(viewport) {
     return {x: viewport.width / 2, y: viewport.height * 0.6};
 }
 
+// Boost in short holds, as a player keeps the racer off the cave's floor and roof.
+async function boostInHolds(press, release) {
+    for (let i = 0; i < 12; ++i) {
+        await press();
+        await sleep(180);
+        await release();
+        await sleep(250);
+    }
+}
+
 test('RevOvirud starts with a tap and flies on touch holds', async () => {
     const page = await open(chromium.browser, server.url, '?scene=RevOvirud&seconds=14', phone);
     await until(page, () => window.ninerunFrames > 30, 60, 'the level is drawn');
@@ -45,13 +55,7 @@ test('RevOvirud starts with a tap and flies on touch holds', async () => {
     // Sound runs after the first touch. (Headless Chromium lets it start before one, so the
     // wait for the touch itself is not seen here.)
     await until(page, () => window.Module.SDL2.audioContext.state === 'running', 5, 'sound');
-    // Boost in short holds, as a player keeps the racer off the cave's floor and roof.
-    for (let i = 0; i < 12; ++i) {
-        await page.touchscreen.touchStart(x, y);
-        await sleep(180);
-        await page.touchscreen.touchEnd();
-        await sleep(250);
-    }
+    await boostInHolds(() => page.touchscreen.touchStart(x, y), () => page.touchscreen.touchEnd());
     const {exit, report} = await ended(page, 90);
     assert.equal(exit, 0, logOf(page));
     assert.equal(report.scene, 'RevOvirud');
@@ -63,12 +67,7 @@ test('RevOvirud starts and flies by the keyboard', async () => {
     const page = await open(chromium.browser, server.url, '?scene=RevOvirud&seconds=10');
     await until(page, () => window.ninerunFrames > 30, 60, 'the level is drawn');
     await page.focus('#canvas');
-    for (let i = 0; i < 12; ++i) {
-        await page.keyboard.down('Space');
-        await sleep(180);
-        await page.keyboard.up('Space');
-        await sleep(250);
-    }
+    await boostInHolds(() => page.keyboard.down('Space'), () => page.keyboard.up('Space'));
     const {exit, report} = await ended(page, 60);
     assert.equal(exit, 0, logOf(page));
     assert.equal(report.scene, 'RevOvirud');
