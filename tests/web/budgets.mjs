@@ -23,10 +23,17 @@ const built = path.resolve(process.env.NR_WEB_BUILD || '../../build-web');
 const native = path.resolve(option('--native', '../../build/ninerun'));
 const seconds = Number(option('--seconds', '60'));
 const reportPath = option('--report', '');
+// The step is timed in optimised code, compiled before the first frame: otherwise the first
+// frames run in V8's baseline code, compiled function by function on first call, and those
+// frames fill the 99th percentile. --browser-compilation keeps Chromium's own way. The load
+// time is always Chromium's own way, as a player gets it.
+const eager = !args.includes('--browser-compilation');
+if (!eager) args.splice(args.indexOf('--browser-compilation'), 1);
 const levels = args.length ? args : ['Meadow', 'Skyline', 'RozazoVuDirAdivezozo', 'Lagoon',
                                      'Cliffs', 'RevOvirud', 'Hills', 'Tower', 'Drift'];
 
-const figures = {sizes: {}, load: {}, step: {}, idle: {}};
+const figures = {sizes: {}, load: {}, step: {}, idle: {},
+                 stepCompilation: eager ? 'optimised, before the first frame' : "Chromium's own"};
 
 for (const f of ['ninerun.wasm', 'ninerun.data', 'ninerun.js']) {
     const bytes = fs.readFileSync(path.join(built, f));
@@ -35,13 +42,7 @@ for (const f of ['ninerun.wasm', 'ninerun.data', 'ninerun.js']) {
 figures.sizes.totalGzip = Object.values(figures.sizes).reduce((a, s) => a + s.gzip, 0);
 
 const server = await serve(built);
-// The step is timed in optimised code, compiled before the first frame: otherwise the first
-// frames run in V8's baseline code, compiled function by function on first call, and those
-// frames fill the 99th percentile. --browser-compilation keeps Chromium's own way.
-const eager = !args.includes('--browser-compilation');
-if (!eager) args.splice(args.indexOf('--browser-compilation'), 1);
-figures.compilation = eager ? 'optimised, before the first frame' : "Chromium's default";
-const chromium = await launch(eager ? ['--js-flags=--no-liftoff --no-wasm-lazy-compilation'] : []);
+const chromium = await launch();
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // From navigation to the first frame the game draws of the menu, five fresh loads.
@@ -83,9 +84,11 @@ figures.load.splash = await firstFrame('');
 }
 
 // The same bench both ways, seed 1: the page's figures against the native executable's.
+const stepper = eager ? await launch(['--js-flags=--no-liftoff --no-wasm-lazy-compilation'])
+                      : chromium;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'nineruns-budgets-'));
 for (const level of levels) {
-    const page = await chromium.browser.newPage();
+    const page = await stepper.browser.newPage();
     await page.goto(`${server.url}bench.html?scene=${level}&seconds=${seconds}&seed=1`);
     const web = (await ended(page, 900)).report.bench;
     await page.close();
@@ -103,6 +106,7 @@ for (const level of levels) {
     console.error(level, JSON.stringify(figures.step[level]));
 }
 fs.rmSync(scratch, {recursive: true, force: true});
+if (stepper !== chromium) await stepper.close();
 await chromium.close();
 await server.close();
 
