@@ -304,7 +304,10 @@ int main(int argc, char** argv)
     if (!engine.LoadSceneNow(opt.scene, error)) {
         std::fprintf(stderr, "ninerun: %s\n", error.c_str());
         // Watching, the message shows on screen and the scene loads once it is mended.
-        if (!opt.watch) return 2;
+        if (!opt.watch) {
+            made.reset();  // before the static objects at exit, which the game uses
+            return 2;
+        }
     }
 
 #ifdef NR_INSPECTOR
@@ -316,6 +319,14 @@ int main(int argc, char** argv)
     }
 #endif
 
+    // The game ends before main returns, not among the static objects at exit, which it uses.
+    auto endGame = [&] {
+#ifdef NR_INSPECTOR
+        inspector.reset();
+#endif
+        made.reset();
+    };
+
     static nr::InputFeed feed(engine);
     static nr::RecordWriter writer;
     static std::optional<nr::DeviceRecorder> deviceRecorder;
@@ -325,6 +336,7 @@ int main(int argc, char** argv)
                                       def.windowHeight};
         if (!writer.Open(opt.record, header, why)) {
             std::fprintf(stderr, "ninerun: %s\n", why.c_str());
+            endGame();
             return 2;
         }
         feed.SetWriter(&writer);
@@ -429,15 +441,11 @@ int main(int argc, char** argv)
     };
     return nr::RunFrameLoop(frame, [&]() -> int {
         const int status = finish();
-        // The game ends here, not among the static objects at exit, which it still uses.
         attract.reset();
         replayer.reset();
         bot.reset();
         deviceRecorder.reset();
-#ifdef NR_INSPECTOR
-        inspector.reset();
-#endif
-        made.reset();
+        endGame();
         return status;
     });
 }
