@@ -2,12 +2,13 @@
 // the time from page load to the first menu frame, the game step in the page against the
 // native one (the same bench, the bot playing), and how busy the page's main thread is while
 // the menu idles.
-//   node budgets.mjs [--native ../../build/ninerun] [--seconds 60] [--report out.json]
+//   node tests/web/budgets.mjs [--native build/ninerun] [--seconds 60] [--report out.json]
 //                    [--browser-compilation] [LEVEL...]
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 import {ended, launch, serve, sleep, until} from './browser.mjs';
 
@@ -19,8 +20,9 @@ function option(name, fallback) {
     args.splice(i, 2);
     return value;
 }
-const built = path.resolve(process.env.NR_WEB_BUILD || '../../build-web');
-const native = path.resolve(option('--native', '../../build/ninerun'));
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const built = path.resolve(process.env.NR_WEB_BUILD || path.join(root, 'build-web'));
+const native = path.resolve(option('--native', path.join(root, 'build/ninerun')));
 const seconds = Number(option('--seconds', '60'));
 const reportPath = option('--report', '');
 // The step is timed in optimised code, compiled before the first frame: otherwise the first

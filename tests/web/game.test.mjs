@@ -4,10 +4,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
 import {desktop, ended, frames, launch, logOf, open, phone, picture, serve, sleep, until}
     from './browser.mjs';
 
-const built = process.env.NR_WEB_BUILD || path.resolve('../../build-web');
+const built = process.env.NR_WEB_BUILD ||
+              path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build-web');
 const shots = path.join(built, 'screens');
 let server, chromium;
 
