@@ -102,6 +102,19 @@ test('Meadow played to game over by taps keeps its total across a reload', async
     await page.close();
 });
 
+test('the canvas follows the window when it is resized', async () => {
+    const page = await open(chromium.browser, server.url, '?scene=LevelSelection');
+    await until(page, () => window.ninerunFrames > 10, 60, 'frames drawn');
+    await page.setViewport({width: 900, height: 600, deviceScaleFactor: 1.5});
+    await until(page, () => {
+        const c = document.getElementById('canvas');
+        return c.width === 1350 && c.height === 900;
+    }, 10, 'the canvas at 900x600 and a pixel ratio of 1.5');
+    const seen = await picture(page);
+    assert.ok(seen.colours > 20 && seen.offMain > 0.1, JSON.stringify(seen));
+    await page.close();
+});
+
 const sizes = [['1280x720', desktop], ['390x844', phone]];
 const scenes = [['menu', '?scene=LevelSelection', 60], ['level', '?scene=Meadow&bot', 90]];
 for (const [size, viewport] of sizes) {
