@@ -198,9 +198,11 @@ int main(int argc, char** argv)
     cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
     cli.add_option("--assets", opt.assets,
                    "assets folder to play from (default: the installed one, else the source tree)");
+#ifdef NR_LIVE_RELOAD
     cli.add_flag("--watch", opt.watch,
                  "reload the running scene when its file or a template it uses changes; a file "
                  "that does not load is shown on screen over the last good scene");
+#endif
     cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
 #ifdef NR_BENCH
     cli.footer("ninerun bench --help lists the options of the bench.");

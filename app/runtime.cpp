@@ -19,7 +19,9 @@
 #include "engine/render/setup.h"
 #include "engine/ui/setup.h"
 #include "frontend/setup.h"
+#ifdef NR_LIVE_RELOAD
 #include "platform/live_reload.h"
+#endif
 #include "platform/setup.h"
 
 #ifndef NR_ASSETS_DIR
@@ -73,7 +75,9 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     InstallCharacters(e);
     InstallContent(e);
     InstallFrontend(e);
+#ifdef NR_LIVE_RELOAD
     if (def_.watchFiles) InstallLiveReload(e);
+#endif
 }
 
 Runtime::~Runtime() = default;
