@@ -17,7 +17,9 @@
 
 #include "app/assets_lookup.h"
 #include "app/attract_mode.h"
+#ifdef NR_BENCH
 #include "app/bench_command.h"
+#endif
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/frame_schedule.h"
@@ -25,11 +27,13 @@
 #include "app/replay.h"
 #include "app/runtime.h"
 #include "app/schema_command.h"
+#include "app/throw_away_prefs.h"
 #include "app/uneven_frames.h"
 #include "core/game_manager.h"
 #include "engine/core/log.h"
 #include "engine/io/file_read.h"
 #include "engine/render/graphics.h"
+#include "platform/host.h"
 #include "platform/prefs.h"
 #ifdef NR_INSPECTOR
 #include "inspector/inspector.h"
@@ -92,8 +96,8 @@ std::string ActionsText(const nr::BotSummary& s)
 }
 
 // False, with the reason printed, when the report could not be written whole.
-bool WriteReport(const std::string& path, nr::Engine& engine, const Options& opt,
-                 const nlohmann::json& extra)
+// The summary of the run so far: what --report writes and what the host is handed.
+nlohmann::json RunReport(nr::Engine& engine, const Options& opt, const nlohmann::json& extra)
 {
     nlohmann::json r = extra.is_object() ? extra : nlohmann::json::object();
     r["scene"] = engine.ActiveSceneName();
@@ -108,6 +112,14 @@ bool WriteReport(const std::string& path, nr::Engine& engine, const Options& opt
         r["lives"] = game->CurrentLives;
         r["deaths"] = game->LivesLost();
     }
+    if (const nr::Prefs* prefs = nr::Prefs::TryGet())
+        r["totalPoints"] = prefs->GetFloat("TotalPoints");
+    return r;
+}
+
+// False, with the reason printed, when the report could not be written whole.
+bool WriteReport(const std::string& path, const nlohmann::json& r)
+{
     std::string error;
     std::FILE* out = nr::OpenRegularFileForWriting(path, error);
     if (out) {
@@ -241,8 +253,12 @@ double Now()
 
 int main(int argc, char** argv)
 {
-    Options opt;
+    // What the frames use is static: a host that owns the frame loop (the browser) unwinds
+    // main's stack before the first frame, and the frames still need it afterwards.
+    static Options opt;
+#ifdef NR_BENCH
     nr::BenchDef bench;
+#endif
     CLI::App cli{"Nine Runs - an endless runner in nine levels", "ninerun"};
     cli.add_flag("--headless", opt.headless, "no window and no sound; frames run back to back");
     cli.add_option("--scene", opt.scene, "scene to start with (default: Splash)");
@@ -276,12 +292,15 @@ int main(int argc, char** argv)
     cli.add_option("--replay", opt.replay, "play a recorded run back headless and check its end");
     cli.add_option("--assets", opt.assets,
                    "assets folder to play from (default: the installed one, else the source tree)");
+#ifdef NR_LIVE_RELOAD
     cli.add_flag("--watch", opt.watch,
                  "reload the running scene when its file or a template it uses changes; a file "
                  "that does not load is shown on screen over the last good scene");
+#endif
     cli.add_flag("--verbose", opt.verbose, "log debug lines too");
     cli.add_flag("--quiet", opt.quiet, "log only warnings and errors");
     cli.set_version_flag("--version", std::string("ninerun ") + NR_VERSION);
+#ifdef NR_BENCH
     cli.footer("ninerun bench --help lists the options of the bench.\n\n" + nr::ExitCodesHelp());
     CLI::App* benchCommand =
         cli.add_subcommand("bench", "time a level headless with the bot playing");
@@ -298,6 +317,9 @@ int main(int argc, char** argv)
                            "draw every frame offscreen and time a clear of the same size");
     benchCommand->add_option("--window", benchWindow,
                              "size drawn with --render (default 1280x720)");
+#else
+    cli.footer(nr::ExitCodesHelp());
+#endif
     nr::SchemaDef schema;
     CLI::App* schemaCommand = cli.add_subcommand(
         "schema", "write the JSON Schema of scene and template files (default: to the output)");
@@ -319,6 +341,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+#ifdef NR_BENCH
     if (benchCommand->parsed()) {
         if (const std::string wrong = CheckPrefsPath(bench.prefsPath); !wrong.empty())
             return nr::UsageError(wrong);
@@ -331,6 +354,7 @@ int main(int argc, char** argv)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         return nr::RunBench(bench);
     }
+#endif
     if (schemaCommand->parsed()) {
         schema.assetsDir = assets.dir;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -339,7 +363,7 @@ int main(int argc, char** argv)
     }
 
     // A replay runs what the record says, headless, with the frame time it was made with.
-    nr::Recording recording;
+    static nr::Recording recording;
     if (!opt.replay.empty()) {
         if (!opt.record.empty()) {
             return nr::UsageError("--replay and --record cannot be used together");
@@ -370,8 +394,8 @@ int main(int argc, char** argv)
 
     // Runs nobody played keep away from the player's stored scores.
     const bool unplayed = opt.bot || !opt.replay.empty();
-    nr::ThrowAwayPrefs prefs(unplayed ? opt.prefs : std::string("-"));
-    nr::RuntimeDef def;
+    static nr::ThrowAwayPrefs prefs(unplayed ? opt.prefs : std::string("-"));
+    static nr::RuntimeDef def;
     def.assetsDir = assets.dir;
     def.headless = opt.headless;
     def.seed = opt.seed;
@@ -382,30 +406,41 @@ int main(int argc, char** argv)
     if (!opt.window.empty()) ParseWindowSize(opt.window, def.windowWidth, def.windowHeight);
     nr::log::Info("assets: {}", assets.dir);
     // A damaged settings file stops the game here, naming the file and key.
-    std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
+    static std::unique_ptr<nr::Runtime> made = nr::MakeRuntime(def, "ninerun");
     if (!made) return 2;
-    nr::Runtime& runtime = *made;
-    nr::Engine& engine = runtime.GetEngine();
+    static nr::Runtime& runtime = *made;
+    static nr::Engine& engine = runtime.GetEngine();
 
     std::string error;
     if (!engine.LoadSceneNow(opt.scene, error)) {
         std::fprintf(stderr, "ninerun: %s\n", error.c_str());
         // Watching, the message shows on screen and the scene loads once it is mended.
-        if (!opt.watch) return 2;
+        if (!opt.watch) {
+            made.reset();  // before the static objects at exit, which the game uses
+            return 2;
+        }
     }
 
 #ifdef NR_INSPECTOR
     // F1 in a window opens the inspector; headless runs never make one.
-    std::optional<nr::Inspector> inspector;
+    static std::optional<nr::Inspector> inspector;
     if (!opt.headless) {
         inspector.emplace(runtime);
         runtime.SetTool(&*inspector);
     }
 #endif
 
-    nr::InputFeed feed(engine);
-    nr::RecordWriter writer;
-    std::optional<nr::DeviceRecorder> deviceRecorder;
+    // The game ends before main returns, not among the static objects at exit, which it uses.
+    auto endGame = [&] {
+#ifdef NR_INSPECTOR
+        inspector.reset();
+#endif
+        made.reset();
+    };
+
+    static nr::InputFeed feed(engine);
+    static nr::RecordWriter writer;
+    static std::optional<nr::DeviceRecorder> deviceRecorder;
     if (!opt.record.empty()) {
         std::string why;
         const nr::RecordHeader header{.scene = opt.scene,
@@ -418,36 +453,44 @@ int main(int argc, char** argv)
                                       .assets = nr::AssetsFingerprint(assets.dir)};
         if (!writer.Open(opt.record, header, why)) {
             std::fprintf(stderr, "ninerun: %s\n", why.c_str());
+            endGame();
             return 2;
         }
         feed.SetWriter(&writer);
         if (!opt.headless) deviceRecorder.emplace(engine, writer);
     }
-    std::optional<nr::AutoplayBot> bot;
+    static std::optional<nr::AutoplayBot> bot;
     if (opt.bot)
         bot.emplace(nr::BotDef{.seed = opt.seed,
                                .skill = *nr::BotSkillDef::Named(opt.botSkill),
                                .videosToWatch = opt.botVideos});
-    std::optional<nr::Replayer> replayer;
+    static std::optional<nr::Replayer> replayer;
     if (!opt.replay.empty()) replayer.emplace(recording);
     // A game left alone on the menu shows itself off; not in runs that the bot, a record or a
     // replay drive, whose input must stay their own.
-    std::optional<nr::AttractMode> attract;
+    static std::optional<nr::AttractMode> attract;
     if (!opt.bot && opt.replay.empty() && opt.record.empty())
         attract.emplace(nr::AttractDef{.seed = opt.seed});
 
-    nr::UnevenFrames fixedFrames(opt.frameTime.value_or(1.0 / 60.0), opt.frameJitter, opt.seed);
-    const bool fixedTiming = opt.headless || opt.frameTime.has_value();
-    double last = Now();
-    // A window sleeps between frames at the stored frame rate; headless runs go back to back.
-    std::optional<nr::WindowPacing> pacing;
-    if (!opt.headless) pacing.emplace();
-    while (!engine.QuitRequested()) {
+    static nr::UnevenFrames fixedFrames(opt.frameTime.value_or(1.0 / 60.0), opt.frameJitter,
+                                        opt.seed);
+    static const bool fixedTiming = opt.headless || opt.frameTime.has_value();
+    static double last = Now();
+    // A window sleeps between frames at the stored frame rate; headless runs go back to back,
+    // and a host that owns the loop (the browser) paces it itself.
+    static std::optional<nr::WindowPacing> pacing;
+    if (!opt.headless && !nr::HostPacesFrames()) pacing.emplace();
+    static bool reportedGameOver = false;
+    // One frame; false once the run is over. The host calls it back to back, or once per
+    // display frame where it owns the loop.
+    auto frame = [&]() -> bool {
+        if (engine.QuitRequested()) return false;
         if (replayer) {
-            if (engine.Time().frameCount >= recording.outcome.frames) break;
+            if (engine.Time().frameCount >= recording.outcome.frames) return false;
         } else {
-            if (opt.frames && static_cast<long>(engine.Time().frameCount) >= *opt.frames) break;
-            if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) break;
+            if (opt.frames && static_cast<long>(engine.Time().frameCount) >= *opt.frames)
+                return false;
+            if (opt.seconds && engine.Time().unscaledTime + 1e-9 >= *opt.seconds) return false;
         }
         if (replayer) replayer->Feed(feed);
         if (pacing) pacing->SleepUntilNextFrame();
@@ -459,66 +502,85 @@ int main(int argc, char** argv)
         }
         runtime.Step(dt);
         if (attract) attract->AfterFrame(engine, feed);
+        // A run that ended is handed over as it stands, once per game over.
+        const nr::GameManager* game = nr::GameManager::TryInstance();
+        const bool gameOver = game && game->Status == nr::GameManager::GameStatus::GameOver;
+        if (gameOver && !reportedGameOver) nr::PublishRunReport(RunReport(engine, opt, {}).dump());
+        reportedGameOver = gameOver;
         if (bot) {
             bot->Think(engine, feed);
-            if (bot->GameOver()) break;
+            if (bot->GameOver()) return false;
         }
-    }
-    // The outcome as of the last frame, before quitting lets behaviours save.
-    const nr::RecordOutcome outcome = nr::CurrentOutcome(engine);
-    deviceRecorder.reset();
-    engine.NotifyApplicationQuit();
+        return true;
+    };
+    auto finish = [&]() -> int {
+        // The outcome as of the last frame, before quitting lets behaviours save.
+        const nr::RecordOutcome outcome = nr::CurrentOutcome(engine);
+        deviceRecorder.reset();
+        engine.NotifyApplicationQuit();
 
-    int exitCode = 0;
-    // A finished run the save could not take is kept in a journal for the next start; the exit
-    // code says so, so that a script (or the player's launcher) sees progress is not in the save.
-    if (nr::Prefs* store = nr::Prefs::TryGet(); store && !store->SaveOrKeepInJournal()) {
-        std::fprintf(stderr,
-                     "ninerun: a finished run could not be stored in %s; it waits for the next "
-                     "start (see the log)\n",
-                     store->Path().c_str());
-        exitCode = nr::kExitRunNotSaved;
-    }
-    nlohmann::json extra = nlohmann::json::object();
-    if (bot) {
-        bot->UpdateSummary(engine);
-        const nr::BotSummary& s = bot->Summary();
-        nr::log::Info(
-            "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life {:.1f} "
-            "s), "
-            "x{} multiplier, {} lives lost, {} frames, {} brain:{}",
-            s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier,
-            s.livesLost, s.frames, s.brain.empty() ? "no" : s.brain, ActionsText(s));
-        extra["bot"] = BotSummaryJson(s);
-    }
-    if (!opt.record.empty()) {
-        std::string why;
-        if (!writer.Finish(outcome, why)) {
-            std::fprintf(stderr, "ninerun: %s: %s\n", opt.record.c_str(), why.c_str());
-            exitCode = 1;
+        int exitCode = 0;
+        // A finished run the save could not take is kept in a journal for the next start; the
+        // exit code says so, so that a script (or the player's launcher) sees progress is not
+        // in the save.
+        if (nr::Prefs* store = nr::Prefs::TryGet(); store && !store->SaveOrKeepInJournal()) {
+            std::fprintf(stderr,
+                         "ninerun: a finished run could not be stored in %s; it waits for the "
+                         "next start (see the log)\n",
+                         store->Path().c_str());
+            exitCode = nr::kExitRunNotSaved;
         }
-    }
-    if (replayer) {
-        const std::string diff = nr::CompareOutcome(recording.outcome, outcome);
-        extra["replay"] = {{"matches", diff.empty()}, {"differences", diff}};
-        if (diff.empty()) {
-            nr::log::Info("replay matches the record: {} frames, {} points, status {}",
-                          outcome.frames, outcome.points, outcome.status);
-        } else {
-            std::fprintf(stderr, "ninerun: the replay ended differently from the record:%s\n",
-                         diff.c_str());
-            exitCode = 3;
+        nlohmann::json extra = nlohmann::json::object();
+        if (bot) {
+            bot->UpdateSummary(engine);
+            const nr::BotSummary& s = bot->Summary();
+            nr::log::Info(
+                "bot summary: scene {}, status {}, {:.0f} points, {:.1f} s of play (first life "
+                "{:.1f} s), x{} multiplier, {} lives lost, {} frames, {} brain:{}",
+                s.scene, s.status, s.points, s.playSeconds, s.firstLifeSeconds, s.multiplier,
+                s.livesLost, s.frames, s.brain.empty() ? "no" : s.brain, ActionsText(s));
+            extra["bot"] = BotSummaryJson(s);
         }
-    }
-    if (!opt.report.empty() && !WriteReport(opt.report, engine, opt, extra) && exitCode == 0)
-        exitCode = 2;
-    if (!opt.screenshot.empty()) {
-        nr::Graphics* graphics = nr::Graphics::Get();
-        if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {
-            std::fprintf(stderr, "ninerun: could not write the screenshot %s\n",
-                         opt.screenshot.c_str());
-            return 1;
+        if (!opt.record.empty()) {
+            std::string why;
+            if (!writer.Finish(outcome, why)) {
+                std::fprintf(stderr, "ninerun: %s: %s\n", opt.record.c_str(), why.c_str());
+                exitCode = 1;
+            }
         }
-    }
-    return exitCode;
+        if (replayer) {
+            const std::string diff = nr::CompareOutcome(recording.outcome, outcome);
+            extra["replay"] = {{"matches", diff.empty()}, {"differences", diff}};
+            if (diff.empty()) {
+                nr::log::Info("replay matches the record: {} frames, {} points, status {}",
+                              outcome.frames, outcome.points, outcome.status);
+            } else {
+                std::fprintf(stderr, "ninerun: the replay ended differently from the record:%s\n",
+                             diff.c_str());
+                exitCode = 3;
+            }
+        }
+        const nlohmann::json report = RunReport(engine, opt, extra);
+        nr::PublishRunReport(report.dump());
+        if (!opt.report.empty() && !WriteReport(opt.report, report) && exitCode == 0) exitCode = 2;
+        if (!opt.screenshot.empty()) {
+            nr::Graphics* graphics = nr::Graphics::Get();
+            if (!graphics || !graphics->SaveScreenshot(opt.screenshot)) {
+                std::fprintf(stderr, "ninerun: could not write the screenshot %s\n",
+                             opt.screenshot.c_str());
+                return 1;
+            }
+        }
+        return exitCode;
+    };
+    return nr::RunFrameLoop(frame, [&]() -> int {
+        const int status = finish();
+        attract.reset();
+        replayer.reset();
+        bot.reset();
+        deviceRecorder.reset();
+        pacing.reset();
+        endGame();
+        return status;
+    });
 }

@@ -22,7 +22,9 @@
 #include "engine/ui/setup.h"
 #include "frontend/setup.h"
 #include "platform/language.h"
+#ifdef NR_LIVE_RELOAD
 #include "platform/live_reload.h"
+#endif
 #include "platform/save_folder.h"
 #include "platform/setup.h"
 
@@ -86,7 +88,9 @@ Runtime::Runtime(const RuntimeDef& def) : def_(def)
     InstallCharacters(e);
     InstallContent(e);
     InstallFrontend(e);
+#ifdef NR_LIVE_RELOAD
     if (def_.watchFiles) InstallLiveReload(e);
+#endif
 }
 
 Runtime::~Runtime() = default;

@@ -1,10 +1,10 @@
 #include "app/throw_away_prefs.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <filesystem>
-
-#include <unistd.h>
+#include <system_error>
 
 namespace nr {
 

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "platform/run_journal.h"
 #include "platform/save_folder.h"
+#include "platform/host.h"
 
 namespace nr {
 
@@ -124,6 +125,7 @@ void Prefs::BookJournal()
     if (db_) {
         if (StoreRuns(runs, error)) {
             RemoveJournals(path_);
+            StoredFilesChanged();
             log::Info("stored preferences: booked {} points of runs kept in the journal",
                       runs.points);
             return;
@@ -418,6 +420,7 @@ void Prefs::Write(std::string_view key, const Value& value)
     std::string error;
     if (!WriteStored(key, value, error))
         log::Error("stored preferences: cannot write '{}': {}", key, error);
+    StoredFilesChanged();
 }
 
 bool Prefs::WriteStored(std::string_view key, const Value& value, std::string& error)
@@ -609,6 +612,7 @@ bool Prefs::StoreRuns(const UnsavedRuns& runs, std::string& error)
             waitingGhosts_[ghost->key] = *ghost;
         }
     }
+    StoredFilesChanged();
     return true;
 }
 
@@ -623,6 +627,7 @@ void Prefs::StoreWaitingGhosts()
                                                      : WriteStored(it->first, next, error);
         it = stored ? waitingGhosts_.erase(it) : std::next(it);
     }
+    StoredFilesChanged();
 }
 
 void Prefs::DeleteKey(std::string_view key)
@@ -634,6 +639,7 @@ void Prefs::DeleteKey(std::string_view key)
     std::string error;
     if (!DeleteStored(key, error))
         log::Error("stored preferences: cannot delete '{}': {}", key, error);
+    StoredFilesChanged();
 }
 
 bool Prefs::DeleteStored(std::string_view key, std::string& error)
@@ -653,6 +659,7 @@ void Prefs::DeleteAll()
     OpenFailure failure{SQLITE_OK, {}};
     if (!Exec(db_, "DELETE FROM prefs", failure))
         log::Error("stored preferences: cannot delete everything: {}", failure.message);
+    StoredFilesChanged();
 }
 
 bool Prefs::SaveOrKeepInJournal()
@@ -672,6 +679,7 @@ bool Prefs::SaveOrKeepInJournal()
     for (const auto& [key, best] : unsaved_.best)
         journal.best.push_back({key, best.value, best.type == Type::Float});
     const std::string written = WriteJournal(path_, journal);
+    StoredFilesChanged();  // the journal too lives where a page keeps its files
     if (written.empty())
         log::Error("stored preferences: {} points of finished runs could not be kept anywhere",
                    unsaved_.points);
@@ -696,6 +704,7 @@ void Prefs::Save()
     // Busy only means another connection is reading; the journal keeps every write meanwhile.
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
         log::Error("stored preferences: cannot save {}: {}", path_, sqlite3_errmsg(db_));
+    StoredFilesChanged();
 }
 
 // ============================================================================

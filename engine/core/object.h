@@ -3,6 +3,7 @@
 // A Ref<T> keeps only the handle, so a reference to a destroyed object reads as empty
 // instead of dangling.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nr {

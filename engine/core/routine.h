@@ -14,13 +14,13 @@
 //   co_await handle;             waits until an independently started routine has ended
 // A routine ends with its owner (destroyed or deactivated) and never runs on a dead object.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/frame_time.h"
 
 namespace nr {
