@@ -61,7 +61,8 @@ test('RevOvirud starts with a tap and flies on touch holds', async () => {
     const {exit, report} = await ended(page, 90);
     assert.equal(exit, 0, logOf(page));
     assert.equal(report.scene, 'RevOvirud');
-    assert.notEqual(report.status, 'BeforeGameStart', logOf(page));
+    // Started: in play still, or a life lost (the next one then hangs until a press of its own).
+    assert.ok(report.status !== 'BeforeGameStart' || report.deaths > 0, logOf(page));
     await page.close();
 });
 
@@ -73,7 +74,8 @@ test('RevOvirud starts and flies by the keyboard', async () => {
     const {exit, report} = await ended(page, 60);
     assert.equal(exit, 0, logOf(page));
     assert.equal(report.scene, 'RevOvirud');
-    assert.notEqual(report.status, 'BeforeGameStart', logOf(page));
+    // Started: in play still, or a life lost (the next one then hangs until a press of its own).
+    assert.ok(report.status !== 'BeforeGameStart' || report.deaths > 0, logOf(page));
     await page.close();
 });
 
